@@ -1,0 +1,119 @@
+// Pictures of the core.
+//
+//  - `Bitmap32`: width × height pixels of 8-bit blue, green, red, alpha (alpha 255 = opaque) in one
+//    contiguous buffer, rows top to bottom, no padding. The byte order is that of
+//    QImage::Format_ARGB32 on little-endian machines, so the GUI shows a Bitmap32 without copying.
+//  - `Bitmap24`: the device picture, 8-bit blue, green, red, no alpha.
+//  - `Color`: a 24-bit RGB value with red in the low byte (0x00BBGGRR). Converting a colour to a
+//    pixel gives alpha 255; converting back drops alpha.
+//
+// Coordinates are 0-based, x to the right, y down. A picture owns its pixels; copies are deep.
+// Allocation beyond the picture limit (or beyond memory) throws std::bad_alloc; callers that must
+// survive it (the result picture of a run) catch it.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace tessarik {
+
+struct Pixel32 {
+  uint8_t b = 0, g = 0, r = 0, a = 0;
+  friend bool operator==(const Pixel32&, const Pixel32&) = default;
+};
+
+struct Pixel24 {
+  uint8_t b = 0, g = 0, r = 0;
+  friend bool operator==(const Pixel24&, const Pixel24&) = default;
+};
+
+static_assert(sizeof(Pixel32) == 4 && sizeof(Pixel24) == 3);
+
+using Color = uint32_t;  // 0x00BBGGRR
+
+constexpr Color MakeColor(int r, int g, int b) {
+  return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int ColorRed(Color c) { return static_cast<int>(c & 0xFF); }
+constexpr int ColorGreen(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int ColorBlue(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr Pixel32 ColorToPixel(Color c) {
+  return Pixel32{static_cast<uint8_t>(ColorBlue(c)), static_cast<uint8_t>(ColorGreen(c)),
+                 static_cast<uint8_t>(ColorRed(c)), 255};
+}
+constexpr Color PixelToColor(Pixel32 p) { return MakeColor(p.r, p.g, p.b); }
+
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kBlack = 0x000000;
+
+// Largest picture the program creates or decodes, in pixels. Larger requests are refused with
+// std::bad_alloc (allocation) or an error (decoding) instead of exhausting the machine.
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 31;
+
+template <typename P>
+class Image {
+ public:
+  using PixelType = P;
+
+  Image() = default;
+  Image(int width, int height, P fill = P{}) { SetSize(width, height, fill); }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  int64_t PixelCount() const { return int64_t{width_} * height_; }
+
+  // New size; every pixel becomes `fill`. A size of 0 × 0 releases the buffer.
+  void SetSize(int width, int height, P fill = P{}) {
+    assert(width >= 0 && height >= 0);
+    if (int64_t{width} * height > kMaxPicturePixels) throw std::bad_alloc();
+    if (width == 0 || height == 0) {
+      std::vector<P>().swap(pixels_);
+      width_ = width;
+      height_ = height;
+      return;
+    }
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+    width_ = width;
+    height_ = height;
+  }
+
+  void Fill(P value) { std::fill(pixels_.begin(), pixels_.end(), value); }
+
+  P* Row(int y) {
+    assert(y >= 0 && y < height_);
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  const P* Row(int y) const {
+    assert(y >= 0 && y < height_);
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  P& At(int x, int y) {
+    assert(x >= 0 && x < width_);
+    return Row(y)[x];
+  }
+  const P& At(int x, int y) const {
+    assert(x >= 0 && x < width_);
+    return Row(y)[x];
+  }
+
+  P* Data() { return pixels_.data(); }
+  const P* Data() const { return pixels_.data(); }
+  size_t ByteSize() const { return pixels_.size() * sizeof(P); }
+
+  friend bool operator==(const Image&, const Image&) = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<P> pixels_;
+};
+
+using Bitmap32 = Image<Pixel32>;
+using Bitmap24 = Image<Pixel24>;
+
+}  // namespace tessarik
