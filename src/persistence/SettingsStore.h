@@ -1,0 +1,104 @@
+// The program's settings store: a small key-value store with registry-style key paths, kept in one
+// INI file ("registry.ini" in the config folder). Each key path is one section, named by the path
+// ("[Software\Vandrel\TessarikPro]"); each value is one "Name=value" line.
+//
+// Conventions:
+//  - Key paths and value names are matched without regard to case.
+//  - Types: strings are stored as text; integers in decimal; booleans as integers (0 false, any
+//    other integer true). Reading an integer or boolean from a value that is not a decimal integer
+//    gives nullopt, as a missing value does.
+//  - One key is open at a time. Opening a key re-reads the file, so edits made by another process
+//    (or another store object) are seen; reads then answer from what was read. Every write
+//    re-reads the file, changes the one value and saves the file at once (atomically).
+//  - The program never creates keys: only the installation step opens a key with create = true.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Result.h"
+#include "persistence/IniFile.h"
+
+namespace tessarik {
+
+inline constexpr std::string_view kMainKey = "Software\\Vandrel\\TessarikPro";
+inline constexpr std::string_view kFilesKey = "Software\\Vandrel\\TessarikPro\\Files";
+inline constexpr std::string_view kStoreFileName = "registry.ini";
+
+class SettingsStore {
+ public:
+  // A store over `file`; nothing is read until a key is opened.
+  explicit SettingsStore(std::filesystem::path file);
+
+  const std::filesystem::path& File() const { return file_; }
+
+  // Opens `key` after closing any open key. With create = false a missing key (or an unreadable
+  // file) fails; with create = true the key and its parent keys are created and saved. On failure
+  // no key is open and LastError() says why.
+  bool OpenKey(std::string_view key, bool create = false);
+  void CloseKey();
+  // The path of the open key, empty when none is open.
+  const std::string& CurrentKey() const { return currentKey_; }
+
+  // Whether the key exists in the file as it is now (a key exists when it or a key below it
+  // has a section). Does not change the open key.
+  bool KeyExists(std::string_view key);
+
+  // Value access on the open key. With no key open, reads find nothing and writes fail.
+  bool ValueExists(std::string_view name) const;
+  std::string ReadString(std::string_view name) const;  // "" when missing
+  std::optional<int> ReadInteger(std::string_view name) const;
+  std::optional<bool> ReadBool(std::string_view name) const;
+  Status WriteString(std::string_view name, std::string_view value);
+  Status WriteInteger(std::string_view name, int value);
+  Status WriteBool(std::string_view name, bool value);
+  // Removes a value; a value that does not exist is not an error (and writes nothing).
+  Status DeleteValue(std::string_view name);
+
+  // Why the last OpenKey failed (or the last write), for messages and logs.
+  const std::optional<Error>& LastError() const { return lastError_; }
+
+ private:
+  Status WriteValue(std::string_view name, std::string_view text);
+
+  std::filesystem::path file_;
+  std::string currentKey_;
+  IniFile document_;
+  std::optional<Error> lastError_;
+};
+
+// Whether the installation created the store: the main key exists.
+bool InstallationPresent(SettingsStore& store);
+
+// Number of skins offered by the program; a stored skin outside 0..kSkinCount-1 reads as 0.
+inline constexpr int kSkinCount = 12;
+
+// Defaults of the values the installation writes.
+inline constexpr std::string_view kDefaultLanguage = "English";
+inline constexpr int kDefaultSkin = 0;
+inline constexpr int kDefaultStarts = 0;
+inline constexpr bool kDefaultFeedback = false;
+inline constexpr int kDefaultMaxmem = 8000000;  // thousands of bytes: 8 GB
+inline constexpr std::string_view kDefaultWinView = "11111";
+
+// The values the program takes from the store at start.
+struct StartupValues {
+  std::string language;  // "" when the value is missing
+  int skin = kDefaultSkin;
+  int starts = 0;        // the count of this start (the stored value plus 1)
+  bool feedback = kDefaultFeedback;
+  int maxmem = kDefaultMaxmem;
+  bool wizard = true;
+};
+
+// The start-up reads: opens the main key, reads Language, Skin and Starts, writes Starts + 1 back,
+// reads Feedback, maxmem and Wizard, and closes the key.
+//  - A missing Skin, Starts, Feedback or maxmem (or one that is not an integer) takes the
+//    installation default; a missing Wizard reads as true; a missing Language as "". Missing
+//    values are not written back: only Starts is written.
+//  - A missing main key, or a store that cannot be read or written, is an error naming the file.
+Result<StartupValues> ReadStartupValues(SettingsStore& store);
+
+}  // namespace tessarik
