@@ -57,6 +57,9 @@ class IniFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
+  // Adds an empty section at the end unless one of that name exists; returns whether it added.
+  bool AddSection(std::string_view section);
+
   // Removes one key; returns whether it existed.
   bool DeleteKey(std::string_view section, std::string_view key);
   // Removes a section with all its lines; returns whether it existed.

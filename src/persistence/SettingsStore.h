@@ -4,7 +4,8 @@
 //
 // Conventions:
 //  - Key paths and value names are matched without regard to case.
-//  - Types: strings are stored as text; integers in decimal; booleans as integers (0 false, any
+//  - Types: strings are stored as text (inside double quotes when they start or end with a blank
+//    or start with a quote, since INI values are trimmed); integers in decimal; booleans as integers (0 false, any
 //    other integer true). Reading an integer or boolean from a value that is not a decimal integer
 //    gives nullopt, as a missing value does.
 //  - One key is open at a time. Opening a key re-reads the file, so edits made by another process
@@ -64,8 +65,9 @@ class SettingsStore {
   Status WriteValue(std::string_view name, std::string_view text);
 
   std::filesystem::path file_;
+  bool open_ = false;
   std::string currentKey_;
-  IniFile document_;
+  IniFile document_;  // the file as read when the key was opened or last written
   std::optional<Error> lastError_;
 };
 

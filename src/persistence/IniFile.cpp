@@ -1,0 +1,330 @@
+#include "persistence/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <system_error>
+
+namespace tessarik {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view s) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// A CR or LF inside a name or value would end the line early and corrupt the file.
+std::string OneLine(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
+std::optional<int> ParseDecimal(std::string_view s) {
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
+  }
+  int value = 0;
+  const char* end = s.data() + s.size();
+  const auto [ptr, ec] = std::from_chars(s.data(), end, value, 10);
+  if (ec != std::errc() || ptr != end || s.empty()) return std::nullopt;
+  return value;
+}
+
+std::string Reason(int errorNumber) { return std::system_category().message(errorNumber); }
+
+Error FileError(const std::string& what, int errorNumber, const std::filesystem::path& path) {
+  return Error{what + " (" + Reason(errorNumber) + ")", path.string()};
+}
+
+// Returns the error number of a failed read, 0 on success.
+int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return e;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
+  std::string bytes;
+  if (const int e = ReadWholeFile(path, bytes); e != 0) {
+    return FileError("Could not read the file", e, path);
+  }
+  return Parse(bytes);
+}
+
+Result<IniFile> IniFile::LoadOrEmpty(const std::filesystem::path& path) {
+  std::string bytes;
+  if (const int e = ReadWholeFile(path, bytes); e != 0) {
+    if (e == ENOENT) return IniFile();
+    return FileError("Could not read the file", e, path);
+  }
+  return Parse(bytes);
+}
+
+IniFile IniFile::Parse(std::string_view text) {
+  IniFile ini;
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    ini.byteOrderMark_ = true;
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  ini.sections_.emplace_back();
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    std::string_view raw = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+
+    const std::string_view trimmed = Trim(raw);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      const size_t close = trimmed.find(']');
+      if (close != std::string_view::npos) {
+        Section section;
+        section.name = std::string(Trim(trimmed.substr(1, close - 1)));
+        section.hasHeader = true;
+        section.header = std::string(raw);
+        ini.sections_.push_back(std::move(section));
+        continue;
+      }
+    }
+    Line line{std::string(raw), {}, {}};
+    const size_t eq = trimmed.find('=');
+    if (!trimmed.empty() && trimmed.front() != ';' && eq != std::string_view::npos) {
+      line.key = std::string(Trim(trimmed.substr(0, eq)));
+      line.value = std::string(Trim(trimmed.substr(eq + 1)));
+    }
+    ini.sections_.back().lines.push_back(std::move(line));
+  }
+  return ini;
+}
+
+std::string IniFile::Text() const {
+  std::string out;
+  if (byteOrderMark_) out += kByteOrderMark;
+  for (const Section& section : sections_) {
+    if (section.hasHeader) {
+      out += section.header;
+      out += '\n';
+    }
+    for (const Line& line : section.lines) {
+      out += line.raw;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+Status IniFile::Save(const std::filesystem::path& path) const {
+  // Writing through a symbolic link replaces the file it points to, not the link.
+  std::filesystem::path target = path;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    const std::filesystem::path linked = std::filesystem::read_symlink(target, ec);
+    if (!ec) target = linked.is_absolute() ? linked : target.parent_path() / linked;
+  }
+  const std::filesystem::path folder =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                          "-" + std::to_string(counter++));
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return FileError("Could not save the file", errno, path);
+
+  // A replaced file keeps its permissions; a new one gets the usual ones (0666 less the umask).
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+
+  const std::string bytes = Text();
+  int failure = 0;
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(temporary.c_str());
+    return FileError("Could not save the file", failure, path);
+  }
+  // Make the rename itself durable.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return Ok();
+}
+
+IniFile::Section* IniFile::FindSection(std::string_view name) {
+  return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+  name = Trim(name);
+  for (const Section& section : sections_) {
+    if (section.hasHeader && SameName(section.name, name)) return &section;
+  }
+  return nullptr;
+}
+
+const IniFile::Line* IniFile::FindLine(const Section& section, std::string_view key) {
+  key = Trim(key);
+  for (const Line& line : section.lines) {
+    if (!line.key.empty() && SameName(line.key, key)) return &line;
+  }
+  return nullptr;
+}
+
+bool IniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  return s != nullptr && FindLine(*s, key) != nullptr;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+  const Section* s = FindSection(section);
+  const Line* line = s != nullptr ? FindLine(*s, key) : nullptr;
+  return line != nullptr ? line->value : std::string(fallback);
+}
+
+std::optional<int> IniFile::FindInteger(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  const Line* line = s != nullptr ? FindLine(*s, key) : nullptr;
+  if (line == nullptr) return std::nullopt;
+  return ParseDecimal(line->value);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int fallback) const {
+  return FindInteger(section, key).value_or(fallback);
+}
+
+void IniFile::WriteString(std::string_view sectionName, std::string_view key,
+                          std::string_view value) {
+  const std::string cleanKey = OneLine(Trim(key));
+  const std::string cleanValue = OneLine(value);
+
+  AddSection(sectionName);
+  Section* section = FindSection(sectionName);
+
+  for (Line& line : section->lines) {
+    if (!line.key.empty() && SameName(line.key, cleanKey)) {
+      line.raw = line.key + "=" + cleanValue;
+      line.value = std::string(Trim(cleanValue));
+      return;
+    }
+  }
+  // After the last non-blank line, so that blank lines separating sections stay where they are.
+  size_t at = section->lines.size();
+  while (at > 0 && Trim(section->lines[at - 1].raw).empty()) --at;
+  section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(at),
+                        Line{cleanKey + "=" + cleanValue, cleanKey, std::string(Trim(cleanValue))});
+}
+
+bool IniFile::AddSection(std::string_view name) {
+  if (FindSection(name) != nullptr) return false;
+  if (sections_.empty()) sections_.emplace_back();
+  // Keep a blank line between the previous content and the new section.
+  bool anyContent = false;
+  for (const Section& s : sections_) anyContent = anyContent || s.hasHeader || !s.lines.empty();
+  Section& last = sections_.back();
+  const bool endsBlank = !last.lines.empty() && Trim(last.lines.back().raw).empty();
+  if (anyContent && !endsBlank) last.lines.push_back(Line{});
+  Section created;
+  created.name = OneLine(Trim(name));
+  created.hasHeader = true;
+  created.header = "[" + created.name + "]";
+  sections_.push_back(std::move(created));
+  return true;
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::DeleteKey(std::string_view sectionName, std::string_view key) {
+  Section* section = FindSection(sectionName);
+  if (section == nullptr) return false;
+  key = Trim(key);
+  const size_t before = section->lines.size();
+  std::erase_if(section->lines,
+                [&](const Line& line) { return !line.key.empty() && SameName(line.key, key); });
+  return section->lines.size() != before;
+}
+
+bool IniFile::EraseSection(std::string_view name) {
+  name = Trim(name);
+  const size_t before = sections_.size();
+  std::erase_if(sections_, [&](const Section& s) { return s.hasHeader && SameName(s.name, name); });
+  return sections_.size() != before;
+}
+
+std::vector<std::string> IniFile::Sections() const {
+  std::vector<std::string> names;
+  for (const Section& section : sections_) {
+    if (section.hasHeader && FindSection(section.name) == &section) names.push_back(section.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniFile::Keys(std::string_view sectionName) const {
+  std::vector<std::string> keys;
+  const Section* section = FindSection(sectionName);
+  if (section == nullptr) return keys;
+  for (const Line& line : section->lines) {
+    if (!line.key.empty() && FindLine(*section, line.key) == &line) keys.push_back(line.key);
+  }
+  return keys;
+}
+
+}  // namespace tessarik
