@@ -1,0 +1,19 @@
+// printf-style formatting into a std::string; the label and message formats ("%s: %2.1fx",
+// "%2d.  %s") are written in this notation.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tessarik {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  const int length = std::snprintf(nullptr, 0, format, args...);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, args...);
+  return text;
+}
+
+}  // namespace tessarik

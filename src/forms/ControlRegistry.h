@@ -1,0 +1,60 @@
+// The main window's controls by name, and the table of which event of which control runs which
+// handler. The GUI and the command line dispatch through the same table, so `--set AmountBar=60`
+// does exactly what moving the slider does.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "forms/Controls.h"
+
+namespace tessarik {
+
+struct Program;
+
+enum class Event { Change, Click };
+
+using Handler = void (*)(Program& program, Control* sender);
+
+struct EventBinding {
+  std::string control;
+  Event event;
+  Handler handler;
+};
+
+// Control names are matched without regard to case (language files and project tools spell them
+// freely); each name is registered once.
+class ControlRegistry {
+ public:
+  void Add(Control& control);
+  void Bind(const std::string& controlName, Event event, Handler handler);
+
+  Control* Find(const std::string& name) const;
+  template <typename T>
+  T* FindAs(const std::string& name) const { return dynamic_cast<T*>(Find(name)); }
+
+  // The handler bound to an event, or nullptr.
+  Handler HandlerFor(const std::string& name, Event event) const;
+  const std::vector<Control*>& All() const { return ordered_; }
+  const std::vector<EventBinding>& Bindings() const { return bindings_; }
+
+ private:
+  std::map<std::string, Control*> byName_;  // key: lower-case name
+  std::vector<Control*> ordered_;
+  std::vector<EventBinding> bindings_;
+};
+
+// Runs the handler bound to the control's event, as a user's action would. Returns false when the
+// control has no handler for it.
+bool Dispatch(Program& program, const std::string& controlName, Event event);
+
+// Applies a user's value to a control by name, as the user's own change would make it, without
+// running a handler: a scroll bar's position (kept in its range), a check box or radio button
+// (0 or 1), a combo box's index, a menu item's check mark. Returns an error text, empty on success.
+std::string SetControlValue(Control& control, int value);
+
+// The control's value as SetControlValue takes it.
+int ControlValue(const Control& control);
+
+}  // namespace tessarik

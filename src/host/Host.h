@@ -1,0 +1,53 @@
+// The host: the one way out of the core to the platform. Each front end implements it (the Qt
+// program with real windows, the command line with a terminal); tests use ScriptedHost.
+//
+// Every call comes from the thread that runs the core's handlers (the user-interface thread).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace tessarik {
+
+struct ProgressWindow;
+
+enum class MessageIcon { Error, Information, Warning, Confirmation };
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct MemoryFigures {
+  int64_t availableBytes = 0;   // physical memory still available
+  int64_t workingSetBytes = 0;  // this process's resident size
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // A message box; `text` lines are separated by "\r\n". Returns the button pressed.
+  virtual MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) = 0;
+
+  // The status panel: " " + text, green while busy, black otherwise.
+  virtual void SetStatus(const std::string& text, bool busy) = 0;
+
+  // Lets pending window events run (the stop button among them). Hosts may throttle real passes.
+  virtual void ProcessMessages() = 0;
+
+  // The progress window changed (opened, new texts or gauge, closed: see window.visible).
+  virtual void ShowProgress(const ProgressWindow& window) = 0;
+
+  // The main window's timer interval (1000 ms idle, 200 ms while a mosaic runs).
+  virtual void SetTimerInterval(int milliseconds) = 0;
+
+  // A picture in the result view changed and should be repainted.
+  virtual void RepaintResult() {}
+
+  virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
+  virtual MemoryFigures Memory();
+};
+
+// Memory figures of this machine and process from /proc.
+MemoryFigures ReadProcMemoryFigures();
+
+}  // namespace tessarik

@@ -1,0 +1,41 @@
+#include "host/ScriptedHost.h"
+
+#include "dialogs/ProgressWindow.h"
+
+namespace tessarik {
+
+MessageAnswer ScriptedHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
+  MessageAnswer answer = buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  messages.push_back({text, icon, buttons, answer});
+  return answer;
+}
+
+void ScriptedHost::SetStatus(const std::string& text, bool busy) { statuses.push_back({text, busy}); }
+
+void ScriptedHost::ProcessMessages() {
+  ++processMessagesCalls;
+  if (onProcessMessages) onProcessMessages();
+}
+
+void ScriptedHost::ShowProgress(const ProgressWindow& window) {
+  progressVisible = window.visible;
+  progressMaximum = window.maximum;
+  progressPosition = window.position;
+  if (!window.visible) return;
+  // Record each line when it changes, so a test sees the sequence of texts a user saw.
+  if (window.firstLine != shownFirstLine_) progressTexts.push_back(window.firstLine);
+  if (window.stepText != shownStepText_ && !window.stepText.empty()) progressTexts.push_back(window.stepText);
+  shownFirstLine_ = window.firstLine;
+  shownStepText_ = window.stepText;
+}
+
+MemoryFigures ScriptedHost::Memory() {
+  if (memory.availableBytes != 0 || memory.workingSetBytes != 0) return memory;
+  return Host::Memory();
+}
+
+}  // namespace tessarik

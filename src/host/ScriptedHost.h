@@ -1,0 +1,56 @@
+// A host for tests and the command line: answers message boxes from a queue, records every message,
+// status text and progress text, and runs an optional hook on each ProcessMessages (a test presses
+// the stop button there).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace tessarik {
+
+class ScriptedHost : public Host {
+ public:
+  struct Message {
+    std::string text;
+    MessageIcon icon;
+    MessageButtons buttons;
+    MessageAnswer answer;
+  };
+  struct Status {
+    std::string text;
+    bool busy;
+  };
+
+  // Answers for the next message boxes, in order. With the queue empty a box gets its first button
+  // (OK or Yes), as pressing Enter would.
+  std::deque<MessageAnswer> answers;
+  std::function<void()> onProcessMessages;
+  // What Memory() reports; left at zero, the machine's own figures are read.
+  MemoryFigures memory;
+
+  std::vector<Message> messages;
+  std::vector<Status> statuses;
+  std::vector<std::string> progressTexts;  // the progress window's lines, each time one changed
+  int processMessagesCalls = 0;
+  int timerInterval = 1000;
+  bool progressVisible = false;
+  int progressMaximum = 0;
+  int progressPosition = 0;
+
+  MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
+  void SetStatus(const std::string& text, bool busy) override;
+  void ProcessMessages() override;
+  void ShowProgress(const ProgressWindow& window) override;
+  void SetTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
+  MemoryFigures Memory() override;
+
+ private:
+  std::string shownFirstLine_;
+  std::string shownStepText_;
+};
+
+}  // namespace tessarik

@@ -1,0 +1,292 @@
+#include "job/BuildPipeline.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/Arith.h"
+#include "core/Format.h"
+#include "dialogs/ProgressWindow.h"
+#include "engine/Engine.h"
+#include "imaging/Functions32.h"
+#include "imaging/PictureIO.h"
+#include "job/MosaicSettings.h"
+#include "ui/Program.h"
+
+namespace tessarik {
+
+namespace {
+
+enum : int {
+  kTxtReady = 186, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
+  kTxtTrimming = 247, kTxtSourceLog = 280, kTxtAllocating = 292, kTxtAllocation1 = 299,
+  kTxtAllocation2 = 300, kTxtAllocation3 = 301, kTxtMemoryWarning1 = 302, kTxtMemoryWarning2 = 303
+};
+
+constexpr int kMethodForceAllTiles = 2;
+constexpr int kMethodBlackAndWhite = 5;
+constexpr int kLowResDotsPerInch = 300;
+
+std::string Ellipsis(const Program& p, int entry) { return p.Txt(entry) + "..."; }
+
+// The per-run arrays for `cells` cells and a Variety of `variety`; one entry each after a failure.
+void SizeRunArrays(JobState& job, int cells, int variety, int tileCount) {
+  job.chosenTile.assign(cells + 1, 0);
+  job.cellOrder.assign(cells + 1, 0);
+  job.drawnMarks.assign(cells + 1, 0);
+  job.candidates.assign(static_cast<size_t>(2 * variety + 1) * (cells + 1) * 2, 0);
+  job.cellDistances.assign(tileCount + 1, 0);
+  job.cellPositions.assign(tileCount + 1, 0);
+}
+
+void ShrinkRunArrays(JobState& job) {
+  job.chosenTile.assign(1, 0);
+  job.cellOrder.assign(1, 0);
+  job.drawnMarks.assign(1, 0);
+  job.candidates.assign(1, 0);
+  job.cellDistances.assign(1, 0);
+  job.cellPositions.assign(1, 0);
+}
+
+// The grid engine's run: per-run arrays, the result picture, and (once they exist) matching and
+// rendering.
+void RunGridEngine(Program& p) {
+  GridQuantities& g = p.settings.grid;
+  const MainControls& c = p.controls;
+  int variety = c.quality.DistBar.position;
+  if (c.quality.MethodBox.itemIndex == kMethodForceAllTiles) variety = Round(p.library.TileCount / 2.0);
+
+  ProgressSetStepText(p, Ellipsis(p, kTxtAllocating));
+  p.job.allocationFailure = false;
+  try {
+    SizeRunArrays(p.job, g.cols * g.rows, variety, p.library.TileCount);
+    InitialiseResult(p);
+  } catch (const std::bad_alloc&) {
+    p.job.result.SetSize(0, 0);
+    p.job.result.SetSize(600, 600);
+    ShrinkRunArrays(p.job);
+    p.job.allocationFailure = true;
+    return;
+  }
+
+  ProgressSetMaximum(p, g.cols);
+  ProgressSetStepText(p, Ellipsis(p, kTxtMatching));
+  // TODO(tile matching): match every cell, with the gauge showing the column being matched.
+  // TODO(tile matching, tile rendering): while the running flag is set, the method's post-pass,
+  // the final sort, the effects, rendering every tile, the mosaic complete flag and the reports.
+  // TODO(tile rendering): the library coverage line in Label17 and the run log.
+}
+
+void MakeSourceAlphaPicture(Program& p) {
+  const Bitmap32& source = p.job.workingSource;
+  Bitmap32& alpha = p.job.sourceAlpha;
+  alpha.SetSize(source.Width(), source.Height());
+  for (int y = 0; y < source.Height(); ++y) {
+    const Pixel32* in = source.Row(y);
+    Pixel32* out = alpha.Row(y);
+    for (int x = 0; x < source.Width(); ++x) out[x] = Pixel32{in[x].a, in[x].a, in[x].a, 255};
+  }
+}
+
+void SaveLowResolutionCopy(Program& p) {
+  std::filesystem::path file = p.folders.macroPath;
+  file += "_LowRes.bmp";
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  Status written = WriteBmp(file, p.job.result, kLowResDotsPerInch);
+  if (!written) p.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+}
+
+// Clears the job state a run leaves behind when it ends by an exception, so that the program
+// stays usable; the exception goes on to the front end, which shows it.
+class RunGuard {
+ public:
+  explicit RunGuard(Program& p) : p_(p) {}
+  ~RunGuard() {
+    if (!std::uncaught_exceptions()) return;
+    ProgressClose(p_);
+    p_.job.result.SetSize(0, 0);
+    SetTimerInterval(p_, 1000);
+    SetStatus(p_, p_.Txt(kTxtReady), false);
+    p_.job.busy = false;
+  }
+
+ private:
+  Program& p_;
+};
+
+}  // namespace
+
+void SetStatus(Program& program, const std::string& text, bool busy) {
+  program.controls.info.StatusPanel.caption = " " + text;
+  program.controls.info.StatusPanel.fontColor = busy ? MakeColor(0, 128, 0) : kBlack;
+  program.host.SetStatus(text, busy);
+}
+
+void SetTimerInterval(Program& program, int milliseconds) {
+  program.job.timerInterval = milliseconds;
+  program.host.SetTimerInterval(milliseconds);
+}
+
+void UpdateSourceData(Program& program) {
+  program.settings.grid.srcW = program.job.workingSource.Width();
+  program.settings.grid.srcH = program.job.workingSource.Height();
+  SizeChange(program);
+  MosaSizeChange(program, nullptr);
+  // TODO(main window): fit the result view's zoom bar to the new result size.
+  // TODO(source sampling): the low-resolution copy and the cell colours.
+  // TODO(source picture): redraw the source colour chart.
+}
+
+void RestoreOriginalValues(Program& program) {
+  if (program.controls.pattern.SmartRB.checked) return;
+  TakeCrop(program);
+  program.settings.grid.srcW = program.job.workingSource.Width();
+  program.settings.grid.srcH = program.job.workingSource.Height();
+}
+
+void CreateEditPosImage(Program& program) {
+  const GridQuantities& g = program.settings.grid;
+  Bitmap32& marker = program.job.editPosImage;
+  marker.SetSize(g.cellW + 3, g.cellH + 3);
+  const Pixel32 lime = ColorToPixel(MakeColor(0, 255, 0));
+  // A pen of width 3 centred on the rectangle (2, 2) - (cellW - 2, cellH - 2), right and bottom
+  // edges excluded as the rectangle's own are.
+  const int left = 2, top = 2, right = g.cellW - 3, bottom = g.cellH - 3;
+  if (right < left || bottom < top) return;
+  auto band = [&](int x0, int y0, int x1, int y1) {
+    for (int y = std::max(0, y0); y <= std::min(marker.Height() - 1, y1); ++y) {
+      for (int x = std::max(0, x0); x <= std::min(marker.Width() - 1, x1); ++x) marker.At(x, y) = lime;
+    }
+  };
+  band(left - 1, top - 1, right + 1, top + 1);
+  band(left - 1, bottom - 1, right + 1, bottom + 1);
+  band(left - 1, top - 1, left + 1, bottom + 1);
+  band(right - 1, top - 1, right + 1, bottom + 1);
+}
+
+void AllocationError(Program& program) {
+  const GridQuantities& g = program.settings.grid;
+  const int failedKilobytes = Round(g.mosW / 1000.0 * g.mosH * 3);
+  std::string storeProblem;
+  if (program.store.OpenKey(kMainKey)) {
+    Status written = program.store.WriteInteger("Maxmem", failedKilobytes);
+    if (!written) storeProblem = written.error().Describe();
+    program.store.CloseKey();
+  } else if (program.store.LastError()) {
+    storeProblem = program.store.LastError()->Describe();
+  }
+  program.host.ShowMessage(program.Txt(kTxtAllocation1) + "\r\n" + program.Txt(kTxtAllocation2) + "\r\n" +
+                               program.Txt(kTxtAllocation3),
+                           MessageIcon::Error, MessageButtons::Ok);
+  // The limit could not be recorded: say so rather than let the next start repeat the failure
+  // without a warning.
+  if (!storeProblem.empty()) program.host.ShowMessage(storeProblem, MessageIcon::Error, MessageButtons::Ok);
+}
+
+void CreateMosaic(Program& program, Control* /*sender*/) {
+  JobState& job = program.job;
+  MainControls& c = program.controls;
+  if (job.busy) return;
+
+  if (job.memoryLimit / 1000.0 < program.settings.grid.estimate) {
+    const MessageAnswer answer = program.host.ShowMessage(
+        program.Txt(kTxtMemoryWarning1) + "\r\n" + program.Txt(kTxtMemoryWarning2), MessageIcon::Warning,
+        MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes) return;
+  }
+
+  if (job.previousCols != program.settings.grid.cols) job.candidatesValid = false;
+  job.busy = true;
+  job.mosaicComplete = false;
+  job.previousCols = program.settings.grid.cols;
+  RunGuard guard(program);
+
+  if (c.special.MosaCkBox.checked) c.quality.MethodBox.SetItemIndex(0);
+  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) {
+    // TODO(gray analysis): run the black-and-white analysis before the run.
+  }
+  if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) {
+    // TODO(adaptive patterns): generate the adaptive pattern first.
+  }
+
+  if (c.pattern.Radio1.checked) {
+    BuildMosaic(program);
+  } else {
+    // TODO(circular patterns): circles, spiral and hexagons run the circular pipeline.
+    program.host.ShowMessage("Circle, spiral and hexagon patterns are not available in this version.",
+                             MessageIcon::Information, MessageButtons::Ok);
+    job.busy = false;
+    return;
+  }
+  program.activeWorkPage = "TabResult";
+}
+
+void BuildMosaic(Program& program) {
+  JobState& job = program.job;
+  MainControls& c = program.controls;
+  GridQuantities& g = program.settings.grid;
+
+  ProgressOpen(program, program.Txt(kTxtBuilding), g.cols * g.rows);
+  job.runLog.push_back(Format("%s: %s", program.Txt(kTxtSourceLog).c_str(), program.source.path.string().c_str()));
+  ProgressSetStepText(program, Ellipsis(program, kTxtPreparing));
+  SetStatus(program, program.Txt(kTxtBusy), true);
+  program.host.ProcessMessages();
+  SetTimerInterval(program, 200);
+
+  job.cropAspect = 1.0f;
+  job.mosaicComplete = false;
+  if (job.libraryReload) {
+    // TODO(library files): reload the current library (LibraryChange as a reload), which clears
+    // the flag.
+  }
+  if (c.masks.RotMaskBox.checked) program.settings.cellAspect = 1.0f;
+  if (c.special.SingleBox.checked) c.special.MosaCkBox.checked = false;
+
+  ReadShadeGauges(program);
+  UpdateSourceData(program);
+  // TODO(source sampling): GenerateGrid, the cell grid of the rectangular pattern.
+  program.settings.snapshot = TakeSnapshot(program);
+  job.startTime = job.lapTime = program.host.Now();
+
+  ProgressSetStepText(program, Ellipsis(program, kTxtTrimming));
+  // TODO(source sampling): CreateSingleCell.
+  MatchCropWithCellSize(program);
+  MakeSourceAlphaPicture(program);
+  // TODO(pre-processing): adjust the working source.
+  // TODO(source sampling): with MosaCkBox, cut the tiles from the source (CreateMosatiles).
+  // TODO(source sampling): the low-resolution copy and the cell colours.
+  // TODO(main window, masks): fit the result view's zoom bar; reload the current mask picture.
+
+  if (c.pattern.SmartRB.checked) {
+    // TODO(adaptive patterns): the adaptive engine. Until then the grid engine runs.
+    RunGridEngine(program);
+  } else {
+    RunGridEngine(program);
+  }
+
+  if (job.allocationFailure) {
+    AllocationError(program);
+  } else {
+    // TODO(blending): with BlendBox, blend the result with the source by the blend weight.
+    // TODO(textures): with TxtBox, lay the current texture over the result.
+    job.resultView = job.result;
+    // TODO(post-processing): build the post-processing preview layers (PostProcess).
+    if (c.processing.CBLoRes.checked) SaveLowResolutionCopy(program);
+  }
+
+  ProgressClose(program);
+  job.result.SetSize(0, 0);
+  program.host.RepaintResult();
+  // TODO(run log): write the settings report into the run log.
+  SetTimerInterval(program, 1000);
+  SetStatus(program, program.Txt(kTxtReady), false);
+  // TODO(run log): save the run log memo to the Sources folder's TessarikPro.log.
+  c.processing.ApplyPostBtn.enabled = true;
+  if (job.running && !job.allocationFailure) job.mosaicComplete = true;
+  CreateEditPosImage(program);
+  // TODO(post-processing): refresh the post-processing preview.
+  RestoreOriginalValues(program);
+  job.busy = false;
+}
+
+}  // namespace tessarik

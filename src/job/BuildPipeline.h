@@ -1,0 +1,39 @@
+// The build pipeline: what the Start command does, from the busy check to the finished result in
+// the result view, with the progress window, the status text and the one failure a run handles
+// itself (a result picture that cannot be allocated).
+#pragma once
+
+#include <string>
+
+namespace tessarik {
+
+struct Program;
+struct Control;
+
+// The Start command (StartBtn); the only entry point other units use.
+void CreateMosaic(Program& program, Control* sender);
+
+// The rectangular-grid pipeline; called by CreateMosaic and by post-processing's "Apply".
+void BuildMosaic(Program& program);
+
+// srcW, srcH := the working source's size, then the sizes and tile-sheet labels.
+void UpdateSourceData(Program& program);
+
+// After a run: the working source is the source's crop again and srcW, srcH follow it (skipped
+// with adaptive patterns on).
+void RestoreOriginalValues(Program& program);
+
+// The cell-position marker of tile substitution: (cellW + 3) × (cellH + 3), transparent, with a
+// lime frame of width 3 from (2, 2) to (cellW - 2, cellH - 2).
+void CreateEditPosImage(Program& program);
+
+// Records the failed result size as the store's memory limit and shows the allocation message.
+void AllocationError(Program& program);
+
+// The status panel: " " + text, green while busy.
+void SetStatus(Program& program, const std::string& text, bool busy);
+
+// The status bar timer's interval.
+void SetTimerInterval(Program& program, int milliseconds);
+
+}  // namespace tessarik

@@ -1,0 +1,65 @@
+#include "ui/Program.h"
+
+#include "job/BuildPipeline.h"
+#include "job/MosaicSettings.h"
+#include "patterns/PatternSettings.h"
+
+namespace tessarik {
+
+namespace {
+
+void SourceBoxClick(Program& program, Control* /*sender*/) {
+  program.controls.special.ThresholdBar.enabled = program.controls.special.SourceBox.checked;
+}
+
+}  // namespace
+
+Program::Program(Host& h) : Program(h, ResolveFolders()) {}
+
+Program::Program(Host& h, Folders f) : host(h), folders(std::move(f)), store(folders.StoreFile()) {
+  RegisterMainControls(*this);
+}
+
+void RegisterMainControls(Program& program) {
+  ControlRegistry& r = program.registry;
+  for (Control* control : program.controls.All()) r.Add(*control);
+
+  for (const char* name : {"CellsizeBar", "DistBar", "QBar", "DensityBar", "RandomBar", "ThresholdBar"}) {
+    r.Bind(name, Event::Change, &QualityChange);
+  }
+  r.Bind("RandBox", Event::Click, &QualityChange);
+  r.Bind("PaperBox", Event::Change, &PaperBoxChange);
+  for (const char* name : {"ColzBar", "BlendBar", "ShadeSizeBar", "ShadeDepthBar"}) {
+    r.Bind(name, Event::Change, &QualityBarChange);
+  }
+  for (const char* name : {"AngBar1", "AngBar2", "AngBar3"}) r.Bind(name, Event::Change, &AngBarChange);
+  r.Bind("MaskSizeBar", Event::Change, &MaskSizeBarChange);
+  r.Bind("MosBar", Event::Change, &MosaSizeChange);
+  r.Bind("AmountBar", Event::Change, &AmountBarChange);
+  r.Bind("AccuBar", Event::Change, &AmountBarChange);
+  r.Bind("NestBar", Event::Change, &NestBarChange);
+  r.Bind("SmartRB", Event::Click, &NestBarChange);
+  r.Bind("ShapeBar", Event::Change, &ShapeBarChange);
+  r.Bind("ShiftBar", Event::Change, &ShapeBarChange);
+  r.Bind("SourceBox", Event::Click, &SourceBoxClick);
+  r.Bind("Savestonedata1", Event::Click, &SaveMosaicData);
+  r.Bind("Savemosaicdata1", Event::Click, &SetSaveMosaicData);
+  r.Bind("StartBtn", Event::Click, &CreateMosaic);
+}
+
+void RunOptionHandlers(Program& program) {
+  QualityChange(program, nullptr);
+  ShapeBarChange(program, nullptr);
+  // Until project files exist, the designed settings are applied as the default project would be,
+  // which runs every option handler in its order.
+  ApplySnapshot(program, TakeSnapshot(program));
+}
+
+bool Dispatch(Program& program, const std::string& controlName, Event event) {
+  Handler handler = program.registry.HandlerFor(controlName, event);
+  if (handler == nullptr) return false;
+  handler(program, program.registry.Find(controlName));
+  return true;
+}
+
+}  // namespace tessarik

@@ -1,0 +1,57 @@
+// The program-wide state that the main window owns: the control models, the settings and job
+// state, the working pictures, the current library, the folders, the text table and the host.
+// Procedures take it explicitly (`CreateMosaic(Program&)`); there is no global state, so a test
+// builds its own Program over a ScriptedHost.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Random.h"
+#include "forms/ControlRegistry.h"
+#include "host/Host.h"
+#include "imaging/SourcePicture.h"
+#include "job/JobState.h"
+#include "job/MosaicSettings.h"
+#include "library/TileLibrary.h"
+#include "persistence/Folders.h"
+#include "persistence/SettingsStore.h"
+#include "ui/MainControls.h"
+#include "ui/TextTable.h"
+
+namespace tessarik {
+
+struct Program {
+  // A program with the designed controls, its event table, folders and store. With no folders
+  // given the process's own are resolved.
+  explicit Program(Host& host);
+  Program(Host& host, Folders folders);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Host& host;
+  MainControls controls;
+  ControlRegistry registry;
+  TextTable texts;
+  MosaicSettings settings;
+  JobState job;
+  SourceState source;
+  TileLibrary library;
+  Folders folders;
+  SettingsStore store;
+  RandomGenerator random;
+
+  std::string activeWorkPage = "TabPreproc";  // the shown tab of the work tabs (PageControl1)
+  std::string caption = "Tessarik Pro";       // the main window's caption
+
+  // Text table entry n.
+  const std::string& Txt(int n) const { return texts[n]; }
+};
+
+// Registers every control and binds the change handlers of the option controls.
+void RegisterMainControls(Program& program);
+
+// The option handlers once, so that every label and derived value is current (start of the program).
+void RunOptionHandlers(Program& program);
+
+}  // namespace tessarik

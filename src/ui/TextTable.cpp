@@ -1,0 +1,19 @@
+#include "ui/TextTable.h"
+
+#include <stdexcept>
+
+namespace tessarik {
+
+const std::string& TextTable::operator[](int n) const {
+  static const std::string kEmpty;
+  return (n >= 1 && n <= kSize) ? entries_[n] : kEmpty;
+}
+
+void TextTable::Set(int n, std::string text) {
+  if (n < 1 || n > kSize) throw std::out_of_range("text table entry " + std::to_string(n));
+  entries_[n] = std::move(text);
+}
+
+void TextTable::Clear() { entries_.fill({}); }
+
+}  // namespace tessarik
