@@ -1,0 +1,226 @@
+#include "persistence/IniFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "support/TestSupport.h"
+
+namespace tessarik {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// A file written by hand: a leading comment, comments inside sections, a line that is not a value,
+// blanks around names and values, and sections the program does not know.
+constexpr std::string_view kHandWritten =
+    "; settings of a user\n"
+    "[Project]\n"
+    "; first values\n"
+    "Var1 = 10\n"
+    "var2=20\n"
+    "not a value line\n"
+    "\n"
+    "[Other Tool]\n"
+    "Colour=  dark blue  \n"
+    "\n";
+
+TEST(IniFileTest, EditsKeepForeignContentAndOrder) {
+  IniFile ini = IniFile::Parse(kHandWritten);
+  ini.WriteInteger("project", "VAR1", 11);       // existing key, other case: spelling kept
+  ini.WriteString("Project", "Var3", "30");      // new key: after the last line of its section
+  ini.WriteString("Added", "Key", "value");      // new section: at the end
+  ini.WriteString("other tool", "Size", "4");
+
+  EXPECT_EQ(ini.Text(),
+            "; settings of a user\n"
+            "[Project]\n"
+            "; first values\n"
+            "Var1=11\n"
+            "var2=20\n"
+            "not a value line\n"
+            "Var3=30\n"
+            "\n"
+            "[Other Tool]\n"
+            "Colour=  dark blue  \n"
+            "Size=4\n"
+            "\n"
+            "[Added]\n"
+            "Key=value\n");
+}
+
+TEST(IniFileTest, UnchangedDocumentIsWrittenAsRead) {
+  EXPECT_EQ(IniFile::Parse(kHandWritten).Text(), kHandWritten);
+}
+
+TEST(IniFileTest, NamesMatchWithoutCaseAndValuesAreTrimmed) {
+  const IniFile ini = IniFile::Parse(kHandWritten);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;  // nullptr: the value does not exist
+  } cases[] = {
+      {"Project", "Var1", "10"},      {"PROJECT", "var1", "10"},
+      {"  project ", " VAR2 ", "20"}, {"other tool", "colour", "dark blue"},
+      {"Project", "Colour", nullptr}, {"Project", "not a value line", nullptr},
+      {"Missing", "Var1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini.ValueExists(c.section, c.key), c.expected != nullptr);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.expected ? c.expected : "<none>");
+  }
+  EXPECT_TRUE(ini.SectionExists("OTHER TOOL"));
+  EXPECT_FALSE(ini.SectionExists("Other"));
+}
+
+TEST(IniFileTest, ReadsCrLfAndWritesLf) {
+  IniFile ini = IniFile::Parse("[interface]\r\nTitle = Mosaic \r\n;note\r\n\r\n[dynamic]\r\nA=1\r\n");
+  EXPECT_EQ(ini.ReadString("interface", "Title"), "Mosaic");
+  EXPECT_EQ(ini.ReadInteger("dynamic", "A", -1), 1);
+  EXPECT_EQ(ini.Text(), "[interface]\nTitle = Mosaic \n;note\n\n[dynamic]\nA=1\n");
+}
+
+TEST(IniFileTest, LastLineWithoutLineEndIsRead) {
+  const IniFile ini = IniFile::Parse("[S]\nA=1\nB=2");
+  EXPECT_EQ(ini.ReadString("S", "B"), "2");
+  EXPECT_EQ(ini.Text(), "[S]\nA=1\nB=2\n");
+}
+
+TEST(IniFileTest, Utf8BytesAndByteOrderMarkPassThrough) {
+  const std::string text = "\xEF\xBB\xBF[Sprache]\nGr\xC3\xB6\xC3\x9F" "e=Stra\xC3\x9F" "e \xE2\x86\x92 1\n";
+  IniFile ini = IniFile::Parse(text);
+  EXPECT_EQ(ini.Sections(), std::vector<std::string>{"Sprache"});
+  EXPECT_EQ(ini.ReadString("Sprache", "Gr\xC3\xB6\xC3\x9F" "e"), "Stra\xC3\x9F" "e \xE2\x86\x92 1");
+  EXPECT_EQ(ini.Text(), text);
+}
+
+TEST(IniFileTest, ReadIntegerAcceptsOnlyWholeDecimalValues) {
+  struct Case {
+    const char* value;
+    int expected;
+  } cases[] = {
+      {"42", 42},         {"-7", -7},      {"+5", 5},          {"  12  ", 12},
+      {"007", 7},         {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+      {"12abc", -1},      {"0x10", -1},    {"1.5", -1},        {"", -1},
+      {"-", -1},          {"+-5", -1},     {"1 2", -1},        {"2147483648", -1},
+      {"$1F", -1},        {"true", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("value \"") + c.value + "\"");
+    const IniFile ini = IniFile::Parse(std::string("[S]\nN=") + c.value + "\n");
+    EXPECT_EQ(ini.ReadInteger("S", "N", -1), c.expected);
+    EXPECT_EQ(ini.FindInteger("S", "N").has_value(), c.expected != -1);
+  }
+  EXPECT_EQ(IniFile().ReadInteger("S", "N", 99), 99);
+}
+
+TEST(IniFileTest, FirstOccurrenceWinsAndDeletingRemovesEveryCopy) {
+  IniFile ini = IniFile::Parse(
+      "[A]\nx=1\ny=2\nX=3\n"
+      "[B]\nz=9\n"
+      "[a]\nx=4\nw=5\n");
+  EXPECT_EQ(ini.ReadString("A", "x"), "1");
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(ini.Keys("a"), (std::vector<std::string>{"x", "y"}));
+  EXPECT_TRUE(ini.Keys("Missing").empty());
+
+  EXPECT_TRUE(ini.DeleteKey("A", "X"));
+  EXPECT_FALSE(ini.ValueExists("A", "x"));
+  EXPECT_FALSE(ini.DeleteKey("A", "x"));
+  EXPECT_FALSE(ini.DeleteKey("Missing", "x"));
+
+  EXPECT_TRUE(ini.EraseSection("A"));
+  EXPECT_FALSE(ini.SectionExists("a"));
+  EXPECT_FALSE(ini.EraseSection("A"));
+  EXPECT_EQ(ini.Text(), "[B]\nz=9\n");
+}
+
+TEST(IniFileTest, LineBreaksInValuesCannotSplitTheLine) {
+  IniFile ini;
+  ini.WriteString("S", "Path", "one\r\ntwo\nthree");
+  EXPECT_EQ(ini.Text(), "[S]\nPath=one  two three\n");
+  EXPECT_EQ(IniFile::Parse(ini.Text()).Keys("S"), std::vector<std::string>{"Path"});
+}
+
+TEST(IniFileTest, SaveAndLoadRoundTripOnDisk) {
+  TempDir dir;
+  const auto path = dir / "project.tpr";
+  IniFile ini = IniFile::Parse(kHandWritten);
+  ini.WriteInteger("Project", "Var75", 0);
+  ASSERT_TRUE(ini.Save(path).ok());
+
+  Result<IniFile> loaded = IniFile::Load(path);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+  EXPECT_EQ(loaded->Text(), ini.Text());
+  EXPECT_EQ(ReadFileBytes(path), ini.Text());
+  // Nothing but the target is left in the folder.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(IniFileTest, SaveReplacesTheFileAndKeepsItsPermissions) {
+  TempDir dir;
+  const auto path = dir / "registry.ini";
+  WriteFileBytes(path, "[Old]\nA=1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(IniFile::Parse("[New]\nB=2\n").Save(path).ok());
+  EXPECT_EQ(ReadFileBytes(path), "[New]\nB=2\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(IniFileTest, SaveThroughASymbolicLinkWritesTheLinkedFile) {
+  TempDir dir;
+  WriteFileBytes(dir / "real.ini", "[A]\n");
+  std::filesystem::create_symlink("real.ini", dir / "link.ini");
+  ASSERT_TRUE(IniFile::Parse("[B]\n").Save(dir / "link.ini").ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(ReadFileBytes(dir / "real.ini"), "[B]\n");
+}
+
+TEST(IniFileTest, FailuresNameThePathAndTheReason) {
+  TempDir dir;
+  WriteFileBytes(dir / "plain", "not a folder");
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    bool save;
+    const char* reason;
+  } cases[] = {
+      {"load missing", dir / "missing.ini", false, "No such file or directory"},
+      {"load folder", dir / "folder", false, "Is a directory"},
+      {"load below a file", dir / "plain" / "x.ini", false, "Not a directory"},
+      {"save into missing folder", dir / "missing" / "x.ini", true, "No such file or directory"},
+      {"save below a file", dir / "plain" / "x.ini", true, "Not a directory"},
+      {"save over a folder", dir / "folder", true, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Error error = c.save ? IniFile::Parse("[A]\n").Save(c.path).error()
+                               : IniFile::Load(c.path).error();
+    EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
+    EXPECT_EQ(error.path, c.path.string());
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+TEST(IniFileTest, LoadOrEmptyForgivesOnlyAMissingFile) {
+  TempDir dir;
+  Result<IniFile> missing = IniFile::LoadOrEmpty(dir / "none.ini");
+  ASSERT_TRUE(missing.ok());
+  EXPECT_TRUE(missing->Sections().empty());
+  EXPECT_EQ(missing->Text(), "");
+
+  std::filesystem::create_directory(dir / "folder");
+  EXPECT_FALSE(IniFile::LoadOrEmpty(dir / "folder").ok());
+}
+
+}  // namespace
+}  // namespace tessarik
