@@ -1,1 +1,294 @@
-int main() { return 0; }
+// tessarik-cli: the program without a window. It drives the same core as the desktop program:
+// `--set NAME=VALUE` changes a control by name and runs that control's handler exactly as the
+// user's change in the window does.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CliHost.h"
+#include "core/Format.h"
+#include "forms/ControlRegistry.h"
+#include "imaging/PictureIO.h"
+#include "imaging/SourcePicture.h"
+#include "job/BuildPipeline.h"
+#include "job/MosaicSettings.h"
+#include "persistence/Installation.h"
+#include "ui/MainProgram.h"
+#include "ui/Program.h"
+
+namespace fs = std::filesystem;
+using namespace tessarik;
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kJpegQuality = 95;
+constexpr int kDotsPerInch = 300;
+
+const char* const kHelp = R"(tessarik-cli: Tessarik Pro photo mosaics from the command line
+
+Usage:
+  tessarik-cli install [--home DIR]
+      Creates the settings store with its default values and the data folders
+      (Libraries, Sources, Masks, Textures, Projects). Run it once; running it
+      again keeps every value a user has changed.
+
+  tessarik-cli settings [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
+      Prints the 59 settings snapshot values ("SnapshotN: value") and the
+      derived quantities and information labels ("name: value") of the
+      designed settings, after the given changes.
+
+  tessarik-cli mosaic [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
+                      [--seed N] --out FILE.jpg|FILE.bmp
+      Runs the Start command as the window's Start button does and writes the
+      result view's picture: JPEG at quality 95 or 24-bit BMP, 300 dots per
+      inch. Prints the run log's lines and the size of the picture written.
+
+  tessarik-cli --help
+      This text.
+
+Options:
+  --home DIR         Use DIR/config for the settings store and DIR/data for
+                     the data folders, instead of TESSARIK_CONFIG_DIR and
+                     TESSARIK_DATA_DIR (or ~/.config/Vandrel/TessarikPro and
+                     ~/.local/share/Vandrel/Tessarik Pro).
+  --source PICTURE   The source picture (JPEG, PNG, BMP, TIFF, GIF, WebP).
+                     Without it a built-in picture is used.
+  --set NAME=VALUE   Sets the control NAME (as the window names it: CellsizeBar,
+                     MaskSizeBar, ColBox, MethodBox, ...) and runs its handler.
+                     VALUE is a slider position, 0 or 1 for a check box, radio
+                     button or menu switch, or a list index from 0.
+  --seed N           Seeds the random generator, so that a run can be repeated.
+  --out FILE         The picture to write; the extension chooses the format.
+
+Exit status: 0 on success, 1 when the run failed, 2 for bad input (nothing is
+written then).
+)";
+
+struct ControlChange {
+  std::string name;
+  int value = 0;
+};
+
+struct Options {
+  std::string command;
+  std::optional<fs::path> home;
+  std::optional<fs::path> source;
+  std::optional<fs::path> out;
+  std::optional<uint64_t> seed;
+  std::vector<ControlChange> changes;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "tessarik-cli: %s\n", message.c_str());
+  std::exit(kUsageError);
+}
+
+std::optional<long long> ParseInteger(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  size_t used = 0;
+  try {
+    const long long value = std::stoll(text, &used, 10);
+    if (used != text.size()) return std::nullopt;
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+Options ParseArguments(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) Fail("no command given; try tessarik-cli --help");
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) Fail(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      std::exit(0);
+    } else if (arg == "--home") {
+      options.home = value();
+    } else if (arg == "--source") {
+      options.source = value();
+    } else if (arg == "--out") {
+      options.out = value();
+    } else if (arg == "--seed") {
+      const std::string& text = value();
+      std::optional<long long> seed = ParseInteger(text);
+      if (!seed || *seed < 0) Fail("--seed takes a non-negative whole number, not \"" + text + "\"");
+      options.seed = static_cast<uint64_t>(*seed);
+    } else if (arg == "--set") {
+      const std::string& text = value();
+      const size_t equals = text.find('=');
+      if (equals == std::string::npos || equals == 0) Fail("--set takes NAME=VALUE, not \"" + text + "\"");
+      const std::string number = text.substr(equals + 1);
+      std::optional<long long> parsed = ParseInteger(number);
+      if (!parsed || *parsed < INT32_MIN || *parsed > INT32_MAX) {
+        Fail("the value of " + text.substr(0, equals) + " must be a whole number, not \"" + number + "\"");
+      }
+      options.changes.push_back({text.substr(0, equals), static_cast<int>(*parsed)});
+    } else if (!arg.empty() && arg[0] == '-') {
+      Fail("unknown option " + arg + "; try tessarik-cli --help");
+    } else if (options.command.empty()) {
+      options.command = arg;
+    } else {
+      Fail("unexpected argument \"" + arg + "\"");
+    }
+  }
+  if (options.command != "install" && options.command != "settings" && options.command != "mosaic") {
+    Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
+  }
+  return options;
+}
+
+// Refuses unknown controls and values a control cannot take before anything runs, so that bad
+// input writes nothing (not even the start count).
+void ValidateChanges(const std::vector<ControlChange>& changes) {
+  CliHost host;
+  Program scratch(host, Folders{});
+  for (const ControlChange& change : changes) {
+    Control* control = scratch.registry.Find(change.name);
+    if (control == nullptr) Fail("there is no control named " + change.name);
+    const std::string problem = SetControlValue(*control, change.value);
+    if (!problem.empty()) Fail(problem);
+  }
+}
+
+// A user's change: the control takes the value and its handler runs. A menu switch is a click that
+// toggles it, so it is clicked only when the value differs.
+void ApplyChange(Program& program, const ControlChange& change) {
+  Control& control = *program.registry.Find(change.name);
+  if (control.Kind() == ControlKind::MenuItem) {
+    if (ControlValue(control) != change.value) Dispatch(program, change.name, Event::Click);
+    return;
+  }
+  SetControlValue(control, change.value);
+  const Event event = (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::RadioButton)
+                          ? Event::Click
+                          : Event::Change;
+  Dispatch(program, change.name, event);
+}
+
+Folders FoldersFor(const Options& options) {
+  FolderOverrides overrides;
+  overrides.home = options.home;
+  return ResolveFolders(overrides);
+}
+
+int RunInstall(const Options& options) {
+  const Folders folders = FoldersFor(options);
+  Result<InstallReport> report = Install(folders);
+  if (!report) {
+    std::fprintf(stderr, "tessarik-cli: %s\n", report.error().Describe().c_str());
+    return 1;
+  }
+  for (const std::string& line : report->Lines()) std::printf("%s\n", line.c_str());
+  if (report->NothingCreated()) std::printf("Already installed; nothing changed.\n");
+  std::printf("Settings store: %s\nData folder: %s\n", folders.StoreFile().c_str(), folders.data.c_str());
+  return 0;
+}
+
+// Starts the program as the window does, with the source and the changes applied.
+bool StartProgram(Program& program, const Options& options) {
+  if (!FormCreate(program)) return false;
+  if (options.seed) program.random.Seed(*options.seed);
+  if (options.source) {
+    Status opened = OpenSource(program, *options.source);
+    if (!opened) Fail(opened.error().Describe());
+  }
+  for (const ControlChange& change : options.changes) ApplyChange(program, change);
+  return true;
+}
+
+void PrintSettings(Program& program) {
+  const SettingsSnapshot snapshot = TakeSnapshot(program);
+  for (int n = 1; n < static_cast<int>(snapshot.size()); ++n) std::printf("Snapshot%d: %d\n", n, snapshot[n]);
+  const GridQuantities& g = program.settings.grid;
+  struct Line { const char* name; std::string value; };
+  const Line lines[] = {
+      {"SF", Format("%g", g.sizeFactor)},
+      {"cellAspect", Format("%g", program.settings.cellAspect)},
+      {"density", Format("%g", g.density)},
+      {"srcW", std::to_string(g.srcW)},
+      {"srcH", std::to_string(g.srcH)},
+      {"cellW", std::to_string(g.cellW)},
+      {"cellH", std::to_string(g.cellH)},
+      {"cols", std::to_string(g.cols)},
+      {"rows", std::to_string(g.rows)},
+      {"mosW", std::to_string(g.mosW)},
+      {"mosH", std::to_string(g.mosH)},
+      {"margin", std::to_string(g.margin)},
+      {"jitter", std::to_string(g.jitter)},
+      {"shadowSize", std::to_string(g.shadowSize)},
+      {"shadowDepth", std::to_string(g.shadowDepth)},
+      {"resultW", std::to_string(g.resultW)},
+      {"resultH", std::to_string(g.resultH)},
+      {"estimate", Format("%.6g", g.estimate)},
+      {"colorizeWeight", std::to_string(g.colorizeWeight)},
+      {"blendWeight", std::to_string(g.blendWeight)},
+      {"lumWindow", std::to_string(g.lumWindow)},
+      {"variety", std::to_string(g.variety)},
+      {"threshold", std::to_string(g.threshold)},
+      {"printSize", Format("%d x %d cm", g.printWidthCm, g.printHeightCm)},
+      {"paperClass", g.paperClass},
+  };
+  for (const Line& line : lines) std::printf("%s: %s\n", line.name, line.value.c_str());
+  for (Control* control : program.registry.All()) {
+    if (control->Kind() == ControlKind::Label) {
+      std::printf("%s: %s\n", control->name.c_str(), static_cast<Label*>(control)->caption.c_str());
+    } else if (control->name == "SizePanel") {
+      std::printf("%s: %s\n", control->name.c_str(), static_cast<Panel*>(control)->caption.c_str());
+    }
+  }
+}
+
+int RunSettings(const Options& options) {
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  PrintSettings(program);
+  return 0;
+}
+
+int RunMosaic(const Options& options) {
+  if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
+  std::string extension = options.out->extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool bmp = extension == ".bmp";
+  if (!bmp && extension != ".jpg" && extension != ".jpeg") {
+    Fail("the output must end in .jpg, .jpeg or .bmp: " + options.out->string());
+  }
+  const fs::path outFolder = options.out->parent_path().empty() ? fs::path(".") : options.out->parent_path();
+  if (!fs::is_directory(outFolder)) Fail("the output folder does not exist: " + outFolder.string());
+
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  CreateMosaic(program, &program.controls.info.StartBtn);
+  for (const std::string& line : program.job.runLog) std::printf("%s\n", line.c_str());
+  if (program.job.allocationFailure) return 1;
+
+  const Bitmap32& picture = program.job.resultView;
+  Status written = bmp ? WriteBmp(*options.out, picture, kDotsPerInch)
+                       : WriteJpeg(*options.out, picture, kJpegQuality, kDotsPerInch);
+  if (!written) Fail(written.error().Describe());
+  std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), picture.Width(), picture.Height());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseArguments(argc, argv);
+  ValidateChanges(options.changes);
+  if (options.command == "install") return RunInstall(options);
+  if (options.command == "settings") return RunSettings(options);
+  return RunMosaic(options);
+}

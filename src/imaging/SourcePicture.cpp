@@ -60,7 +60,7 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
   UpdateSourceData(program);
   // TODO(source picture): the crop view picture and its layers, the source preview over the
   // chessboard, the pattern centre, the refreshes of the dependent displays in their order.
-  program.caption = "Tessarik Pro - " + path.filename().string();
+  program.caption = path.empty() ? "Tessarik Pro" : "Tessarik Pro - " + path.filename().string();
   program.job.mosaicComplete = false;
 }
 

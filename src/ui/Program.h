@@ -40,6 +40,7 @@ struct Program {
   Folders folders;
   SettingsStore store;
   RandomGenerator random;
+  StartupValues startup;  // what the store held at start (language, skin, start count, ...)
 
   std::string activeWorkPage = "TabPreproc";  // the shown tab of the work tabs (PageControl1)
   std::string caption = "Tessarik Pro";       // the main window's caption
