@@ -95,7 +95,7 @@ void MaskedComposite(Bitmap32& canvas, const Bitmap32& tile, const Bitmap32& mas
 
 // The soft-shadow picture of a tileW x tileH tile: coverage is opaque everywhere (or 255 minus the
 // mask's intensity with a mask, which is stretched to tileW x tileH if its size differs), a black
-// shadow of it is blurred with a Gaussian of radius `radius` (sigma = radius / 3) on a picture grown
+// shadow of it is blurred with a Gaussian of radius `radius` (sigma = radius / 2) on a picture grown
 // by `radius` on every side, the shape is laid over its shadow, and the coverage is inverted into an
 // opaque grey picture: white where nothing falls, dark under the shape and its soft edge.
 // Result size: (tileW + 2*radius) x (tileH + 2*radius), the shape at (radius, radius).

@@ -1,0 +1,101 @@
+// Reading pictures of any known format, and the three writers.
+#include "imaging/PictureIO.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "imaging/Functions32.h"
+#include "imaging/codecs/Codecs.h"
+
+namespace tessarik {
+
+PictureFormat SniffPictureFormat(const void* data, size_t size) {
+  const auto* b = static_cast<const uint8_t*>(data);
+  auto starts = [&](const char* magic, size_t length, size_t offset = 0) {
+    return size >= offset + length && std::memcmp(b + offset, magic, length) == 0;
+  };
+  if (starts("\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return PictureFormat::Png;
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return PictureFormat::Gif;
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return PictureFormat::Tiff;
+  if (starts("RIFF", 4) && starts("WEBP", 4, 8)) return PictureFormat::Webp;
+  if (starts("BM", 2) && size >= 18) return PictureFormat::Bmp;
+  return PictureFormat::Unknown;
+}
+
+Result<DecodedPicture> ReadPictureFromMemory(const void* data, size_t size, const std::string& name,
+                                             const ReadOptions& options) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  Result<DecodedPicture> result = Error{codecs::kNotAPicture, ""};
+  switch (SniffPictureFormat(data, size)) {
+    case PictureFormat::Jpeg: result = codecs::DecodeJpeg(bytes, size, options); break;
+    case PictureFormat::Png: result = codecs::DecodePng(bytes, size); break;
+    case PictureFormat::Bmp: result = codecs::DecodeBmp(bytes, size); break;
+    case PictureFormat::Tiff: result = codecs::DecodeTiff(bytes, size); break;
+    case PictureFormat::Gif: result = codecs::DecodeGif(bytes, size); break;
+    case PictureFormat::Webp: result = codecs::DecodeWebp(bytes, size); break;
+    case PictureFormat::Unknown: break;
+  }
+  if (!result) return Error{result.error().message, name};
+  return result;
+}
+
+Result<DecodedPicture> ReadPicture(const std::filesystem::path& path, const ReadOptions& options) {
+  const std::string name = path.string();
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return Error{"The file does not exist", name};
+  if (std::filesystem::is_directory(status)) return Error{"The path is a folder, not a picture file", name};
+
+  std::vector<uint8_t> bytes;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Error{std::string("The file cannot be opened: ") + std::strerror(errno), name};
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (length < 0) return Error{"The file cannot be read", name};
+    bytes.resize(static_cast<size_t>(length));
+    if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+      return Error{"The file cannot be read", name};
+  } catch (const std::bad_alloc&) {
+    return Error{codecs::kOutOfMemory, name};
+  }
+  return ReadPictureFromMemory(bytes.data(), bytes.size(), name, options);
+}
+
+bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture) {
+  try {
+    Result<DecodedPicture> decoded = ReadPicture(path);
+    if (!decoded) return false;
+    picture = ToBitmap24(decoded->picture);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+namespace {
+
+Status WriteEncoded(const std::filesystem::path& path, Result<std::vector<uint8_t>> encoded) {
+  if (!encoded) return Error{encoded.error().message, path.string()};
+  return codecs::WriteFileAtomically(path, *encoded);
+}
+
+}  // namespace
+
+Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch) {
+  return WriteEncoded(path, codecs::EncodeJpeg(picture, quality, dotsPerInch));
+}
+
+Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch) {
+  return WriteEncoded(path, codecs::EncodeBmp(picture, dotsPerInch));
+}
+
+Status WritePng(const std::filesystem::path& path, const Bitmap32& picture) {
+  return WriteEncoded(path, codecs::EncodePng(picture));
+}
+
+}  // namespace tessarik

@@ -1,0 +1,284 @@
+// Resizing and centre-cropping.
+//
+// The filtered resamplers are separable: one pass along rows and one along columns, each with
+// weights precomputed once per output column (or row) in 14-bit fixed point that sum exactly to
+// one. The pass that shrinks most runs first, so the second pass works on the smaller
+// intermediate picture. Between the passes values are clamped to 0..255 (Mitchell overshoots).
+// A dimension whose size does not change is copied, not filtered.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/Arith.h"
+#include "imaging/Functions32.h"
+
+namespace tessarik {
+namespace {
+
+constexpr int kWeightBits = 14;
+constexpr int32_t kWeightOne = 1 << kWeightBits;
+
+double MitchellKernel(double x) {
+  constexpr double B = 1.0 / 3.0;
+  constexpr double C = 1.0 / 3.0;
+  x = std::fabs(x);
+  if (x < 1.0) {
+    return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6;
+  }
+  if (x < 2.0) {
+    return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
+            (8 * B + 24 * C)) /
+           6;
+  }
+  return 0.0;
+}
+
+double TentKernel(double x) {
+  x = std::fabs(x);
+  return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+// For every output index along one axis: the first source index and `taps` fixed-point weights
+// (trailing weights of short windows are zero).
+struct Contributions {
+  std::vector<int> first;
+  std::vector<int32_t> weights;  // [output][taps]
+  int taps = 0;
+};
+
+Contributions ComputeContributions(int srcSize, int dstSize, Resampler filter) {
+  const double scale = static_cast<double>(dstSize) / srcSize;
+  double support = 1.0;
+  bool widen = true;
+  double (*kernel)(double) = TentKernel;
+  switch (filter) {
+    case Resampler::Mitchell:
+      kernel = MitchellKernel;
+      support = 2.0;
+      break;
+    case Resampler::Triangle:
+      break;
+    case Resampler::Bilinear:
+      widen = false;
+      break;
+    case Resampler::Nearest:
+      assert(false && "nearest neighbour has no weights");
+      break;
+  }
+  const double filterScale = (widen && scale < 1.0) ? 1.0 / scale : 1.0;
+  const double radius = support * filterScale;
+
+  Contributions result;
+  result.taps = static_cast<int>(std::ceil(radius)) * 2 + 1;
+  result.first.resize(dstSize);
+  result.weights.assign(static_cast<size_t>(dstSize) * result.taps, 0);
+  std::vector<double> window(result.taps);
+
+  for (int i = 0; i < dstSize; ++i) {
+    // Pixel centres sit at index + 0.5 on both axes.
+    const double centre = (i + 0.5) / scale;
+    int left = static_cast<int>(std::floor(centre - radius));
+    int right = static_cast<int>(std::ceil(centre + radius));
+    left = std::max(left, 0);
+    right = std::min(right, srcSize);
+    if (right - left > result.taps) right = left + result.taps;
+
+    double sum = 0.0;
+    int count = 0;
+    for (int j = left; j < right; ++j) {
+      const double w = kernel((j + 0.5 - centre) / filterScale);
+      window[count++] = w;
+      sum += w;
+    }
+    // Drop zero weights at both ends so the loops touch only pixels that count.
+    int lo = 0;
+    int hi = count;
+    while (lo < hi && window[lo] == 0.0) ++lo;
+    while (hi > lo && window[hi - 1] == 0.0) --hi;
+    if (lo == hi || sum == 0.0) {
+      // Cannot happen with these kernels; fall back to the nearest pixel.
+      const int nearest = std::clamp(static_cast<int>(centre), 0, srcSize - 1);
+      result.first[i] = nearest;
+      result.weights[static_cast<size_t>(i) * result.taps] = kWeightOne;
+      continue;
+    }
+    result.first[i] = left + lo;
+    int32_t* weights = &result.weights[static_cast<size_t>(i) * result.taps];
+    int32_t total = 0;
+    int largest = 0;
+    for (int k = lo; k < hi; ++k) {
+      const int32_t w = static_cast<int32_t>(std::lround(window[k] / sum * kWeightOne));
+      weights[k - lo] = w;
+      total += w;
+      if (std::abs(w) > std::abs(weights[largest])) largest = k - lo;
+    }
+    weights[largest] += kWeightOne - total;  // the weights sum to exactly one
+  }
+  return result;
+}
+
+inline uint8_t ClampToByte(int32_t fixedPoint) {
+  const int32_t v = (fixedPoint + (kWeightOne >> 1)) >> kWeightBits;
+  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Filters every row of `src` (srcW x rows, N channels) into `dst` (dstW x rows).
+template <int N>
+void HorizontalPass(const uint8_t* src, int srcW, int rows, uint8_t* dst, int dstW,
+                    const Contributions& c) {
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* srcRow = src + static_cast<size_t>(y) * srcW * N;
+    uint8_t* dstRow = dst + static_cast<size_t>(y) * dstW * N;
+    for (int x = 0; x < dstW; ++x) {
+      const int32_t* weights = &c.weights[static_cast<size_t>(x) * c.taps];
+      const uint8_t* s = srcRow + static_cast<size_t>(c.first[x]) * N;
+      const int taps = std::min(c.taps, srcW - c.first[x]);
+      int32_t acc[N] = {};
+      for (int k = 0; k < taps; ++k) {
+        const int32_t w = weights[k];
+        for (int ch = 0; ch < N; ++ch) acc[ch] += w * s[k * N + ch];
+      }
+      for (int ch = 0; ch < N; ++ch) dstRow[x * N + ch] = ClampToByte(acc[ch]);
+    }
+  }
+}
+
+// Filters every column of `src` (width x srcH, `rowBytes` per row) into `dst` (width x dstH),
+// accumulating whole source rows so memory is read in order.
+void VerticalPass(const uint8_t* src, int rowBytes, int srcH, uint8_t* dst, int dstH,
+                  const Contributions& c) {
+  std::vector<int32_t> acc(rowBytes);
+  for (int y = 0; y < dstH; ++y) {
+    std::fill(acc.begin(), acc.end(), 0);
+    const int32_t* weights = &c.weights[static_cast<size_t>(y) * c.taps];
+    const int taps = std::min(c.taps, srcH - c.first[y]);
+    for (int k = 0; k < taps; ++k) {
+      const int32_t w = weights[k];
+      if (w == 0) continue;
+      const uint8_t* s = src + static_cast<size_t>(c.first[y] + k) * rowBytes;
+      int32_t* a = acc.data();
+      for (int i = 0; i < rowBytes; ++i) a[i] += w * s[i];
+    }
+    uint8_t* d = dst + static_cast<size_t>(y) * rowBytes;
+    for (int i = 0; i < rowBytes; ++i) d[i] = ClampToByte(acc[i]);
+  }
+}
+
+template <typename P>
+void ResizeNearest(const Image<P>& src, Image<P>& dst) {
+  const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+  std::vector<int> xs(dw);
+  for (int x = 0; x < dw; ++x) xs[x] = static_cast<int>((int64_t{2} * x + 1) * sw / (int64_t{2} * dw));
+  for (int y = 0; y < dh; ++y) {
+    const int sy = static_cast<int>((int64_t{2} * y + 1) * sh / (int64_t{2} * dh));
+    const P* s = src.Row(sy);
+    P* d = dst.Row(y);
+    for (int x = 0; x < dw; ++x) d[x] = s[xs[x]];
+  }
+}
+
+template <typename P>
+void ResizeFiltered(const Image<P>& src, Image<P>& dst, Resampler filter) {
+  constexpr int N = static_cast<int>(sizeof(P));
+  const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+  const auto* srcBytes = reinterpret_cast<const uint8_t*>(src.Data());
+  auto* dstBytes = reinterpret_cast<uint8_t*>(dst.Data());
+
+  if (sw == dw && sh == dh) {
+    std::memcpy(dstBytes, srcBytes, src.ByteSize());
+    return;
+  }
+  if (sh == dh) {
+    HorizontalPass<N>(srcBytes, sw, sh, dstBytes, dw, ComputeContributions(sw, dw, filter));
+    return;
+  }
+  if (sw == dw) {
+    VerticalPass(srcBytes, sw * N, sh, dstBytes, dh, ComputeContributions(sh, dh, filter));
+    return;
+  }
+  const Contributions cx = ComputeContributions(sw, dw, filter);
+  const Contributions cy = ComputeContributions(sh, dh, filter);
+  // Multiply-adds of each order: rows first filters sh rows then dw columns; columns first
+  // filters dh rows of full width then dh short rows.
+  const double rowsFirst = double(sh) * dw * cx.taps + double(dh) * dw * cy.taps;
+  const double columnsFirst = double(dh) * sw * cy.taps + double(dh) * dw * cx.taps;
+  if (rowsFirst <= columnsFirst) {
+    std::vector<uint8_t> tmp(static_cast<size_t>(dw) * sh * N);
+    HorizontalPass<N>(srcBytes, sw, sh, tmp.data(), dw, cx);
+    VerticalPass(tmp.data(), dw * N, sh, dstBytes, dh, cy);
+  } else {
+    std::vector<uint8_t> tmp(static_cast<size_t>(sw) * dh * N);
+    VerticalPass(srcBytes, sw * N, sh, tmp.data(), dh, cy);
+    HorizontalPass<N>(tmp.data(), sw, dh, dstBytes, dw, cx);
+  }
+}
+
+template <typename P>
+Image<P> ResizedImage(const Image<P>& picture, int w, int h, Resampler filter) {
+  assert(w >= 0 && h >= 0);
+  Image<P> result(w, h);
+  if (result.Empty() || picture.Empty()) return result;
+  if (filter == Resampler::Nearest) {
+    ResizeNearest(picture, result);
+  } else {
+    ResizeFiltered(picture, result, filter);
+  }
+  return result;
+}
+
+}  // namespace
+
+Resampler ResizeFilter(bool highQuality) { return highQuality ? Resampler::Mitchell : Resampler::Nearest; }
+
+Bitmap32 Resized(const Bitmap32& picture, int w, int h, Resampler filter) {
+  return ResizedImage(picture, w, h, filter);
+}
+Bitmap24 Resized(const Bitmap24& picture, int w, int h, Resampler filter) {
+  return ResizedImage(picture, w, h, filter);
+}
+
+void Resize(Bitmap32& picture, int w, int h, Resampler filter) {
+  if (picture.Width() == w && picture.Height() == h) return;
+  picture = ResizedImage(picture, w, h, filter);
+}
+void Resize(Bitmap24& picture, int w, int h, Resampler filter) {
+  if (picture.Width() == w && picture.Height() == h) return;
+  picture = ResizedImage(picture, w, h, filter);
+}
+
+void CropToAspect(Bitmap24& picture, float aspect, Resampler filter) {
+  const int w = picture.Width();
+  const int h = picture.Height();
+  if (w == 0 || h == 0 || !(aspect > 0.0f)) return;
+  const double a = aspect;
+  int cw = w;
+  int ch = h;
+  if (aspect == 1.0f) {
+    cw = ch = std::min(w, h);
+  } else if ((aspect < 1.0f && w > a * h) || (aspect > 1.0f && w >= a * h)) {
+    cw = Round(a * h);
+  } else {
+    ch = Round(w / a);
+  }
+  // A crop of a sliver picture may round to nothing; keep one pixel.
+  cw = std::clamp(cw, 1, w);
+  ch = std::clamp(ch, 1, h);
+  if (cw == w && ch == h) return;
+
+  const int left = Round((w - cw) / 2.0);
+  const int top = Round((h - ch) / 2.0);
+  const int right = Round((w + cw) / 2.0);
+  const int bottom = Round((h + ch) / 2.0);
+  const int rw = std::max(right - left, 1);
+  const int rh = std::max(bottom - top, 1);
+
+  Bitmap24 crop(rw, rh);
+  for (int y = 0; y < rh; ++y) {
+    std::memcpy(crop.Row(y), picture.Row(top + y) + left, static_cast<size_t>(rw) * sizeof(Pixel24));
+  }
+  if (rw != cw || rh != ch) Resize(crop, cw, ch, filter);
+  picture = std::move(crop);
+}
+
+}  // namespace tessarik

@@ -1,0 +1,47 @@
+// Private interface between PictureIO and the codecs: in-memory decoders and encoders, the shared
+// messages and size checks, and the atomic file write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/PictureIO.h"
+
+namespace tessarik::codecs {
+
+// Messages shown to the user (the path is added by the caller).
+inline constexpr const char* kNotAPicture = "The file is not a picture in a known format";
+inline constexpr const char* kDamaged = "The picture file is damaged or incomplete";
+inline constexpr const char* kTooLarge = "The picture is too large to open (more than 30000 pixels on a side or 400 megapixels)";
+inline constexpr const char* kUnsupported = "The picture uses a variant of its format that cannot be read";
+inline constexpr const char* kOutOfMemory = "There is not enough memory to open the picture";
+inline constexpr const char* kEmptyPicture = "The picture has no pixels";
+
+// Whether a picture of this size may be decoded: positive sides within kMaxPictureSide and area
+// within kMaxDecodePixels.
+bool SizeAllowed(int64_t width, int64_t height);
+
+// Sets `picture` to width x height (alpha 255). False when memory runs out; never throws.
+bool TryAllocate(Bitmap32& picture, int width, int height) noexcept;
+
+// Decoders: `data`/`size` is the whole file. Errors carry a message and no path.
+Result<DecodedPicture> DecodeJpeg(const uint8_t* data, size_t size, const ReadOptions& options);
+Result<DecodedPicture> DecodePng(const uint8_t* data, size_t size);
+Result<DecodedPicture> DecodeBmp(const uint8_t* data, size_t size);
+Result<DecodedPicture> DecodeTiff(const uint8_t* data, size_t size);
+Result<DecodedPicture> DecodeGif(const uint8_t* data, size_t size);
+Result<DecodedPicture> DecodeWebp(const uint8_t* data, size_t size);
+
+// Encoders: the whole file in memory.
+Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch);
+Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture);
+Result<std::vector<uint8_t>> EncodeBmp(const Bitmap32& picture, int dotsPerInch);
+
+// Writes `bytes` to a new temporary file beside `path` and renames it over `path`. On failure the
+// temporary is removed and the error (with `path`) says why, in the system's words.
+Status WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace tessarik::codecs
