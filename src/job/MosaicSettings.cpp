@@ -17,7 +17,7 @@ namespace {
 // Text table entries of the labels.
 enum : int {
   kTxtAmountRLbl = 28, kTxtAmountLbl = 27, kTxtAngLbl1 = 29, kTxtAngLbl2 = 30, kTxtAngLbl3 = 31,
-  kTxtCellsize = 33, kTxtDistLbl = 35, kTxtShadeDepth = 36, kTxtShadeSize = 37, kTxtColz = 41,
+  kTxtCellsize = 33, kTxtDistLbl = 35, kTxtShadeDepth = 36, kTxtSize = 37, kTxtColz = 41,
   kTxtRatio = 42, kTxtBlend = 46, kTxtMosaicSize = 50, kTxtTileSize = 82, kTxtQLbl = 92,
   kTxtRandomLbl = 93, kTxtNestLbl = 100, kTxtAccuLbl = 101, kTxtThreshold = 164
 };
@@ -47,16 +47,15 @@ void WriteAmountAndCellsizeLabels(Program& p) {
                                          c.quality.CellsizeBar.position, suffix.c_str(), unit);
 }
 
-std::string SizePanelText(const Program& p, double estimate) {
-  const char* word = p.Txt(kTxtShadeSize).c_str();
-  // The comparisons are strict: exactly 10 MB still shows one decimal, exactly 1000 none.
-  if (estimate > 10000) return Format(" %s: %3.1f GB", word, estimate / 1024);
-  if (estimate > 1000) return Format(" %s: %3.2f GB", word, estimate / 1024);
-  if (estimate > 10) return Format(" %s: %3.0f MB", word, estimate);
-  return Format(" %s: %3.1f MB", word, estimate);
-}
-
 }  // namespace
+
+std::string EstimateText(const std::string& word, double estimate) {
+  // The comparisons are strict: exactly 10 MB still shows one decimal, exactly 1000 none.
+  if (estimate > 10000) return Format(" %s: %3.1f GB", word.c_str(), estimate / 1024);
+  if (estimate > 1000) return Format(" %s: %3.2f GB", word.c_str(), estimate / 1024);
+  if (estimate > 10) return Format(" %s: %3.0f MB", word.c_str(), estimate);
+  return Format(" %s: %3.1f MB", word.c_str(), estimate);
+}
 
 bool StoneMode(const Program& program) { return program.controls.menu.Savestonedata1.checked; }
 
@@ -138,7 +137,7 @@ void SizeChange(Program& program) {
     c.info.Label7.caption = Format("%s: -", program.Txt(kTxtRatio).c_str());
     c.info.Label7.enabled = false;
   }
-  c.info.SizePanel.caption = SizePanelText(program, g.estimate);
+  c.info.SizePanel.caption = EstimateText(program.Txt(kTxtSize), g.estimate);
   c.info.Label15.caption = Format("%s: %d x %d = %d", program.Txt(kTxtMosaicSize).c_str(), g.cols,
                                   Round(g.rows * static_cast<double>(program.job.cropAspect)), cells);
   c.info.PaperLbl.caption = Format("%d x %d cm  (%s)", g.printWidthCm, g.printHeightCm, g.paperClass.c_str());
@@ -164,10 +163,11 @@ void QualityChange(Program& program, Control* sender) {
   c.pattern.NestLbl.caption = NameAndValue(program, kTxtNestLbl, c.pattern.NestBar.position);
   c.pattern.AccuLbl.caption = NameAndValue(program, kTxtAccuLbl, c.pattern.AccuBar.position);
   c.special.ThresholdLbl.caption = NameAndValue(program, kTxtThreshold, c.special.ThresholdBar.position);
-  WriteAmountAndCellsizeLabels(program);
 
   SizeChange(program);
   PaperBoxChange(program, sender);
+  // After the paper class, which writes the amount label without the adaptive level range.
+  WriteAmountAndCellsizeLabels(program);
   // TODO(paintbrush): switch the paintbrush off (ResetPainter) when it is active, once it exists.
   // TODO(macro mosaics): refresh the macro controls when they are shown, once they exist.
 }
@@ -191,7 +191,7 @@ void QualityBarChange(Program& program, Control* /*sender*/) {
   c.color.Label6.caption = NameAndPercent(program, kTxtColz, c.color.ColzBar.position * 5);
   c.color.Label11.caption = NameAndPercent(program, kTxtBlend, c.color.BlendBar.position * 5);
   c.masks.Label1.caption = NameAndValue(program, kTxtShadeDepth, c.masks.ShadeDepthBar.position);
-  c.masks.Label2.caption = NameAndValue(program, kTxtShadeSize, c.masks.ShadeSizeBar.position);
+  c.masks.Label2.caption = NameAndValue(program, kTxtSize, c.masks.ShadeSizeBar.position);
 }
 
 void AngBarChange(Program& program, Control* /*sender*/) {
@@ -353,6 +353,10 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   // Only the value 1 means checked.
   auto check = [](CheckBox& box, int value) { box.checked = value == 1; };
 
+  // The stored paper class's ranges first, so that positions beyond the current class's maxima
+  // (an amount of 90 saved with "A2" while "A4" is shown) are restored rather than cut.
+  c.quality.PaperBox.SetItemIndex(s[54]);
+  PaperBoxChange(program, nullptr);
   c.quality.CellsizeBar.SetPosition(s[1]);
   c.quality.AmountBar.SetPosition(s[15]);
   c.quality.QBar.SetPosition(s[3]);

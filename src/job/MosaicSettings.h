@@ -74,6 +74,9 @@ void SetSaveMosaicData(Program& program, Control* sender);  // toggles "Save mos
 
 bool StoneMode(const Program& program);
 
+// The size panel's text for an estimate in megabytes, after the word `word`.
+std::string EstimateText(const std::string& word, double estimate);
+
 // The paper class name of a mosaic area ("A5" ... "XXL") at 300 dots per inch.
 std::string PaperClassName(int mosW, int mosH);
 

@@ -1,0 +1,204 @@
+#include "job/BuildPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "imaging/PictureIO.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+class BuildPipelineTest : public testing::ProgramFixture {
+ protected:
+  void Start() { CreateMosaic(P(), &C().info.StartBtn); }
+  std::optional<int> StoredMaxmem() {
+    SettingsStore store(folders.StoreFile());
+    EXPECT_TRUE(store.OpenKey(kMainKey));
+    return store.ReadInteger("Maxmem");
+  }
+};
+
+TEST_F(BuildPipelineTest, StartShowsTheBackgroundAndTheResizedSource) {
+  Start();
+  const JobState& job = P().job;
+  EXPECT_FALSE(job.busy);
+  EXPECT_TRUE(job.mosaicComplete);
+  EXPECT_FALSE(job.allocationFailure);
+  EXPECT_EQ(P().activeWorkPage, "TabResult");
+  ASSERT_EQ(job.resultView.Width(), 896);
+  ASSERT_EQ(job.resultView.Height(), 680);
+  EXPECT_TRUE(job.result.Empty());  // the mosaic now lives in the result view
+
+  const int o = 2 * G().margin + G().jitter;
+  EXPECT_EQ(job.resultView.At(0, 0), ColorToPixel(kWhite));
+  EXPECT_EQ(job.resultView.At(o - 1, o - 1), ColorToPixel(kWhite));
+  EXPECT_EQ(job.resultView.At(o, o), P().source.picture.At(0, 0));
+  EXPECT_EQ(job.resultView.At(o + G().mosW, o + G().mosH), ColorToPixel(kWhite));
+
+  // After the run the working source is the whole crop again.
+  EXPECT_EQ(job.workingSource.Width(), 800);
+  EXPECT_EQ(job.workingSource.Height(), 600);
+  EXPECT_EQ(job.runLog.front(), "T280: ");
+  EXPECT_EQ(P().settings.snapshot[1], 36);
+
+  ASSERT_GE(host.statuses.size(), 2u);
+  const auto& busy = host.statuses[host.statuses.size() - 2];
+  EXPECT_EQ(busy.text, "T187");
+  EXPECT_TRUE(busy.busy);
+  EXPECT_EQ(host.statuses.back().text, "T186");
+  EXPECT_FALSE(host.statuses.back().busy);
+  EXPECT_EQ(C().info.StatusPanel.caption, " T186");
+  EXPECT_EQ(host.timerInterval, 1000);
+  EXPECT_FALSE(host.progressVisible);
+  const std::vector<std::string> steps = {"T233", "T236...", "T247...", "T292...", "T237..."};
+  EXPECT_EQ(host.progressTexts, steps);
+  EXPECT_TRUE(C().processing.ApplyPostBtn.enabled);
+}
+
+TEST_F(BuildPipelineTest, ASecondStartWhileBusyDoesNothing) {
+  P().job.busy = true;
+  const size_t statuses = host.statuses.size();
+  Start();
+  EXPECT_TRUE(P().job.busy);
+  EXPECT_EQ(host.statuses.size(), statuses);
+  EXPECT_TRUE(host.progressTexts.empty());
+  EXPECT_EQ(P().activeWorkPage, "TabPreproc");
+}
+
+TEST_F(BuildPipelineTest, MemoryWarningComparesTheLimitWithTheEstimate) {
+  struct Case { int limit; double estimate; bool warned; };
+  const Case cases[] = {{3000, 3.0, false}, {3001, 3.0, false}, {2999, 3.0, true}};
+  for (const Case& c : cases) {
+    host.messages.clear();
+    host.answers = {MessageAnswer::No};
+    P().job.memoryLimit = c.limit;
+    P().settings.grid.estimate = c.estimate;
+    P().job.mosaicComplete = false;
+    Start();
+    EXPECT_EQ(host.messages.size(), c.warned ? 1u : 0u) << c.limit;
+    EXPECT_EQ(P().job.mosaicComplete, !c.warned) << c.limit;
+    if (c.warned) {
+      EXPECT_EQ(host.messages[0].text, "T302\r\nT303");
+      EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+    }
+  }
+}
+
+TEST_F(BuildPipelineTest, NoToTheMemoryWarningLeavesEveryFlagAndPicture) {
+  JobState& job = P().job;
+  job.memoryLimit = 1;
+  job.candidatesValid = true;
+  job.previousCols = 7;
+  job.mosaicComplete = true;
+  const Bitmap32 shown = job.resultView;
+  host.answers = {MessageAnswer::No};
+  Start();
+  EXPECT_TRUE(job.candidatesValid);
+  EXPECT_EQ(job.previousCols, 7);
+  EXPECT_TRUE(job.mosaicComplete);
+  EXPECT_FALSE(job.busy);
+  EXPECT_EQ(job.resultView, shown);
+  EXPECT_TRUE(host.progressTexts.empty());
+
+  host.answers = {MessageAnswer::Yes};
+  Start();
+  EXPECT_FALSE(job.candidatesValid);  // a different column count
+  EXPECT_EQ(job.previousCols, 24);
+}
+
+TEST_F(BuildPipelineTest, AllocationFailureRecordsTheSizeAndClearsBusy) {
+  const Bitmap32 shown = P().job.resultView;
+  host.memory.availableBytes = 1000;
+  Start();
+  const JobState& job = P().job;
+  EXPECT_TRUE(job.allocationFailure);
+  EXPECT_FALSE(job.busy);
+  EXPECT_FALSE(job.mosaicComplete);
+  EXPECT_EQ(job.resultView, shown);
+  EXPECT_EQ(job.chosenTile.size(), 1u);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "T299\r\nT300\r\nT301");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(StoredMaxmem(), 1680);  // Round(864 / 1000 × 648 × 3)
+  EXPECT_EQ(job.memoryLimit, kDefaultMaxmem);  // takes effect at the next start
+  EXPECT_EQ(host.statuses.back().text, "T186");
+}
+
+TEST_F(BuildPipelineTest, AllocationErrorOfALargeMosaic) {
+  P().settings.grid.mosW = 10000;
+  P().settings.grid.mosH = 8000;
+  AllocationError(P());
+  EXPECT_EQ(StoredMaxmem(), 240000);
+}
+
+TEST_F(BuildPipelineTest, StoppingTheRunLeavesTheMosaicUnmade) {
+  host.onProcessMessages = [&] { ProgressStopClick(P()); };
+  Start();
+  EXPECT_FALSE(P().job.running);
+  EXPECT_FALSE(P().job.mosaicComplete);
+  EXPECT_FALSE(P().job.busy);
+  EXPECT_EQ(P().job.resultView.Width(), G().resultW);
+  EXPECT_EQ(host.statuses.back().text, "T186");
+}
+
+TEST_F(BuildPipelineTest, RunAdjustsConflictingOptions) {
+  Click("MosaCkBox", true);
+  Click("SingleBox", true);
+  Change("MethodBox", 3);
+  Click("RotMaskBox", true);
+  Start();
+  EXPECT_FALSE(C().special.MosaCkBox.checked);
+  EXPECT_EQ(C().quality.MethodBox.itemIndex, 0);  // tiles from the source use "Random tiles"
+  EXPECT_FLOAT_EQ(P().settings.cellAspect, 1.0f);
+  EXPECT_EQ(P().settings.snapshot[2], G().cellW);  // square cells
+}
+
+TEST_F(BuildPipelineTest, LowResolutionCopyHoldsTheResult) {
+  Click("CBLoRes", true);
+  Start();
+  std::filesystem::path file = folders.macroPath;
+  file += "_LowRes.bmp";
+  Result<DecodedPicture> saved = ReadPicture(file);
+  ASSERT_TRUE(saved.ok()) << saved.error().Describe();
+  EXPECT_EQ(saved->picture, P().job.resultView);
+}
+
+TEST_F(BuildPipelineTest, OtherPatternsAreRefusedWithAMessage) {
+  Click("Radio2", true);
+  Start();
+  EXPECT_FALSE(P().job.busy);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Information);
+}
+
+TEST_F(BuildPipelineTest, WorkingSourceIsTrimmedToWholeCells) {
+  struct Case { int w, h, cellW, cellH; int expectedW, expectedH; };
+  const Case cases[] = {{100, 100, 36, 24, 72, 96}, {72, 48, 36, 24, 72, 48}, {30, 20, 36, 24, 36, 24}};
+  for (const Case& c : cases) {
+    P().job.workingSource = Bitmap32(c.w, c.h, Pixel32{1, 2, 3, 255});
+    P().settings.grid.cellW = c.cellW;
+    P().settings.grid.cellH = c.cellH;
+    MatchCropWithCellSize(P());
+    EXPECT_EQ(P().job.workingSource.Width(), c.expectedW);
+    EXPECT_EQ(P().job.workingSource.Height(), c.expectedH);
+    EXPECT_EQ(G().srcW, c.expectedW);
+    EXPECT_EQ(G().srcH, c.expectedH);
+  }
+}
+
+TEST_F(BuildPipelineTest, EditPositionMarkerIsALimeFrame) {
+  CreateEditPosImage(P());
+  const Bitmap32& marker = P().job.editPosImage;
+  ASSERT_EQ(marker.Width(), G().cellW + 3);
+  ASSERT_EQ(marker.Height(), G().cellH + 3);
+  const Pixel32 lime = ColorToPixel(MakeColor(0, 255, 0));
+  EXPECT_EQ(marker.At(2, 2), lime);
+  EXPECT_EQ(marker.At(1, 10), lime);
+  EXPECT_EQ(marker.At(G().cellW - 3, 10), lime);
+  EXPECT_EQ(marker.At(G().cellW / 2, G().cellH / 2).a, 0);
+  EXPECT_EQ(marker.At(0, 0).a, 0);
+}
+
+}  // namespace
+}  // namespace tessarik

@@ -1,0 +1,218 @@
+#include "job/MosaicSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Arith.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+using MosaicSettingsTest = testing::ProgramFixture;
+
+TEST_F(MosaicSettingsTest, DesignedSettingsGiveTheDesignedGrid) {
+  // The built-in source is 800 × 600; cells are 36 wide at aspect 1.5.
+  EXPECT_FLOAT_EQ(G().sizeFactor, 1.0f);
+  EXPECT_EQ(G().cellW, 36);
+  EXPECT_EQ(G().cellH, 24);
+  EXPECT_EQ(G().cols, 24);
+  EXPECT_EQ(G().rows, 27);
+  EXPECT_EQ(G().mosW, 864);
+  EXPECT_EQ(G().mosH, 648);
+  EXPECT_EQ(G().margin, 8);  // Round(2 × 2.5 + 3)
+  EXPECT_EQ(G().resultW, 896);
+  EXPECT_EQ(G().resultH, 680);
+  EXPECT_EQ(G().paperClass, "A5");
+  EXPECT_EQ(C().info.PaperLbl.caption, "7 x 5 cm  (A5)");
+  EXPECT_EQ(C().info.Label15.caption, "T50: 24 x 27 = 648");
+  EXPECT_EQ(C().info.SizePanel.caption, " T37: 1.7 MB");
+}
+
+TEST_F(MosaicSettingsTest, ColourWeightsRoundHalvesToEven) {
+  struct Case { int bar; int weight; };
+  const Case cases[] = {{0, 255}, {20, 0}, {2, 230}, {6, 178}, {4, 204}};
+  for (const Case& c : cases) {
+    Change("ColzBar", c.bar);
+    Change("BlendBar", c.bar);
+    ReadShadeGauges(P());
+    EXPECT_EQ(G().colorizeWeight, c.weight) << "ColzBar " << c.bar;
+    EXPECT_EQ(G().blendWeight, c.weight) << "BlendBar " << c.bar;
+  }
+}
+
+TEST_F(MosaicSettingsTest, SizeFactorAndCellWidth) {
+  struct Case { const char* name; int cellsize, maskSize; bool rotate, resize; float sf; int cellW; };
+  const Case cases[] = {
+      {"plain", 40, 50, false, false, 1.0f, 40},
+      {"tile size 1.5", 48, 75, false, false, 1.5f, 72},
+      {"rotated masks", 40, 50, true, false, 1.6f, 64},
+      {"resized masks", 36, 50, false, true, 1.6f, 58},  // 57.6
+      {"half tile size, tie", 25, 25, false, false, 0.5f, 12},  // 12.5 goes to the even 12
+  };
+  for (const Case& c : cases) {
+    Click("RotMaskBox", c.rotate);
+    Click("ResMaskBox", c.resize);
+    Change("CellsizeBar", c.cellsize);
+    Change("MaskSizeBar", c.maskSize);
+    EXPECT_FLOAT_EQ(G().sizeFactor, c.sf) << c.name;
+    EXPECT_EQ(G().cellW, c.cellW) << c.name;
+  }
+}
+
+TEST_F(MosaicSettingsTest, RandomGridHasMoreColumnsOnAShorterStep) {
+  const int plainWidth = G().mosW;
+  Change("DensityBar", 20);
+  Click("RandBox", true);
+  EXPECT_FLOAT_EQ(G().density, 1.6f);
+  EXPECT_EQ(G().jitter, 20);
+  EXPECT_EQ(G().cols, 38);  // Round(24 × 1.6)
+  // The width stays that of the plain grid, less what the whole number of steps cuts off.
+  EXPECT_EQ(G().mosW, (Round(38 * 36 / 1.6) / 38) * 38);
+  EXPECT_LT(plainWidth - G().mosW, G().cols);
+  EXPECT_EQ(G().resultW, G().mosW + 4 * G().margin + 2 * 20);
+}
+
+TEST_F(MosaicSettingsTest, PaperClassSetsTheRanges) {
+  struct Case { int paper; int amountMax, distMax, cellsizeMax; };
+  const Case cases[] = {{0, 50, 8, 100}, {1, 120, 10, 125}, {4, 330, 16, 200}, {5, 400, 18, 1800}};
+  for (const Case& c : cases) {
+    Change("PaperBox", c.paper);
+    EXPECT_EQ(C().quality.AmountBar.max, c.amountMax) << c.paper;
+    EXPECT_EQ(C().quality.DistBar.max, c.distMax) << c.paper;
+    EXPECT_EQ(C().quality.CellsizeBar.max, c.cellsizeMax) << c.paper;
+  }
+  // Back to A4: positions above the new maxima are cut to them.
+  Change("DistBar", 18);
+  Change("AmountBar", 100);
+  Change("PaperBox", 0);
+  EXPECT_EQ(C().quality.DistBar.position, 8);
+  EXPECT_EQ(C().quality.AmountBar.position, 50);
+  EXPECT_EQ(C().quality.DistLbl.caption, "T35: 8");
+}
+
+TEST_F(MosaicSettingsTest, StoneModeTogglesTheCellSizeRangeAndUnit) {
+  ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
+  EXPECT_TRUE(StoneMode(P()));
+  EXPECT_EQ(C().quality.CellsizeBar.min, 10);
+  EXPECT_EQ(C().quality.CellsizeBar.max, 40);
+  EXPECT_EQ(C().quality.CellsizeBar.position, 20);
+  EXPECT_EQ(C().quality.AmountBar.max, 200);
+  EXPECT_EQ(C().quality.CellsizeLbl.caption, "T33: 20 mm");
+
+  ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
+  EXPECT_FALSE(StoneMode(P()));
+  EXPECT_EQ(C().quality.CellsizeBar.min, 24);
+  EXPECT_EQ(C().quality.CellsizeBar.max, 100);
+  EXPECT_EQ(C().quality.CellsizeBar.position, 48);
+  EXPECT_EQ(C().quality.CellsizeLbl.caption, "T33: 48");
+}
+
+TEST_F(MosaicSettingsTest, LabelsShowTheirEntryAndValue) {
+  Change("ColzBar", 3);
+  Change("AngBar3", 70);
+  Change("MaskSizeBar", 60);
+  Change("QBar", 4);
+  Change("ThresholdBar", 7);
+  EXPECT_EQ(C().color.Label6.caption, "T41: 15%");
+  EXPECT_EQ(C().masks.AngLbl3.caption, "T31: 70%");
+  EXPECT_EQ(C().quality.Label51.caption, "T82: 1.20");
+  EXPECT_EQ(C().quality.QLbl.caption, "T92: 4");
+  EXPECT_EQ(G().lumWindow, 40);
+  EXPECT_EQ(G().threshold, 70);
+  EXPECT_EQ(C().special.Shape1.brushColor, MakeColor(70, 70, 70));
+  EXPECT_EQ(C().special.MosNumberLbl.caption, "33 x 25 (=825)");  // 800 × 600 in 24-pixel tiles
+
+  // Adaptive patterns add the level range to the amount and cell size labels.
+  Click("SmartRB", true);
+  Change("AmountBar", 24);
+  EXPECT_EQ(C().quality.AmountLbl.caption, "T27: 6 - 24");
+  EXPECT_EQ(C().quality.CellsizeLbl.caption, "T33: 36 - 144");
+}
+
+TEST_F(MosaicSettingsTest, RatioLabelNeedsTiles) {
+  P().library.TileCount = 0;
+  SizeChange(P());
+  EXPECT_FALSE(C().info.Label7.enabled);
+  EXPECT_EQ(C().info.Label7.caption, "T42: -");
+
+  P().library.TileCount = 1000;  // 648 cells
+  SizeChange(P());
+  EXPECT_EQ(C().info.Label7.caption, "T42: 0.6x");
+  EXPECT_FALSE(C().info.Label7.enabled);
+  P().library.TileCount = 648;
+  SizeChange(P());
+  EXPECT_TRUE(C().info.Label7.enabled);
+}
+
+TEST(EstimateTextTest, ComparisonsAreStrict) {
+  struct Case { double estimate; const char* text; };
+  const Case cases[] = {
+      {10, " Size: 10.0 MB"}, {10.5, " Size:  10 MB"}, {1000, " Size: 1000 MB"},
+      {1024, " Size: 1.00 GB"}, {10000, " Size: 9.77 GB"}, {20480, " Size: 20.0 GB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EstimateText("Size", c.estimate), c.text) << c.estimate;
+}
+
+TEST(PaperClassTest, NamesFollowTheLongAndShortSides) {
+  // Sides in pixels at 300 dpi: 210 mm = 2480.3 px, 148 mm = 1748.0 px.
+  struct Case { int w, h; const char* name; };
+  const Case cases[] = {
+      {2480, 1700, "A5"}, {2481, 1700, "A4"}, {1749, 1749, "A4"}, {3507, 2480, "A4"},
+      {3509, 2480, "A3"}, {14000, 9000, "A0"}, {14032, 9922, "XXL"}, {20000, 100, "XXL"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PaperClassName(c.w, c.h), c.name) << c.w << " x " << c.h;
+}
+
+TEST(ColorCodeTest, EncodesAndDecodes) {
+  EXPECT_EQ(EncodeColor(kWhite), 1255255255);
+  EXPECT_EQ(EncodeColor(kBlack), 1000000000);
+  EXPECT_EQ(EncodeColor(MakeColor(1, 20, 255)), 1001020255);
+  EXPECT_EQ(DecodeColor(1001020255), MakeColor(1, 20, 255));
+  EXPECT_EQ(DecodeColor(0), std::nullopt);
+  EXPECT_EQ(DecodeColor(1256000000), std::nullopt);
+  EXPECT_EQ(DecodeColor(255255255), std::nullopt);
+}
+
+TEST_F(MosaicSettingsTest, SnapshotRoundTripsThroughAnotherProgram) {
+  Change("PaperBox", 2);
+  Change("CellsizeBar", 60);
+  Change("AmountBar", 90);
+  Change("QBar", 3);
+  Change("DistBar", 9);
+  Change("ShapeBar", 100);
+  Change("ShiftBar", 5);
+  Change("MethodBox", 3);
+  Change("AngBar1", -90);
+  Change("MosBar", 40);
+  Click("ShadBox", true);
+  Click("LumBox", false);
+  Click("Radio3", true);
+  Click("SmartRB", true);
+  P().settings.backgroundColor = MakeColor(10, 200, 30);
+  const SettingsSnapshot taken = TakeSnapshot(P());
+  EXPECT_EQ(taken[38], 0);
+  EXPECT_EQ(taken[39], 1);
+  EXPECT_EQ(taken[53], 1010200030);
+
+  ScriptedHost otherHost;
+  Program other(otherHost, folders);
+  ASSERT_TRUE(FormCreate(other));
+  ApplySnapshot(other, taken);
+  EXPECT_EQ(TakeSnapshot(other), taken);
+  EXPECT_EQ(other.settings.gridColor, MakeColor(10, 200, 30));
+  EXPECT_FALSE(other.settings.applyingSnapshot);
+}
+
+TEST_F(MosaicSettingsTest, ApplyingASnapshotChecksOnlyOnesAndNeverWritesRadio4) {
+  Click("Radio4", true);
+  SettingsSnapshot snapshot = TakeSnapshot(P());
+  snapshot[21] = 2;  // ShadBox
+  snapshot[35] = 2;  // LumBox, designed checked
+  ApplySnapshot(P(), snapshot);
+  EXPECT_FALSE(C().masks.ShadBox.checked);
+  EXPECT_FALSE(C().color.LumBox.checked);
+  EXPECT_TRUE(C().pattern.Radio4.checked);  // a hexagon pattern is not restored, nor cleared
+}
+
+}  // namespace
+}  // namespace tessarik

@@ -1,0 +1,55 @@
+// A Program over a ScriptedHost in a fresh, installed home folder, started as the window starts,
+// with a text table whose entry n reads "Tn" so that tests can see which entries a text uses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host/ScriptedHost.h"
+#include "persistence/Installation.h"
+#include "support/TestSupport.h"
+#include "ui/MainProgram.h"
+#include "ui/Program.h"
+
+namespace tessarik::testing {
+
+class ProgramFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FolderOverrides overrides;
+    overrides.home = home.Path();
+    folders = ResolveFolders(overrides);
+    Result<InstallReport> installed = Install(folders);
+    ASSERT_TRUE(installed.ok()) << installed.error().Describe();
+    program = std::make_unique<Program>(host, folders);
+    for (int n = 1; n <= TextTable::kSize; ++n) program->texts.Set(n, "T" + std::to_string(n));
+    ASSERT_TRUE(FormCreate(*program));
+  }
+
+  Program& P() { return *program; }
+  MainControls& C() { return program->controls; }
+  const GridQuantities& G() { return program->settings.grid; }
+
+  // A user's change of a slider or list: the model takes the value, the handler runs.
+  void Change(const std::string& name, int value) {
+    Control* control = program->registry.Find(name);
+    ASSERT_NE(control, nullptr) << name;
+    ASSERT_EQ(SetControlValue(*control, value), "");
+    Dispatch(*program, name, Event::Change);
+  }
+  // A user's click on a check box or radio button that leaves it in `checked`.
+  void Click(const std::string& name, bool checked) {
+    Control* control = program->registry.Find(name);
+    ASSERT_NE(control, nullptr) << name;
+    ASSERT_EQ(SetControlValue(*control, checked ? 1 : 0), "");
+    Dispatch(*program, name, Event::Click);
+  }
+
+  TempDir home;
+  Folders folders;
+  ScriptedHost host;
+  std::unique_ptr<Program> program;
+};
+
+}  // namespace tessarik::testing
