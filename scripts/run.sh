@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs the installation step and the main job.
+#
+#   ./scripts/run.sh                 the settings of the designed defaults
+#   ./scripts/run.sh settings --set CellsizeBar=48 --set MaskSizeBar=75
+#   ./scripts/run.sh mosaic --source photo.jpg --out mosaic.jpg
+#
+# Arguments are those of tessarik-cli (see `build/tessarik-cli --help`).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/build.sh
+./build/tessarik-cli install
+if (($# == 0)); then
+  set -- settings
+fi
+./build/tessarik-cli "$@"
