@@ -51,6 +51,9 @@ void FlushNothing(png_structp) {}
 
 void SilentWarning(png_structp, png_const_charp) {}
 
+// Instead of printing, go straight back to the setjmp point; the message is not shown to users.
+[[noreturn]] void SilentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
@@ -58,7 +61,7 @@ uint32_t BigEndian32(const uint8_t* p) {
 enum class Outcome { Ok, Damaged, TooLarge, OutOfMemory };
 
 Outcome DecodeInto(MemoryReader* reader, Bitmap32* picture, bool* hasAlpha) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
   if (png == nullptr) return Outcome::OutOfMemory;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -109,7 +112,7 @@ Outcome DecodeInto(MemoryReader* reader, Bitmap32* picture, bool* hasAlpha) {
 }
 
 bool EncodeInto(const Bitmap32* picture, MemoryWriter* writer) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

@@ -93,12 +93,26 @@ Result<DecodedPicture> DecodeTiff(const uint8_t* data, size_t size) {
   const int ok = TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, /*stopOnError=*/1);
   TIFFClose(tif);
   if (!ok) return Error{kDamaged, ""};
+  // The RGBA interface gives colours multiplied by alpha (it premultiplies unassociated alpha
+  // itself); our pictures keep them straight.
   Pixel32* pixels = decoded.picture.Data();
   for (int64_t i = 0, n = decoded.picture.PixelCount(); i < n; ++i) {
     uint32_t v;
     std::memcpy(&v, &pixels[i], sizeof v);
-    pixels[i] = Pixel32{static_cast<uint8_t>(TIFFGetB(v)), static_cast<uint8_t>(TIFFGetG(v)),
-                        static_cast<uint8_t>(TIFFGetR(v)), static_cast<uint8_t>(decoded.hasAlpha ? TIFFGetA(v) : 255)};
+    Pixel32 p{static_cast<uint8_t>(TIFFGetB(v)), static_cast<uint8_t>(TIFFGetG(v)), static_cast<uint8_t>(TIFFGetR(v)),
+              255};
+    if (decoded.hasAlpha) {
+      const int a = static_cast<int>(TIFFGetA(v));
+      p.a = static_cast<uint8_t>(a);
+      if (a == 0) {
+        p.b = p.g = p.r = 0;
+      } else if (a < 255) {
+        p.b = static_cast<uint8_t>(std::min(255, (p.b * 255 + a / 2) / a));
+        p.g = static_cast<uint8_t>(std::min(255, (p.g * 255 + a / 2) / a));
+        p.r = static_cast<uint8_t>(std::min(255, (p.r * 255 + a / 2) / a));
+      }
+    }
+    pixels[i] = p;
   }
   return decoded;
 }
