@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Random.h"
+#include "engine/Sampling.h"
 #include "forms/ControlRegistry.h"
 #include "host/Host.h"
 #include "imaging/SourcePicture.h"
@@ -37,6 +38,7 @@ struct Program {
   JobState job;
   SourceState source;
   TileLibrary library;
+  CellGrid cells;  // the cell grid of the last run, its cell colours
   Folders folders;
   SettingsStore store;
   RandomGenerator random;
