@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
 
@@ -44,6 +48,7 @@ double TentKernel(double x) {
 struct Contributions {
   std::vector<int> first;
   std::vector<int32_t> weights;  // [output][taps]
+  std::vector<int16_t> weights16;  // the same, for 16-bit multiply-adds
   int taps = 0;
 };
 
@@ -115,6 +120,8 @@ Contributions ComputeContributions(int srcSize, int dstSize, Resampler filter) {
     }
     weights[largest] += kWeightOne - total;  // the weights sum to exactly one
   }
+  // Every weight lies within +-kWeightOne (the kernels' negative lobes are small), so 16 bits hold it.
+  result.weights16.assign(result.weights.begin(), result.weights.end());
   return result;
 }
 
@@ -125,7 +132,7 @@ inline uint8_t ClampToByte(int32_t fixedPoint) {
 
 // Filters every row of `src` (srcW x rows, N channels) into `dst` (dstW x rows).
 template <int N>
-void HorizontalPass(const uint8_t* src, int srcW, int rows, uint8_t* dst, int dstW,
+void HorizontalPassScalar(const uint8_t* src, int srcW, int rows, uint8_t* dst, int dstW,
                     const Contributions& c) {
   for (int y = 0; y < rows; ++y) {
     const uint8_t* srcRow = src + static_cast<size_t>(y) * srcW * N;
@@ -142,6 +149,56 @@ void HorizontalPass(const uint8_t* src, int srcW, int rows, uint8_t* dst, int ds
       for (int ch = 0; ch < N; ++ch) dstRow[x * N + ch] = ClampToByte(acc[ch]);
     }
   }
+}
+
+#if defined(__SSE2__)
+// Four channels with SSE2: two source pixels per step, each channel's pair of samples multiplied
+// by the pair of weights and summed in one madd.
+void HorizontalPass4(const uint8_t* src, int srcW, int rows, uint8_t* dst, int dstW, const Contributions& c) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi32(kWeightOne >> 1);
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* srcRow = src + static_cast<size_t>(y) * srcW * 4;
+    uint8_t* dstRow = dst + static_cast<size_t>(y) * dstW * 4;
+    for (int x = 0; x < dstW; ++x) {
+      const int16_t* weights = &c.weights16[static_cast<size_t>(x) * c.taps];
+      const uint8_t* s = srcRow + static_cast<size_t>(c.first[x]) * 4;
+      const int taps = std::min(c.taps, srcW - c.first[x]);
+      __m128i acc = zero;
+      int k = 0;
+      for (; k + 1 < taps; k += 2) {
+        __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + k * 4)), zero);
+        px = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));  // b0 b1 g0 g1 r0 r1 a0 a1
+        const __m128i w = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(weights[k]) |
+                                                              (static_cast<uint32_t>(static_cast<uint16_t>(weights[k + 1])) << 16)));
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(px, w));
+      }
+      if (k < taps) {
+        int32_t one;
+        std::memcpy(&one, s + k * 4, 4);
+        __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(one), zero);
+        px = _mm_unpacklo_epi16(px, zero);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(static_cast<uint16_t>(weights[k]))));
+      }
+      acc = _mm_srai_epi32(_mm_add_epi32(acc, half), kWeightBits);
+      __m128i packed = _mm_packs_epi32(acc, acc);
+      packed = _mm_packus_epi16(packed, packed);
+      const int32_t out = _mm_cvtsi128_si32(packed);
+      std::memcpy(dstRow + x * 4, &out, 4);
+    }
+  }
+}
+#endif
+
+template <int N>
+void HorizontalPass(const uint8_t* src, int srcW, int rows, uint8_t* dst, int dstW, const Contributions& c) {
+#if defined(__SSE2__)
+  if constexpr (N == 4) {
+    HorizontalPass4(src, srcW, rows, dst, dstW, c);
+    return;
+  }
+#endif
+  HorizontalPassScalar<N>(src, srcW, rows, dst, dstW, c);
 }
 
 // Filters every column of `src` (width x srcH, `rowBytes` per row) into `dst` (width x dstH),

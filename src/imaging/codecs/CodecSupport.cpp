@@ -56,7 +56,10 @@ Status WriteFileAtomically(const std::filesystem::path& path, const std::vector<
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()), counter.fetch_add(1));
-    temporary = folder / ("." + path.filename().string() + suffix);
+    std::string name = ".";
+    name += path.filename().string();
+    name += suffix;
+    temporary = folder / name;
     // 0666 before the umask: the same permissions as any newly created file.
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return WriteError(path, errno);
