@@ -85,6 +85,12 @@ void MultiplyShadow(Bitmap32& canvas, const Bitmap32& shadow, int dx, int dy) {
 
 void MaskedComposite(Bitmap32& canvas, const Bitmap32& tile, const Bitmap32& mask, int mx, int my,
                      bool useMask) {
+  if (&tile == &canvas || (useMask && &mask == &canvas)) {
+    // The canvas is written while the tile and mask are read at an offset: read from a snapshot.
+    const Bitmap32 snapshot = canvas;
+    MaskedComposite(canvas, &tile == &canvas ? snapshot : tile, &mask == &canvas ? snapshot : mask, mx, my, useMask);
+    return;
+  }
   const int cw = canvas.Width();
   const int ch = canvas.Height();
   // Only where the inverted mask is not black does the tile show: the mask's rectangle, or the

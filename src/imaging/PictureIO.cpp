@@ -66,9 +66,9 @@ Result<DecodedPicture> ReadPicture(const std::filesystem::path& path, const Read
   return ReadPictureFromMemory(bytes.data(), bytes.size(), name, options);
 }
 
-bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture) {
+bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture, const ReadOptions& options) {
   try {
-    Result<DecodedPicture> decoded = ReadPicture(path);
+    Result<DecodedPicture> decoded = ReadPicture(path, options);
     if (!decoded) return false;
     picture = ToBitmap24(decoded->picture);
     return true;

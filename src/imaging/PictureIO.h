@@ -51,8 +51,10 @@ Result<DecodedPicture> ReadPictureFromMemory(const void* data, size_t size, cons
                                              const ReadOptions& options = {});
 
 // Reads any picture into a device picture (alpha dropped). On any failure returns false and leaves
-// `picture` as it was.
-bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture);
+// `picture` as it was. A tile that will be cropped to the cell's aspect and resized to cellW x cellH
+// may pass ReadOptions{cellW, cellH}: any picture at least that large still crops to at least
+// cellW x cellH, and JPEG files then decode at a reduced scale, much faster.
+bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture, const ReadOptions& options = {});
 
 // Baseline JPEG, 4:2:0 chroma, quality 1..100, JFIF density in dots per inch. Alpha is dropped.
 Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch);

@@ -1,4 +1,10 @@
 // The caches of resized and rotated masks, overlays and shadows.
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
 
@@ -21,7 +27,9 @@ void BuildVariantCache(const Bitmap32& source, VariantCache& cache, VariantKind 
   const int w = source.Width();
   const int h = source.Height();
   // The rotation depends only on the rotation step: turn once per step, then scale per entry.
-  for (int k = 0; k <= kVariantSteps; ++k) {
+  // Rotation steps are independent and write disjoint entries, so they are shared among threads;
+  // every entry comes out the same as built in order.
+  auto buildRotationStep = [&](int k) {
     Bitmap32 turned;
     RotateInFrame(turned, source, fill, VariantAngle(settings, k), settings.filter);
     for (int i = 0; i <= kVariantSteps; ++i) {
@@ -37,7 +45,28 @@ void BuildVariantCache(const Bitmap32& source, VariantCache& cache, VariantKind 
       entry.SetSize(w, h, fill);
       CopyRect(entry, Round((w - cw) / 2.0), Round((h - ch) / 2.0), copy);
     }
+  };
+  const int steps = kVariantSteps + 1;
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  std::atomic<int> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    for (int k = next++; k < steps; k = next++) {
+      try {
+        buildRotationStep(k);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < workers; ++t) helpers.emplace_back(work);
+    work();
   }
+  if (failure) std::rethrow_exception(failure);  // out of memory in a helper: as if built in order
 }
 
 }  // namespace tessarik

@@ -251,6 +251,14 @@ TEST(Functions32MaskedComposite, BlackMaskShowsWhiteHidesGreyBlends) {
   }
   EXPECT_EQ(canvas.At(0, 1), back);
   EXPECT_EQ(canvas.At(4, 1), back);
+
+  // The canvas composed onto itself through its own pixels as the mask behaves like a copy.
+  Bitmap32 self = CoordinatePicture(6, 5);
+  Bitmap32 expected = self;
+  const Bitmap32 copy = self;
+  MaskedComposite(expected, copy, copy, 1, 2, true);
+  MaskedComposite(self, self, self, 1, 2, true);
+  EXPECT_EQ(self, expected);
 }
 
 // ---- Shadow picture ---------------------------------------------------------------------------

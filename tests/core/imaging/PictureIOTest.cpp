@@ -433,6 +433,12 @@ TEST(PictureIOErrors, LoadTilePictureLeavesThePictureOnFailure) {
   ASSERT_EQ(picture.Width(), 4);
   ASSERT_EQ(picture.Height(), 5);
   EXPECT_EQ(picture.At(3, 4), (Pixel24{tile.At(3, 4).b, tile.At(3, 4).g, tile.At(3, 4).r}));
+
+  // With the cell size as the minimum, a JPEG tile decodes at the reduced scale.
+  ASSERT_TRUE(WriteJpeg(dir / "tile.jpg", SmoothPicture(400, 300, false), 90, 96));
+  ASSERT_TRUE(LoadTilePicture(dir / "tile.jpg", picture, ReadOptions{48, 48}));
+  EXPECT_EQ(picture.Width(), 100);
+  EXPECT_EQ(picture.Height(), 75);
 }
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
