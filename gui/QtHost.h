@@ -1,0 +1,88 @@
+// The host of the desktop program: message boxes, the status panel, the progress window, the
+// timer and letting pending events run, with Qt widgets.
+//
+// The host is created before the Program (which needs it) and before the main window (which needs
+// the Program): `Attach` gives it the program, `SetView` the window that shows the status panel
+// and the result. Everything is called on the GUI thread.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "host/Host.h"
+
+namespace tessarik {
+struct Program;
+}
+
+namespace tessarik::gui {
+
+class ProgressDialog;
+
+// What the host shows in the main window.
+class HostView {
+ public:
+  virtual ~HostView() = default;
+  // The status panel's text (already with its leading blank) and colour (green while busy).
+  virtual void ShowStatus(const QString& text, bool busy) = 0;
+  // The result view's picture changed.
+  virtual void ResultChanged() = 0;
+  // The status bar timer's interval.
+  virtual void TimerIntervalChanged(int milliseconds) = 0;
+  // The window that message boxes and the progress window belong to.
+  virtual QWidget* DialogParent() = 0;
+};
+
+class QtHost : public Host {
+ public:
+  // Real event-loop passes are at least this far apart; the calls in between return at once, so
+  // that a loop calling ProcessMessages per item costs nothing.
+  static constexpr qint64 kProcessMessagesIntervalMs = 15;
+
+  // Monotonic milliseconds; the default is a steady clock. Tests pass their own.
+  using Clock = std::function<qint64()>;
+
+  explicit QtHost(Clock clock = {});
+  ~QtHost() override;
+
+  void Attach(Program& program) { program_ = &program; }
+  void SetView(HostView* view) { view_ = view; }
+
+  MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
+  void SetStatus(const std::string& text, bool busy) override;
+  void ProcessMessages() override;
+  void ShowProgress(const ProgressWindow& window) override;
+  void SetTimerInterval(int milliseconds) override;
+  void RepaintResult() override;
+
+  // The progress window, once a long operation has opened it (nullptr before).
+  ProgressDialog* Progress() const;
+  int TimerInterval() const { return timerInterval_; }
+
+ private:
+  Clock clock_;
+  QElapsedTimer steady_;
+  qint64 lastPass_ = -1;
+  Program* program_ = nullptr;
+  HostView* view_ = nullptr;
+  QPointer<ProgressDialog> progress_;
+  int timerInterval_ = 1000;
+};
+
+// The title of the program's message boxes.
+inline constexpr const char* kMessageTitle = "Tessarik Pro";
+
+// A message box for a core message: "\r\n" in the text become line breaks, the icon and the
+// buttons follow the request (the first button is the default, as Enter answers it).
+std::unique_ptr<QMessageBox> CreateMessageBox(const std::string& text, MessageIcon icon,
+                                              MessageButtons buttons, QWidget* parent);
+
+// The core's answer for the button that closed a message box (Escape or the window's close button
+// give the box's escape button: Cancel or No; a box with OK alone answers OK).
+MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons buttons);
+
+}  // namespace tessarik::gui
