@@ -4,6 +4,16 @@
 //
 // Both files are plain text with CR LF line ends; the data file's fields are "%5d". A library's
 // files live in the Libraries folder; its name is the list file's name without ".lst".
+//
+// Loading is all or nothing: the new library is read (or computed) into a record of its own and
+// becomes `program.library` only when it is complete. A list that cannot be read, a data file that
+// is short, holds a field that is not a number or a value out of its range, a library of more than
+// kMaxLibraryTiles pictures, or a cancelled computation leave the previous library current, as it
+// was. Files are replaced by writing a temporary file beside them and renaming it, so a crash never
+// leaves a half-written list or data file.
+//
+// Every function here runs on the user-interface thread; computing the data may decode and measure
+// pictures on worker threads, which touch no program state and call no host function.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +27,9 @@
 namespace tessarik {
 
 struct Program;
+struct Folders;
+
+// ---- Measurement and index ----------------------------------------------------------------------
 
 // The block measurement of one picture (24-bit): blocks of Round((W - 3) / 3) × Round((H - 3) / 3)
 // sampled on a grid of at most 8 × 8 pixels. False when the picture's pixels cannot be read (a
@@ -30,5 +43,86 @@ void BuildLumIndex(TileLibrary& library, const std::vector<int>& luminance);
 // Ascending Shell sort of keys[1..n] carrying companion[1..n] along (gaps 1, 4, 13, 40, ...; an
 // element moves down only past strictly greater keys). Matching uses it too.
 void SortPairs(std::vector<int>& keys, std::vector<int>& companion, int n);
+
+// ---- Files --------------------------------------------------------------------------------------
+
+// "Name" or "Name.lst" -> "Name.lst"; the library's name is the part before ".lst".
+std::string ListFileName(const std::string& name);
+std::string LibraryName(const std::string& listFileName);
+std::filesystem::path ListFilePath(const Folders& folders, const std::string& listFileName);
+std::filesystem::path DataFilePath(const Folders& folders, const std::string& listFileName);
+
+// The lines of a list file (CR LF or LF ends; a last line without an end counts). Errors: the file
+// cannot be opened or read, or names more than kMaxLibraryTiles pictures.
+Result<std::vector<std::string>> ReadListFile(const std::filesystem::path& path);
+// One path per line, CR LF, written atomically.
+Status WriteListFile(const std::filesystem::path& path, const std::vector<std::string>& paths);
+
+// The data file's text of a complete record: 10 × N + 256 lines.
+std::string FormatLibraryData(const TileLibrary& library);
+// Fills the luminance index and the block arrays of `library` (whose TileCount comes from its list)
+// from a data file's text. On any error `library` is left exactly as it was.
+Status ParseLibraryData(const std::string& text, TileLibrary& library);
+
+// Reads `library`'s data file (the list file's name with ".dat"): true when read, false when there
+// is none; an error when it cannot be read or is damaged (the record is then left as it was).
+Result<bool> ReadLibraryData(const Folders& folders, TileLibrary& library);
+// Writes the data file from the record, atomically, unless a file of that name exists already (to
+// replace a data file, delete it first).
+Status WriteLibraryData(const Folders& folders, const TileLibrary& library);
+
+// ---- Loading ------------------------------------------------------------------------------------
+
+// How computing the data of a library runs: `threads` workers decode and measure the pictures
+// (0: one per processor core; 1: everything on the calling thread). The result does not depend on it.
+struct ComputeOptions {
+  int threads = 0;
+};
+
+enum class LibraryLoad { Loaded, Cancelled };
+
+// Reads the named library's list file into a new record (name, TileCount, TilePaths, arrays sized
+// for N tiles), with the status texts and the LibPanel caption of a load. The current library is
+// not touched; LoadLibraryData makes the record current.
+Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFileName);
+
+// Fills `incoming`'s arrays from its data file, or computes them from its pictures (with the
+// progress window; rejected pictures leave the list file, which is rewritten) and writes the data
+// file; then `incoming` becomes program.library. On an error or a cancel the previous library stays
+// current and LibPanel names it again.
+Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, const ComputeOptions& options = {});
+
+// LoadLibraryList then LoadLibraryData, as every caller does; a failure is also shown in an error
+// message box (a cancel is not).
+Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileName,
+                                const ComputeOptions& options = {});
+
+// ---- Libraries of the Libraries folder ----------------------------------------------------------
+
+struct LibraryInfo {
+  std::string name;                  // without ".lst"
+  int tileCount = 0;                 // lines of the list file
+  bool dataFilePresent = false;
+  std::filesystem::path listFile, dataFile;
+};
+
+// The list file names ("Name.lst") of the Libraries folder, sorted.
+std::vector<std::string> ListLibraries(const Folders& folders);
+
+// What the files of one library hold; an error when its list file cannot be read.
+Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& name);
+
+struct CreateOptions {
+  bool subfolders = false;  // also the pictures of every folder below
+  bool replace = false;     // an existing library of that name is replaced (its data file deleted)
+  ComputeOptions compute;
+};
+
+// A library from a folder's ".jpg", ".jpeg" and ".bmp" pictures (extensions in any case), sorted by
+// path: writes the list file (file names in lower case where that names the same file), then loads
+// it, computing its data file. Refuses a name that is empty, holds "/", or exists already (unless
+// `replace`). Cancelling keeps the list file; the next load computes the data.
+Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const std::filesystem::path& folder,
+                                            const std::string& name, const CreateOptions& options = {});
 
 }  // namespace tessarik

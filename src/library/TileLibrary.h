@@ -16,6 +16,12 @@ namespace tessarik {
 constexpr int kBlockGrid = 3;
 constexpr int kBlocks = kBlockGrid * kBlockGrid;
 
+// Most tiles a library may hold: the candidate table stores tile numbers in 16 bits.
+constexpr int kMaxLibraryTiles = 65535;
+// Largest luminance (100 × the largest green mean) and the number of green levels.
+constexpr int kMaxLuminance = 25500;
+constexpr int kLevels = 256;
+
 // The block index of block column x and block row y (both 1..3), column-major as the data file
 // stores them: (1,1), (1,2), (1,3), (2,1), ...
 constexpr int BlockIndex(int x, int y) { return (x - 1) * kBlockGrid + (y - 1); }
@@ -40,7 +46,7 @@ struct TileLibrary {
   std::vector<BlockSignature> blocks;  // 1..N: TileRed, TileGreen, TileBlue of each tile
   std::vector<int> SortedLum;          // 1..N: luminances ascending, 0..25500
   std::vector<int> SortedTile;         // 1..N: the tile at each sorted position
-  std::array<int, 256> LumStart{};     // green level -> first sorted position; [255] = N
+  std::array<int, kLevels> LumStart{};     // green level -> first sorted position; [255] = N
 
   int TileRed(int t, int x, int y) const { return blocks[t].red[BlockIndex(x, y)]; }
   int TileGreen(int t, int x, int y) const { return blocks[t].green[BlockIndex(x, y)]; }

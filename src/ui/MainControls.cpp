@@ -32,13 +32,14 @@ std::vector<Control*> MainControls::All() {
       &pa.RandBox, &pa.DensityBar, &pa.RandomBar, &pa.RandSeqBox, &pa.SmartRB, &pa.NestBar,
       &pa.AccuBar, &pa.RedrawBox, &pa.CircAmountBar, &pa.CircDensityBar, &pa.CircBalanceBar,
       &pa.CircAngleBar, &pa.RandomLbl, &pa.AmountRLbl, &pa.NestLbl, &pa.AccuLbl,
+      &pa.Label42, &pa.Label44, &pa.Label46, &pa.Label48,
       &s.TabSpecial, &s.MosaCkBox, &s.MosBar, &s.SingleBox, &s.AutoBox, &s.SourceBox,
       &s.ThresholdBar, &s.Shape1, &s.MosSizeLbl, &s.MosNumberLbl, &s.ThresholdLbl,
       &pr.BrightBar, &pr.ContrastBar, &pr.SatBar, &pr.ColzBar2, &pr.BlendBar2, &pr.ContrastBar2,
       &pr.BrightLbl, &pr.ContrastLbl, &pr.SatLbl, &pr.ColzLbl2, &pr.BlendLbl2, &pr.ContrastLbl2,
       &pr.Label40, &pr.ApplyPostBtn, &pr.CBLoRes,
-      &i.StartBtn, &i.Label7, &i.Label15, &i.Label17, &i.PaperLbl, &i.StatusPanel, &i.SizePanel,
-      &i.PosPanel, &i.TabPreproc, &i.TabResult, &i.TabPostproc, &i.TabPaint, &i.PaintBox,
+      &i.StartBtn, &i.Label7, &i.Label15, &i.Label17, &i.PaperLbl, &i.RenderLbl, &i.StatusPanel, &i.SizePanel,
+      &i.PosPanel, &i.LibPanel, &i.TabPreproc, &i.TabResult, &i.TabPostproc, &i.TabPaint, &i.PaintBox,
       &menu.Savestonedata1, &menu.Savemosaicdata1,
   };
 }

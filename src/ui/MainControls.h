@@ -100,6 +100,10 @@ struct PatternTab {
   Label AmountRLbl{"AmountRLbl"};
   Label NestLbl{"NestLbl"};
   Label AccuLbl{"AccuLbl"};
+  Label Label42{"Label42"};  // the circular sliders' labels
+  Label Label44{"Label44"};
+  Label Label46{"Label46"};
+  Label Label48{"Label48"};
 };
 
 // Tab "Special".
@@ -143,9 +147,11 @@ struct InfoControls {
   Label Label15{"Label15"};  // mosaic size
   Label Label17{"Label17"};  // library coverage
   Label PaperLbl{"PaperLbl"};
+  Label RenderLbl{"RenderLbl"};  // the time of the last run
   Panel StatusPanel{"StatusPanel"};
   Panel SizePanel{"SizePanel"};
   Panel PosPanel{"PosPanel"};
+  Panel LibPanel{"LibPanel"};  // the current library's name
   TabSheet TabPreproc{"TabPreproc", "    Pre-process    "};
   TabSheet TabResult{"TabResult", "Mosaic result"};
   TabSheet TabPostproc{"TabPostproc", "Post-process"};

@@ -1,0 +1,265 @@
+// The list file and the data file of a library: their text, reading them and writing them whole.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/Format.h"
+#include "library/LibraryMgt.h"
+#include "persistence/Folders.h"
+
+namespace tessarik {
+
+namespace {
+
+constexpr const char* kListExtension = ".lst";
+constexpr const char* kDataExtension = ".dat";
+constexpr int kFieldWidth = 5;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+Result<std::string> ReadWholeFile(const std::filesystem::path& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{std::string("The library's ") + what + " cannot be opened: " + std::strerror(errno), path.string()};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Error{std::string("The library's ") + what + " cannot be read", path.string()};
+  return bytes;
+}
+
+// Writes `bytes` to a new temporary file beside `path`, flushes it to the disk and renames it over
+// `path`: a reader sees the old file or the whole new one, never a part.
+Status WriteFileWhole(const std::filesystem::path& path, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path temporary =
+      path.string() + Format(".tmp%d-%u", static_cast<int>(getpid()), counter.fetch_add(1));
+  const auto fail = [&](const char* doing) {
+    const std::string reason = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return Error{std::string("The library file could not be ") + doing + ": " + reason, path.string()};
+  };
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return Error{std::string("The library file could not be created: ") + std::strerror(errno), path.string()};
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return fail("written");
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return fail("written");
+  }
+  if (::close(fd) != 0) return fail("written");
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("saved");
+  return Ok();
+}
+
+// One line of the data file: its fields, each "%5d", then CR LF.
+void AppendFields(std::string& text, std::initializer_list<int> values) {
+  char field[16];
+  for (int v : values) {
+    std::snprintf(field, sizeof field, "%5d", v);
+    text += field;
+  }
+  text += "\r\n";
+}
+
+// Reads the data file's lines in order, each as fields of five characters taken by position.
+class DataReader {
+ public:
+  explicit DataReader(const std::string& text) : text_(text) {}
+
+  // The next line's `count` fields, each checked against [lo, hi]; false with `error` set otherwise.
+  bool Next(int count, const int* lo, const int* hi, int* values, const char* what) {
+    if (pos_ >= text_.size()) return Fail(Format("The library's data file ends early, at line %d", line_ + 1));
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string::npos) end = text_.size();
+    size_t length = end - pos_;
+    if (length > 0 && text_[pos_ + length - 1] == '\r') --length;
+    const char* begin = text_.data() + pos_;
+    pos_ = end + 1;
+    ++line_;
+    for (int f = 0; f < count; ++f) {
+      const size_t offset = static_cast<size_t>(f) * kFieldWidth;
+      if (length < offset + kFieldWidth) return Fail(Format("Line %d of the library's data file is too short", line_));
+      const char* c = begin + offset;
+      const char* stop = c + kFieldWidth;
+      while (c < stop && *c == ' ') ++c;
+      if (c == stop) return Fail(Format("Line %d of the library's data file holds an empty field", line_));
+      int value = 0;
+      for (; c < stop; ++c) {
+        if (*c < '0' || *c > '9')
+          return Fail(Format("Line %d of the library's data file holds a field that is not a number", line_));
+        value = value * 10 + (*c - '0');
+      }
+      if (value < lo[f] || value > hi[f])
+        return Fail(Format("Line %d of the library's data file holds %s %d, outside %d..%d", line_, what, value,
+                           lo[f], hi[f]));
+      values[f] = value;
+    }
+    return true;
+  }
+
+  // True when nothing but empty lines follows.
+  bool AtEnd() const {
+    for (size_t i = pos_; i < text_.size(); ++i)
+      if (text_[i] != '\r' && text_[i] != '\n') return false;
+    return true;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  const std::string& text_;
+  size_t pos_ = 0;
+  int line_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+std::string ListFileName(const std::string& name) { return EndsWith(name, kListExtension) ? name : name + kListExtension; }
+
+std::string LibraryName(const std::string& listFileName) {
+  return EndsWith(listFileName, kListExtension) ? listFileName.substr(0, listFileName.size() - 4) : listFileName;
+}
+
+std::filesystem::path ListFilePath(const Folders& folders, const std::string& listFileName) {
+  return folders.libraries / ListFileName(listFileName);
+}
+
+std::filesystem::path DataFilePath(const Folders& folders, const std::string& listFileName) {
+  return folders.libraries / (LibraryName(ListFileName(listFileName)) + kDataExtension);
+}
+
+Result<std::vector<std::string>> ReadListFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return Error{"The library's list file is a folder", path.string()};
+  Result<std::string> bytes = ReadWholeFile(path, "list file");
+  if (!bytes) return bytes.error();
+  const std::string& text = *bytes;
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    size_t length = end - pos;
+    if (length > 0 && text[pos + length - 1] == '\r') --length;
+    lines.emplace_back(text, pos, length);
+    if (static_cast<int>(lines.size()) > kMaxLibraryTiles)
+      return Error{Format("The library names more than %d pictures, more than a library may hold", kMaxLibraryTiles),
+                   path.string()};
+    pos = end + 1;
+  }
+  return lines;
+}
+
+Status WriteListFile(const std::filesystem::path& path, const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& p : paths) {
+    text += p;
+    text += "\r\n";
+  }
+  return WriteFileWhole(path, text);
+}
+
+std::string FormatLibraryData(const TileLibrary& library) {
+  const int n = library.TileCount;
+  std::string text;
+  text.reserve(static_cast<size_t>(n) * (12 + 9 * 17) + kLevels * 7);
+  for (int s = 1; s <= n; ++s) AppendFields(text, {library.SortedLum[s], library.SortedTile[s]});
+  for (int v = 0; v < kLevels; ++v) AppendFields(text, {library.LumStart[v]});
+  for (int t = 1; t <= n; ++t)
+    for (int x = 1; x <= kBlockGrid; ++x)
+      for (int y = 1; y <= kBlockGrid; ++y)
+        AppendFields(text, {library.TileRed(t, x, y), library.TileGreen(t, x, y), library.TileBlue(t, x, y)});
+  return text;
+}
+
+Status ParseLibraryData(const std::string& text, TileLibrary& library) {
+  const int n = library.TileCount;
+  std::vector<int> sortedLum(n + 1, 0), sortedTile(n + 1, 0);
+  std::array<int, kLevels> lumStart{};
+  std::vector<BlockSignature> blocks(n + 1);
+  DataReader reader(text);
+  auto failed = [&]() { return Status(Error{reader.error(), ""}); };
+
+  {
+    const int lo[2] = {0, 1}, hi[2] = {kMaxLuminance, n};
+    int v[2];
+    for (int s = 1; s <= n; ++s) {
+      if (!reader.Next(2, lo, hi, v, "the luminance index value")) return failed();
+      sortedLum[s] = v[0];
+      sortedTile[s] = v[1];
+    }
+  }
+  {
+    // Level entries are sorted positions 1..N; an empty library holds 0 and 1.
+    const int lo[1] = {n == 0 ? 0 : 1}, hi[1] = {std::max(n, 1)};
+    for (int level = 0; level < kLevels; ++level)
+      if (!reader.Next(1, lo, hi, &lumStart[level], "the level start")) return failed();
+  }
+  {
+    const int lo[3] = {0, 0, 0}, hi[3] = {255, 255, 255};
+    int v[3];
+    for (int t = 1; t <= n; ++t) {
+      for (int x = 1; x <= kBlockGrid; ++x) {
+        for (int y = 1; y <= kBlockGrid; ++y) {
+          if (!reader.Next(3, lo, hi, v, "the block mean")) return failed();
+          const int i = BlockIndex(x, y);
+          blocks[t].red[i] = static_cast<uint8_t>(v[0]);
+          blocks[t].green[i] = static_cast<uint8_t>(v[1]);
+          blocks[t].blue[i] = static_cast<uint8_t>(v[2]);
+        }
+      }
+    }
+  }
+  // More lines than N pictures need: the data file was written for another list.
+  if (!reader.AtEnd())
+    return Error{Format("The library's data file holds more lines than its %d pictures need", n), ""};
+
+  library.SortedLum = std::move(sortedLum);
+  library.SortedTile = std::move(sortedTile);
+  library.LumStart = lumStart;
+  library.blocks = std::move(blocks);
+  return Ok();
+}
+
+Result<bool> ReadLibraryData(const Folders& folders, TileLibrary& library) {
+  const std::filesystem::path path = DataFilePath(folders, library.name);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  Result<std::string> bytes = ReadWholeFile(path, "data file");
+  if (!bytes) return bytes.error();
+  Status parsed = ParseLibraryData(*bytes, library);
+  if (!parsed) return Error{parsed.error().message, path.string()};
+  return true;
+}
+
+Status WriteLibraryData(const Folders& folders, const TileLibrary& library) {
+  const std::filesystem::path path = DataFilePath(folders, library.name);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return Ok();
+  return WriteFileWhole(path, FormatLibraryData(library));
+}
+
+}  // namespace tessarik
