@@ -9,6 +9,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "core/AtomicFile.h"
+
 namespace tessarik {
 namespace {
 
@@ -76,18 +78,6 @@ int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   }
   ::close(fd);
   return 0;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -162,46 +152,7 @@ std::string IniFile::Text() const {
 }
 
 Status IniFile::Save(const std::filesystem::path& path) const {
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  std::filesystem::path target = path;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
-    const std::filesystem::path linked = std::filesystem::read_symlink(target, ec);
-    if (!ec) target = linked.is_absolute() ? linked : target.parent_path() / linked;
-  }
-  const std::filesystem::path folder =
-      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                          "-" + std::to_string(counter++));
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return FileError("Could not save the file", errno, path);
-
-  // A replaced file keeps its permissions; a new one gets the usual ones (0666 less the umask).
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-
-  const std::string bytes = Text();
-  int failure = 0;
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) failure = errno;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(temporary.c_str());
-    return FileError("Could not save the file", failure, path);
-  }
-  // Make the rename itself durable.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return Ok();
+  return WriteFileAtomically(path, Text(), "Could not save the file");
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {

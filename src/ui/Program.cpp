@@ -2,6 +2,7 @@
 
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/RunLog.h"
 #include "patterns/PatternSettings.h"
 
 namespace tessarik {
@@ -18,6 +19,7 @@ Program::Program(Host& h) : Program(h, ResolveFolders()) {}
 
 Program::Program(Host& h, Folders f) : host(h), folders(std::move(f)), store(folders.StoreFile()) {
   RegisterMainControls(*this);
+  job.runLog = NewRunLogMemo();
 }
 
 void RegisterMainControls(Program& program) {
