@@ -88,7 +88,10 @@ const std::vector<OptionTab>& OptionTabLayout() {
         {QT_TRANSLATE_NOOP("MainWindow", "Adaptive patterns"),
          {{"SmartRB"}, {"NestBar", "NestLbl"}, {"AccuBar", "AccuLbl"}, {"RedrawBox"}}},
         {QT_TRANSLATE_NOOP("MainWindow", "Circular patterns"),
-         {{"CircAmountBar"}, {"CircDensityBar"}, {"CircBalanceBar"}, {"CircAngleBar"}}}}},
+         {{"CircAmountBar", "Label42"},
+          {"CircDensityBar", "Label44"},
+          {"CircBalanceBar", "Label46"},
+          {"CircAngleBar", "Label48"}}}}},
       {"TabSpecial",
        {{QT_TRANSLATE_NOOP("MainWindow", "Tiles from the source"),
          {{"MosaCkBox"}, {"MosBar", "MosSizeLbl"}, {"MosNumberLbl"}}},
@@ -175,7 +178,10 @@ QWidget* MainWindow::BuildLeftColumn() {
   info->setObjectName("InfoBox");
   auto* infoLayout = new QVBoxLayout(info);
   infoLayout->setSpacing(2);
-  for (const char* name : {"Label7", "Label15", "Label17", "PaperLbl"}) infoLayout->addWidget(binder_->Widget(name));
+  // Ratio library/cells, library coverage, mosaic size, time of the last run, print size.
+  for (const char* name : {"Label7", "Label17", "Label15", "RenderLbl", "PaperLbl"}) {
+    infoLayout->addWidget(binder_->Widget(name));
+  }
   layout->addWidget(info);
 
   layout->addWidget(BuildOptionTabs(), 1);
@@ -281,11 +287,12 @@ void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar1");
   QWidget* status = binder_->Widget("StatusPanel");
-  status->setMinimumWidth(64);
-  bar->addWidget(status, 1);
+  status->setMinimumWidth(180);
+  bar->addWidget(status);
   QWidget* position = binder_->Widget("PosPanel");
   position->setMinimumWidth(128);
   bar->addWidget(position);
+  bar->addWidget(binder_->Widget("LibPanel"), 1);
   auto* size = static_cast<QLabel*>(binder_->Widget("SizePanel"));
   size->setMinimumWidth(90);
   size->setAlignment(Qt::AlignCenter);

@@ -1,0 +1,88 @@
+// Helpers of the desktop program's tests: a started program over a real QtHost in a fresh,
+// installed home folder, and a watcher that answers message boxes so that a test never waits for
+// a user.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainWindow.h"
+#include "QtHost.h"
+#include "persistence/Installation.h"
+#include "ui/MainProgram.h"
+#include "ui/Program.h"
+
+namespace tessarik::gui::testing {
+
+// Answers every modal message box with `answer` (NoButton: the box's escape button) and records
+// what it showed. A message a test did not expect is thereby answered and visible in `seen`
+// instead of blocking the test run.
+class MessageWatcher : public QObject {
+ public:
+  struct Seen {
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+  };
+
+  MessageWatcher() {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, &MessageWatcher::AnswerOpenBox);
+    timer_.start();
+  }
+
+  QMessageBox::StandardButton answer = QMessageBox::NoButton;
+  std::vector<Seen> seen;
+
+ private:
+  void AnswerOpenBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.push_back({box->text(), box->icon(), box->standardButtons()});
+    QAbstractButton* button = answer == QMessageBox::NoButton ? box->escapeButton() : box->button(answer);
+    if (button != nullptr) {
+      button->click();
+    } else {
+      box->reject();
+    }
+  }
+
+  QTimer timer_;
+};
+
+// A Program over a QtHost in an installed temporary home, started as the program starts; the
+// window is created by StartWindow.
+struct GuiProgram {
+  explicit GuiProgram(QtHost::Clock clock = {}) : host(std::move(clock)) {
+    FolderOverrides overrides;
+    overrides.home = home.path().toStdString();
+    folders = ResolveFolders(overrides);
+    Result<InstallReport> installed = Install(folders);
+    installError = installed ? std::string() : installed.error().Describe();
+    program = std::make_unique<Program>(host, folders);
+    host.Attach(*program);
+  }
+
+  // FormCreate and the main window; false when the start-up failed.
+  bool StartWindow() {
+    if (!installError.empty() || !FormCreate(*program)) return false;
+    window = std::make_unique<MainWindow>(*program, host);
+    window->show();
+    return true;
+  }
+
+  QTemporaryDir home;
+  Folders folders;
+  std::string installError;
+  QtHost host;
+  std::unique_ptr<Program> program;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace tessarik::gui::testing

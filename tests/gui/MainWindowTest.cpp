@@ -1,0 +1,378 @@
+// The main window: one widget per control model under the control's name, user changes that go
+// through the core's handlers and come back as refreshed widgets, the menu switches, the Start
+// command with its progress window and result tab, and opening a source picture.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <set>
+
+#include "ControlBinder.h"
+#include "GuiFixture.h"
+#include "PictureView.h"
+#include "ProgressDialog.h"
+#include "job/BuildPipeline.h"
+
+using namespace tessarik;
+using namespace tessarik::gui;
+using namespace tessarik::gui::testing;
+
+namespace {
+
+// Controls whose tabs (pre- and post-processing bars, the paintbrush) are not part of the window
+// yet.
+const std::set<std::string> kNotShownYet = {
+    "BrightBar", "ContrastBar", "SatBar", "ColzBar2", "BlendBar2", "ContrastBar2", "BrightLbl", "ContrastLbl",
+    "SatLbl", "ColzLbl2", "BlendLbl2", "ContrastLbl2", "Label40", "ApplyPostBtn", "CBLoRes", "TabPostproc",
+    "TabPaint", "PaintBox"};
+
+const char* ExpectedClass(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::ScrollBar: return "QSlider";
+    case ControlKind::CheckBox: return "QCheckBox";
+    case ControlKind::RadioButton: return "QRadioButton";
+    case ControlKind::ComboBox: return "QComboBox";
+    case ControlKind::Label:
+    case ControlKind::Panel: return "QLabel";
+    case ControlKind::Edit: return "QLineEdit";
+    case ControlKind::MenuItem: return "QAction";
+    case ControlKind::Shape: return "QFrame";
+    case ControlKind::TabSheet: return "QWidget";
+    case ControlKind::Button: return "QPushButton";
+  }
+  return "";
+}
+
+// What a user's action on the widget does: drag a slider, pick a list entry, click a box or a
+// button, choose a menu item.
+void ActOn(QObject* object, int value) {
+  if (auto* slider = qobject_cast<QSlider*>(object)) {
+    slider->setValue(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
+    combo->setCurrentIndex(value);
+    emit combo->activated(value);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+    if (button->isCheckable() && button->isChecked() == (value != 0) && !qobject_cast<QRadioButton*>(button)) return;
+    button->click();
+  } else if (auto* action = qobject_cast<QAction*>(object)) {
+    action->trigger();
+  } else {
+    QFAIL("no user action for this widget");
+  }
+}
+
+// A small picture file written by Qt's own encoder, so that opening it exercises the program's
+// reader on a file it did not write.
+QString WriteSourceFile(const QTemporaryDir& folder, const QString& name, QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, qRgb(x * 255 / size.width(), 90, y * 255 / size.height()));
+  }
+  const QString path = folder.filePath(name);
+  return picture.save(path) ? path : QString();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<GuiProgram> gui_;
+  std::unique_ptr<MessageWatcher> watcher_;
+
+  Program& P() { return *gui_->program; }
+  MainWindow& W() { return *gui_->window; }
+  template <typename T>
+  T* Shown(const char* name) {
+    T* object = W().findChild<T*>(name);
+    if (object == nullptr) qWarning("no %s named %s", T::staticMetaObject.className(), name);
+    return object;
+  }
+
+ private slots:
+  void init() {
+    watcher_ = std::make_unique<MessageWatcher>();
+    gui_ = std::make_unique<GuiProgram>();
+    QVERIFY2(gui_->installError.empty(), gui_->installError.c_str());
+    QVERIFY(gui_->StartWindow());
+  }
+  void cleanup() {
+    gui_.reset();
+    watcher_.reset();
+  }
+
+  void everyControlHasOneWidgetInItsPlace() {
+    // MainControls lists each tab's controls right after the tab itself.
+    const std::set<std::string> optionTabs = {"TabQuality", "TabColor", "TabMasks", "TabPattern", "TabSpecial"};
+    QWidget* currentTab = nullptr;
+    for (Control* control : P().controls.All()) {
+      const QString name = QString::fromStdString(control->name);
+      if (control->Kind() == ControlKind::TabSheet) {
+        currentTab = optionTabs.count(control->name) ? W().findChild<QWidget*>(name) : nullptr;
+      } else if (control->name == "BrightBar") {
+        currentTab = nullptr;  // the option tabs end here
+      }
+      if (kNotShownYet.count(control->name)) continue;
+
+      const QList<QObject*> found = W().findChildren<QObject*>(name);
+      QVERIFY2(found.size() == 1, qPrintable(name + QString(" has %1 widgets").arg(found.size())));
+      QCOMPARE(found[0]->metaObject()->className(), ExpectedClass(control->Kind()));
+      QCOMPARE(W().Binder().Bound(control->name), found[0]);
+      if (currentTab != nullptr && control->Kind() != ControlKind::TabSheet) {
+        QVERIFY2(currentTab->isAncestorOf(qobject_cast<QWidget*>(found[0])),
+                 qPrintable(name + " is not on " + currentTab->objectName()));
+      }
+    }
+    // The two work tabs and the five option tabs are pages of their tab widgets.
+    QCOMPARE(W().WorkTabs()->objectName(), QString("PageControl1"));
+    QCOMPARE(W().WorkTabs()->tabText(0), QString("    Pre-process    "));
+    QCOMPARE(W().WorkTabs()->tabText(1), QString("Mosaic result"));
+    QCOMPARE(W().OptionTabs()->objectName(), QString("PageControl2"));
+    const QStringList captions = {"Quality", "Color", "Masks", "Pattern", "Special"};
+    for (int i = 0; i < captions.size(); ++i) QCOMPARE(W().OptionTabs()->tabText(i), captions[i]);
+  }
+
+  void windowStartsAtItsDesignedSize() {
+    QCOMPARE(W().size(), QSize(1022, 701));
+    QCOMPARE(W().windowTitle(), QString("Tessarik Pro"));
+    QCOMPARE(W().WorkTabs()->currentWidget()->objectName(), QString("TabPreproc"));
+  }
+
+  void movingCellsizeBarUpdatesModelAndLabels_data() {
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("word");  // the label's text table word; empty as before languages exist
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("labelName");
+    QTest::addColumn<QString>("labelText");
+    QTest::addColumn<int>("cellW");
+    QTest::newRow("cell size, no word") << "CellsizeBar" << 30 << "" << 30 << "CellsizeLbl" << "30" << 30;
+    QTest::newRow("cell size with its word") << "CellsizeBar" << 61 << "Cell size" << 61 << "CellsizeLbl"
+                                             << "Cell size: 61" << 61;
+    QTest::newRow("cell size beyond the range") << "CellsizeBar" << 500 << "" << 100 << "CellsizeLbl" << "100"
+                                                << 100;
+    QTest::newRow("tile size multiplier") << "MaskSizeBar" << 75 << "" << 75 << "Label51" << "1.50" << 54;
+    QTest::newRow("variety") << "DistBar" << 3 << "Variety" << 3 << "DistLbl" << "Variety: 3" << 36;
+  }
+  void movingCellsizeBarUpdatesModelAndLabels() {
+    QFETCH(QString, bar);
+    QFETCH(int, value);
+    QFETCH(QString, word);
+    QFETCH(int, position);
+    QFETCH(QString, labelName);
+    QFETCH(QString, labelText);
+    QFETCH(int, cellW);
+    for (int entry : {33, 35, 82}) P().texts.Set(entry, word.toStdString());
+
+    auto* slider = Shown<QSlider>(qPrintable(bar));
+    QVERIFY(slider != nullptr);
+    ActOn(slider, value);
+    QCOMPARE(P().registry.FindAs<ScrollBar>(bar.toStdString())->position, position);
+    QCOMPARE(slider->value(), position);
+    QCOMPARE(Shown<QLabel>(qPrintable(labelName))->text(), labelText);
+    QCOMPARE(P().settings.grid.cellW, cellW);
+    // The size label of the status bar follows the new grid.
+    QCOMPARE(Shown<QLabel>("SizePanel")->text(),
+             ControlBinder::DisplayCaption(P().controls.info.SizePanel.caption, {}));
+  }
+
+  void userChangesOfEveryKindRunTheirHandlers_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");     // a widget the handler changes
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("paper size sets the amount range") << "PaperBox" << 2 << "AmountBar" << QByteArray("maximum")
+                                                      << QVariant(190);
+    QTest::newRow("paper size sets the variety range") << "PaperBox" << 5 << "DistBar" << QByteArray("maximum")
+                                                       << QVariant(18);
+    QTest::newRow("radio button unchecks its group") << "Radio2" << 1 << "Radio1" << QByteArray("checked")
+                                                     << QVariant(false);
+    QTest::newRow("a checked radio button stays checked") << "Radio1" << 1 << "Radio1" << QByteArray("checked")
+                                                          << QVariant(true);
+    QTest::newRow("source mask enables its threshold") << "SourceBox" << 1 << "ThresholdBar"
+                                                       << QByteArray("enabled") << QVariant(true);
+    QTest::newRow("threshold paints the grey swatch") << "ThresholdBar" << 5 << "Shape1" << QByteArray("swatch")
+                                                      << QVariant(QColor(50, 50, 50));
+    QTest::newRow("random grid makes more cells") << "RandBox" << 1 << "Label15" << QByteArray("text")
+                                                  << QVariant("38 x 43 = 1634");
+    QTest::newRow("adaptive patterns switch the random grid off") << "SmartRB" << 1 << "RandBox"
+                                                                  << QByteArray("checked") << QVariant(false);
+  }
+  void userChangesOfEveryKindRunTheirHandlers() {
+    QFETCH(QString, control);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+    if (control == "SmartRB") ActOn(Shown<QCheckBox>("RandBox"), 1);  // on first, so that turning it off shows
+
+    ActOn(W().Binder().Bound(control.toStdString()), value);
+    QCOMPARE(ControlValue(*P().registry.Find(control.toStdString())), value);
+    QObject* target = W().Binder().Bound(shown.toStdString());
+    QVERIFY(target != nullptr);
+    const QVariant actual = property == "swatch" ? QVariant(qobject_cast<QWidget*>(target)->palette().color(QPalette::Window))
+                                                 : target->property(property);
+    QCOMPARE(actual, expected);
+    // The widget shows what the model holds.
+    if (property == "checked") {
+      QCOMPARE(actual.toBool(), ControlValue(*P().registry.Find(shown.toStdString())) == 1);
+    }
+    QVERIFY(watcher_->seen.empty());
+  }
+
+  void stoneModeThroughTheMenu_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("choices");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("stone mode on") << "Savestonedata1" << 1 << true << 10 << 40 << 20 << "20 mm";
+    QTest::newRow("stone mode off again") << "Savestonedata1" << 2 << false << 24 << 100 << 48 << "48";
+    QTest::newRow("mosaic data leaves the cell size") << "Savemosaicdata1" << 1 << true << 24 << 100 << 36 << "36";
+    QTest::newRow("mosaic data off again") << "Savemosaicdata1" << 2 << false << 24 << 100 << 36 << "36";
+  }
+  void stoneModeThroughTheMenu() {
+    QFETCH(QString, item);
+    QFETCH(int, choices);
+    QFETCH(bool, checked);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, position);
+    QFETCH(QString, label);
+    auto* action = Shown<QAction>(qPrintable(item));
+    QVERIFY(action != nullptr && action->isCheckable());
+    for (int i = 0; i < choices; ++i) action->trigger();
+    QCOMPARE(action->isChecked(), checked);
+    QCOMPARE(P().registry.FindAs<MenuItem>(item.toStdString())->checked, checked);
+    auto* slider = Shown<QSlider>("CellsizeBar");
+    QCOMPARE(slider->minimum(), minimum);
+    QCOMPARE(slider->maximum(), maximum);
+    QCOMPARE(slider->value(), position);
+    QCOMPARE(Shown<QLabel>("CellsizeLbl")->text(), label);
+  }
+
+  void startShowsTheResult_data() {
+    QTest::addColumn<QString>("duringRun");  // what the user does while the run lets events through
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("run to the end") << "" << true;
+    QTest::newRow("stop button") << "stop" << false;
+    QTest::newRow("second Start is ignored") << "start" << true;
+  }
+  void startShowsTheResult() {
+    QFETCH(QString, duringRun);
+    QFETCH(bool, complete);
+    QTemporaryDir pictures;
+    const QString source = WriteSourceFile(pictures, "tiny.png", QSize(12, 8));
+    QVERIFY(!source.isEmpty());
+    QVERIFY(W().OpenSourceFile(source));
+    const size_t logLines = P().job.runLog.size();
+
+    bool progressWasShown = false;
+    QMetaObject::invokeMethod(
+        &W(),
+        [&] {
+          ProgressDialog* dialog = gui_->host.Progress();
+          progressWasShown = dialog != nullptr && dialog->isVisible();
+          if (duringRun == "stop" && dialog != nullptr) QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+          if (duringRun == "start") Shown<QPushButton>("StartBtn")->click();
+        },
+        Qt::QueuedConnection);
+    Shown<QPushButton>("StartBtn")->click();
+
+    QVERIFY(progressWasShown);
+    QVERIFY(!P().job.busy);
+    QCOMPARE(P().job.mosaicComplete, complete);
+    QCOMPARE(P().job.runLog.size(), logLines + 1);  // one run, whatever was clicked during it
+    QVERIFY(!gui_->host.Progress()->isVisible());
+    QCOMPARE(gui_->host.TimerInterval(), 1000);
+    QCOMPARE(W().findChild<QTimer*>("Timer1")->interval(), 1000);
+
+    QCOMPARE(W().WorkTabs()->currentWidget()->objectName(), QString("TabResult"));
+    PictureView* view = W().ResultView();
+    const GridQuantities& g = P().settings.grid;
+    QCOMPARE(view->PictureSize(), QSize(g.resultW, g.resultH));
+    QVERIFY(view->isVisible());
+    // The view draws that picture: the middle of the drawn area has the picture's middle colour.
+    const QImage drawn = view->grab().toImage();
+    const QRect area = view->PictureRect();
+    QVERIFY(!area.isEmpty());
+    QVERIFY(qAbs(area.width() * g.resultH - area.height() * g.resultW) <= std::max(g.resultW, g.resultH));
+    const Pixel32 middle = P().job.resultView.At(g.resultW / 2, g.resultH / 2);
+    const QColor seen = drawn.pixelColor(area.center());
+    QVERIFY2(qAbs(seen.red() - middle.r) <= 24 && qAbs(seen.green() - middle.g) <= 24 &&
+                 qAbs(seen.blue() - middle.b) <= 24,
+             qPrintable(QString("drawn %1, picture %2,%3,%4").arg(seen.name()).arg(middle.r).arg(middle.g).arg(middle.b)));
+    QVERIFY(watcher_->seen.empty());
+  }
+
+  void statusPanelFollowsTheHost_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("busy is green") << true << QColor(0, 128, 0);
+    QTest::newRow("ready is black") << false << QColor(Qt::black);
+  }
+  void statusPanelFollowsTheHost() {
+    QFETCH(bool, busy);
+    QFETCH(QColor, colour);
+    SetStatus(P(), "Matching tiles", busy);
+    auto* panel = Shown<QLabel>("StatusPanel");
+    QCOMPARE(panel->text(), QString("Matching tiles"));
+    QCOMPARE(panel->palette().color(QPalette::WindowText), colour);
+    // The models say the same, so a later refresh keeps it.
+    W().SyncFromProgram(false);
+    QCOMPARE(panel->text(), QString("Matching tiles"));
+    QCOMPARE(panel->palette().color(QPalette::WindowText), colour);
+  }
+
+  void openingASource_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QSize>("sourceSize");
+    QTest::newRow("PNG picture") << "flowers.png" << true << QSize(800, 600);
+    QTest::newRow("JPEG picture") << "wide.jpg" << true << QSize(800, 400);
+    QTest::newRow("text file") << "notes.png" << false << QSize(800, 600);
+    QTest::newRow("missing file") << "absent.jpg" << false << QSize(800, 600);
+  }
+  void openingASource() {
+    QFETCH(QString, file);
+    QFETCH(bool, opens);
+    QFETCH(QSize, sourceSize);
+    QTemporaryDir folder;
+    QString path = folder.filePath(file);
+    if (file == "flowers.png") path = WriteSourceFile(folder, file, QSize(40, 30));
+    if (file == "wide.jpg") path = WriteSourceFile(folder, file, QSize(60, 30));
+    if (file == "notes.png") {
+      QFile text(path);
+      QVERIFY(text.open(QIODevice::WriteOnly));
+      text.write("not a picture\n");
+    }
+    const QString titleBefore = W().windowTitle();
+
+    QCOMPARE(W().OpenSourceFile(path), opens);
+    QCOMPARE(W().SourceView()->PictureSize(), sourceSize);
+    if (opens) {
+      QCOMPARE(W().windowTitle(), "Tessarik Pro - " + file);
+      QVERIFY(watcher_->seen.empty());
+    } else {
+      QCOMPARE(W().windowTitle(), titleBefore);
+      QCOMPARE(watcher_->seen.size(), size_t{1});
+      QCOMPARE(watcher_->seen[0].icon, QMessageBox::Critical);
+      QVERIFY2(watcher_->seen[0].text.contains(file), qPrintable(watcher_->seen[0].text));
+      QCOMPARE(P().source.path, std::filesystem::path());
+    }
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,177 @@
+// The Qt host: message boxes as the core asks for them, the throttled event passes, the progress
+// window and its stop button.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "GuiFixture.h"
+#include "ProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
+
+using namespace tessarik;
+using namespace tessarik::gui;
+using namespace tessarik::gui::testing;
+
+Q_DECLARE_METATYPE(tessarik::MessageIcon)
+Q_DECLARE_METATYPE(tessarik::MessageButtons)
+Q_DECLARE_METATYPE(tessarik::MessageAnswer)
+
+class QtHostTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void messageBoxFollowsTheRequest_data() {
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<QMessageBox::Icon>("boxIcon");
+    QTest::addColumn<QMessageBox::StandardButtons>("boxButtons");
+    QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
+    QTest::addColumn<QMessageBox::StandardButton>("escapeButton");
+    QTest::newRow("error, OK") << MessageIcon::Error << MessageButtons::Ok << QMessageBox::Critical
+                               << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << QMessageBox::Ok;
+    QTest::newRow("information, OK") << MessageIcon::Information << MessageButtons::Ok << QMessageBox::Information
+                                     << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
+                                     << QMessageBox::Ok;
+    QTest::newRow("warning, yes/no") << MessageIcon::Warning << MessageButtons::YesNo << QMessageBox::Warning
+                                     << (QMessageBox::Yes | QMessageBox::No) << QMessageBox::Yes << QMessageBox::No;
+    QTest::newRow("confirmation, OK/cancel")
+        << MessageIcon::Confirmation << MessageButtons::OkCancel << QMessageBox::Question
+        << (QMessageBox::Ok | QMessageBox::Cancel) << QMessageBox::Ok << QMessageBox::Cancel;
+  }
+  void messageBoxFollowsTheRequest() {
+    QFETCH(MessageIcon, icon);
+    QFETCH(MessageButtons, buttons);
+    QFETCH(QMessageBox::Icon, boxIcon);
+    QFETCH(QMessageBox::StandardButtons, boxButtons);
+    QFETCH(QMessageBox::StandardButton, defaultButton);
+    QFETCH(QMessageBox::StandardButton, escapeButton);
+    const auto box = CreateMessageBox("First line\r\nsecond line", icon, buttons, nullptr);
+    QCOMPARE(box->icon(), boxIcon);
+    QCOMPARE(box->standardButtons(), boxButtons);
+    QCOMPARE(box->defaultButton(), box->button(defaultButton));
+    QCOMPARE(box->escapeButton(), box->button(escapeButton));
+    QCOMPARE(box->text(), QString("First line\nsecond line"));
+    QCOMPARE(box->windowTitle(), QString("Tessarik Pro"));
+  }
+
+  void showMessageReturnsTheButtonPressed_data() {
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<QMessageBox::StandardButton>("pressed");  // NoButton: Escape
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::newRow("OK") << MessageButtons::Ok << QMessageBox::Ok << MessageAnswer::Ok;
+    QTest::newRow("OK box, escape") << MessageButtons::Ok << QMessageBox::NoButton << MessageAnswer::Ok;
+    QTest::newRow("cancel") << MessageButtons::OkCancel << QMessageBox::Cancel << MessageAnswer::Cancel;
+    QTest::newRow("OK/cancel, escape") << MessageButtons::OkCancel << QMessageBox::NoButton << MessageAnswer::Cancel;
+    QTest::newRow("yes") << MessageButtons::YesNo << QMessageBox::Yes << MessageAnswer::Yes;
+    QTest::newRow("no") << MessageButtons::YesNo << QMessageBox::No << MessageAnswer::No;
+    QTest::newRow("yes/no, escape") << MessageButtons::YesNo << QMessageBox::NoButton << MessageAnswer::No;
+  }
+  void showMessageReturnsTheButtonPressed() {
+    QFETCH(MessageButtons, buttons);
+    QFETCH(QMessageBox::StandardButton, pressed);
+    QFETCH(MessageAnswer, answer);
+    QtHost host;
+    MessageWatcher watcher;
+    watcher.answer = pressed;
+    QCOMPARE(host.ShowMessage("Go on?", MessageIcon::Confirmation, buttons), answer);
+    QCOMPARE(watcher.seen.size(), size_t{1});
+    QCOMPARE(watcher.seen[0].text, QString("Go on?"));
+  }
+
+  void processMessagesRunsAtMostOnePassPer15ms() {
+    qint64 now = 1000;
+    QtHost host([&now] { return now; });
+    int delivered = 0;
+    struct Step {
+      qint64 time;
+      bool passRuns;
+    };
+    // The first call always runs; the next pass comes 15 ms after the last one that ran.
+    const Step steps[] = {{1000, true}, {1000, false}, {1014, false}, {1015, true}, {1016, false}, {1100, true}};
+    for (const Step& step : steps) {
+      now = step.time;
+      const int before = delivered;
+      QMetaObject::invokeMethod(qApp, [&delivered] { ++delivered; }, Qt::QueuedConnection);
+      host.ProcessMessages();
+      QVERIFY2((delivered > before) == step.passRuns, qPrintable(QString("at %1 ms").arg(step.time)));
+      QCoreApplication::processEvents();  // a skipped pass leaves its event for the next test step
+    }
+  }
+
+  void progressWindowShowsTheModel_data() {
+    QTest::addColumn<QString>("stopText");  // text table entry 350
+    QTest::addColumn<QString>("stopCaption");
+    QTest::newRow("empty text table") << QString() << QString("Stop");
+    QTest::newRow("language text") << QString("Halt") << QString("Halt");
+  }
+  void progressWindowShowsTheModel() {
+    QFETCH(QString, stopText);
+    QFETCH(QString, stopCaption);
+    GuiProgram gui;
+    Program& program = *gui.program;
+    program.texts.Set(350, stopText.toStdString());
+    program.texts.Set(352, "Working");
+
+    ProgressOpen(program, "Building the mosaic", 40);
+    ProgressSetPosition(program, 12);
+    ProgressSetStepText(program, "Matching...");
+    ProgressDialog* dialog = gui.host.Progress();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(program.job.running);
+    QCOMPARE(dialog->windowTitle(), QString("Working"));
+    QCOMPARE(dialog->size(), QSize(450, 110));
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
+
+    auto* first = dialog->findChild<QLabel*>("ProgressFirstLine");
+    auto* step = dialog->findChild<QLabel*>("ProgressStepLine");
+    auto* gauge = dialog->findChild<QProgressBar*>("ProgressGauge");
+    QPushButton* stop = dialog->StopButton();
+    QVERIFY(first && step && gauge && stop);
+    QCOMPARE(first->text(), QString("Building the mosaic"));
+    QCOMPARE(first->pos(), QPoint(8, 16));
+    QCOMPARE(step->text(), QString("Matching..."));
+    QCOMPARE(step->pos(), QPoint(8, 72));
+    QCOMPARE(gauge->geometry(), QRect(8, 48, 430, 16));
+    QCOMPARE(gauge->maximum(), 40);
+    QCOMPARE(gauge->value(), 12);
+    QCOMPARE(stop->geometry(), QRect(360, 12, 75, 25));
+    QCOMPARE(stop->text(), stopCaption);
+
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(!program.job.running);
+    QVERIFY(!program.job.progress.visible);
+    QVERIFY(!dialog->isVisible());
+  }
+
+  void escapeOnTheProgressWindowStopsLikeItsButton() {
+    GuiProgram gui;
+    ProgressOpen(*gui.program, "Building", 10);
+    ProgressDialog* dialog = gui.host.Progress();
+    QVERIFY(dialog != nullptr && dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(!gui.program->job.running);
+    QVERIFY(!dialog->isVisible());
+  }
+
+  void progressWindowIsReusedAndReopened() {
+    GuiProgram gui;
+    ProgressOpen(*gui.program, "First run", 10);
+    ProgressDialog* dialog = gui.host.Progress();
+    ProgressClose(*gui.program);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(gui.program->job.running);  // closing is not stopping
+    ProgressOpen(*gui.program, "Second run", 5);
+    QCOMPARE(gui.host.Progress(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLabel*>("ProgressFirstLine")->text(), QString("Second run"));
+    QCOMPARE(dialog->findChild<QProgressBar*>("ProgressGauge")->value(), 0);
+  }
+};
+
+QTEST_MAIN(QtHostTest)
+#include "QtHostTest.moc"
