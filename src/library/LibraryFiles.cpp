@@ -87,7 +87,8 @@ class DataReader {
   bool Next(int count, const int* lo, const int* hi, int* values, const char* what) {
     if (pos_ >= text_.size()) return Fail(Format("The library's data file ends early, at line %d", line_ + 1));
     size_t end = text_.find('\n', pos_);
-    if (end == std::string::npos) end = text_.size();
+    const bool lastLine = end == std::string::npos;
+    if (lastLine) end = text_.size();
     size_t length = end - pos_;
     if (length > 0 && text_[pos_ + length - 1] == '\r') --length;
     const char* begin = text_.data() + pos_;
@@ -95,7 +96,11 @@ class DataReader {
     ++line_;
     for (int f = 0; f < count; ++f) {
       const size_t offset = static_cast<size_t>(f) * kFieldWidth;
-      if (length < offset + kFieldWidth) return Fail(Format("Line %d of the library's data file is too short", line_));
+      if (length < offset + kFieldWidth) {
+        // A last line cut short is what a file that was not written to its end looks like.
+        if (lastLine) return Fail(Format("The library's data file ends early, within line %d", line_));
+        return Fail(Format("Line %d of the library's data file is too short", line_));
+      }
       const char* c = begin + offset;
       const char* stop = c + kFieldWidth;
       while (c < stop && *c == ' ') ++c;

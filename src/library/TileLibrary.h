@@ -60,6 +60,8 @@ struct TileLibrary {
     SortedTile.assign(n + 1, 0);
     LumStart.fill(0);
   }
+
+  friend bool operator==(const TileLibrary&, const TileLibrary&) = default;
 };
 
 }  // namespace tessarik

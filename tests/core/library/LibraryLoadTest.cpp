@@ -1,0 +1,456 @@
+// Loading libraries into a program: reading the list and data files, computing the data from
+// generated pictures, failures and cancelling that keep the previous library, creating a library
+// from a folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/ProgressWindow.h"
+#include "imaging/PictureIO.h"
+#include "library/LibraryMgt.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+Bitmap32 Flat(int w, int h, int r, int g, int b) { return Bitmap32(w, h, Pixel32{uint8_t(b), uint8_t(g), uint8_t(r), 255}); }
+
+// A photo-like picture whose colours depend on `seed`, for the JPEG folders.
+Bitmap32 Varied(int w, int h, int seed) {
+  Bitmap32 p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p.At(x, y) = Pixel32{uint8_t((x * 3 + seed * 41) % 256), uint8_t((y * 5 + seed * 17) % 256),
+                           uint8_t(((x / 9 + y / 7) % 2) * 90 + seed % 120), 255};
+  return p;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+std::vector<std::string> Paths(const TileLibrary& library) {
+  return std::vector<std::string>(library.TilePaths.begin() + 1, library.TilePaths.end());
+}
+
+class LibraryLoadTest : public testing::ProgramFixture {
+ protected:
+  fs::path Pictures() {
+    const fs::path folder = home.Path() / "pictures";
+    fs::create_directories(folder);
+    return folder;
+  }
+  std::string Picture(const std::string& name) { return (Pictures() / name).string(); }
+  void WriteList(const std::string& name, const std::vector<std::string>& paths) {
+    WriteFileBytes(folders.libraries / (name + ".lst"), Lines(paths));
+  }
+  std::string ListBytes(const std::string& name) { return ReadFileBytes(folders.libraries / (name + ".lst")); }
+  fs::path DataFile(const std::string& name) { return folders.libraries / (name + ".dat"); }
+
+  // A library "Good" of two flat pictures, loaded: the "previous library" of the failure tests.
+  void LoadGoodLibrary() {
+    ASSERT_TRUE(WriteBmp(Picture("good1.bmp"), Flat(32, 32, 10, 20, 30), 72).ok());
+    ASSERT_TRUE(WriteBmp(Picture("good2.bmp"), Flat(32, 32, 40, 50, 60), 72).ok());
+    WriteList("Good", {Picture("good1.bmp"), Picture("good2.bmp")});
+    Result<LibraryLoad> loaded = LoadLibrary(P(), "Good.lst");
+    ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+    ASSERT_EQ(P().library.TileCount, 2);
+  }
+};
+
+// Five pictures: a flat BMP, a file that is no picture, a 10 × 200 PNG, a flat PNG and a flat BMP.
+// The second and third leave; tiles 1..3 are the others in list order.
+TEST_F(LibraryLoadTest, ComputingDropsUnreadableAndSmallPicturesAndRewritesTheList) {
+  ASSERT_TRUE(WriteBmp(Picture("a.bmp"), Flat(40, 30, 10, 20, 30), 72).ok());
+  WriteFileBytes(Picture("b.jpg"), "not a picture at all");
+  ASSERT_TRUE(WritePng(Picture("c.png"), Flat(10, 200, 1, 2, 3)).ok());
+  ASSERT_TRUE(WritePng(Picture("d.png"), Flat(20, 20, 50, 60, 70)).ok());
+  ASSERT_TRUE(WriteBmp(Picture("e.bmp"), Flat(300, 300, 90, 100, 110), 72).ok());
+  WriteList("Five", {Picture("a.bmp"), Picture("b.jpg"), Picture("c.png"), Picture("d.png"), Picture("e.bmp")});
+  host.processMessagesCalls = 0;
+  host.progressTexts.clear();
+
+  Result<LibraryLoad> loaded = LoadLibrary(P(), "Five.lst");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+  EXPECT_EQ(*loaded, LibraryLoad::Loaded);
+
+  const TileLibrary& lib = P().library;
+  const std::vector<std::string> kept = {Picture("a.bmp"), Picture("d.png"), Picture("e.bmp")};
+  EXPECT_EQ(ListBytes("Five"), Lines(kept));
+  EXPECT_EQ(lib.name, "Five.lst");
+  ASSERT_EQ(lib.TileCount, 3);
+  EXPECT_EQ(Paths(lib), kept);
+  const int colours[3][3] = {{10, 20, 30}, {50, 60, 70}, {90, 100, 110}};
+  for (int t = 1; t <= 3; ++t) {
+    for (int x = 1; x <= 3; ++x) {
+      for (int y = 1; y <= 3; ++y) {
+        EXPECT_EQ(lib.TileRed(t, x, y), colours[t - 1][0]) << t;
+        EXPECT_EQ(lib.TileGreen(t, x, y), colours[t - 1][1]) << t;
+        EXPECT_EQ(lib.TileBlue(t, x, y), colours[t - 1][2]) << t;
+      }
+    }
+  }
+  EXPECT_EQ(lib.SortedLum, (std::vector<int>{0, 2000, 6000, 10000}));
+  EXPECT_EQ(lib.SortedTile, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes(DataFile("Five")), FormatLibraryData(lib));
+
+  // What the user saw: the load's and the computation's status texts, the progress window.
+  std::vector<std::pair<std::string, bool>> statuses;
+  for (const auto& s : host.statuses) statuses.emplace_back(s.text, s.busy);
+  const std::vector<std::pair<std::string, bool>> expectedTail = {
+      {"T185", true}, {"T186", false}, {"T184", true}, {"T186", false}};
+  ASSERT_GE(statuses.size(), expectedTail.size());
+  EXPECT_TRUE(std::equal(expectedTail.begin(), expectedTail.end(), statuses.end() - expectedTail.size()));
+  EXPECT_EQ(C().info.LibPanel.caption, " T115: Five");
+  EXPECT_EQ(host.progressTexts, (std::vector<std::string>{"T232", "T235..."}));
+  EXPECT_EQ(host.progressMaximum, 5);
+  EXPECT_FALSE(host.progressVisible);
+  EXPECT_EQ(host.processMessagesCalls, 3);  // once after each accepted picture
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// The size rule judges the picture's own size, also for JPEG pictures that are decoded smaller.
+TEST_F(LibraryLoadTest, PicturesBelow16PixelsOnASideAreLeftOut) {
+  struct Case {
+    const char* name;
+    int w, h;
+    bool accepted;
+  };
+  const Case cases[] = {{"s16x16.bmp", 16, 16, true},  {"s15x16.bmp", 15, 16, false},
+                        {"s16x15.png", 16, 15, false}, {"s2000x16.jpg", 2000, 16, true},
+                        {"s1000x15.jpg", 1000, 15, false}, {"s1600x1200.jpg", 1600, 1200, true}};
+  std::vector<std::string> list, expected;
+  for (const Case& c : cases) {
+    const std::string path = Picture(c.name);
+    const Bitmap32 picture = Flat(c.w, c.h, 120, 130, 140);
+    const std::string extension = fs::path(c.name).extension().string();
+    const Status written = extension == ".bmp"   ? WriteBmp(path, picture, 72)
+                           : extension == ".png" ? WritePng(path, picture)
+                                                 : WriteJpeg(path, picture, 95, 72);
+    ASSERT_TRUE(written.ok()) << c.name;
+    list.push_back(path);
+    if (c.accepted) expected.push_back(path);
+  }
+  WriteList("Sizes", list);
+  ASSERT_TRUE(LoadLibrary(P(), "Sizes").ok());
+  EXPECT_EQ(Paths(P().library), expected);
+}
+
+// The picture is cut to the cell's shape around its centre before it is measured.
+TEST_F(LibraryLoadTest, PicturesAreCroppedToTheCellAspect) {
+  // Three vertical bands, red | green | blue, 30 pixels each; a square cell keeps the green middle.
+  Bitmap32 bands(90, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 90; ++x)
+      bands.At(x, y) = x < 30 ? Pixel32{0, 0, 255, 255} : x < 60 ? Pixel32{0, 255, 0, 255} : Pixel32{255, 0, 0, 255};
+  ASSERT_TRUE(WritePng(Picture("bands.png"), bands).ok());
+  WriteList("Bands", {Picture("bands.png")});
+  P().settings.cellAspect = 1.0f;
+  ASSERT_TRUE(LoadLibrary(P(), "Bands").ok());
+  for (int x = 1; x <= 3; ++x) {
+    for (int y = 1; y <= 3; ++y) {
+      EXPECT_EQ(P().library.TileGreen(1, x, y), 255);
+      EXPECT_EQ(P().library.TileRed(1, x, y), 0);
+      EXPECT_EQ(P().library.TileBlue(1, x, y), 0);
+    }
+  }
+}
+
+// A 16 × 16 picture cropped to a cell four times wider than high is 16 × 4: too low for a block.
+// The run log says so and the tile stays, with empty measurements.
+TEST_F(LibraryLoadTest, PictureThatCannotBeMeasuredIsLoggedAndKept) {
+  ASSERT_TRUE(WriteBmp(Picture("tiny.bmp"), Flat(16, 16, 200, 200, 200), 72).ok());
+  ASSERT_TRUE(WriteBmp(Picture("fine.bmp"), Flat(64, 16, 100, 100, 100), 72).ok());
+  WriteList("Wide", {Picture("tiny.bmp"), Picture("fine.bmp")});
+  P().settings.cellAspect = 4.0f;
+  const size_t logBefore = P().job.runLog.size();
+  ASSERT_TRUE(LoadLibrary(P(), "Wide").ok());
+
+  ASSERT_EQ(P().job.runLog.size(), logBefore + 1);
+  EXPECT_EQ(P().job.runLog.back(), "ERROR: corrupt picture \"" + Picture("tiny.bmp") + "\"");
+  ASSERT_EQ(P().library.TileCount, 2);
+  EXPECT_EQ(P().library.TileRed(1, 2, 2), 0);
+  EXPECT_EQ(P().library.TileRed(2, 2, 2), 100);
+  EXPECT_EQ(P().library.SortedTile, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(P().library.SortedLum, (std::vector<int>{0, 0, 10000}));
+}
+
+// With a data file the pictures are never opened: this list names files that do not exist, which a
+// computation would drop.
+TEST_F(LibraryLoadTest, DataFileIsReadWithoutOpeningAnyPicture) {
+  const std::vector<std::string> missing = {"/nowhere/x.jpg", "/nowhere/y.jpg"};
+  WriteList("Stored", missing);
+  TileLibrary stored;
+  stored.name = "Stored.lst";
+  stored.TilePaths = {"", missing[0], missing[1]};
+  stored.SizeArrays(2);
+  stored.blocks[1].green.fill(250);
+  stored.blocks[2].red.fill(3);
+  BuildLumIndex(stored, {0, 25000, 0});
+  const std::string data = FormatLibraryData(stored);
+  WriteFileBytes(DataFile("Stored"), data);
+  host.processMessagesCalls = 0;
+  host.progressTexts.clear();
+
+  Result<LibraryLoad> loaded = LoadLibrary(P(), "Stored.lst");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+  EXPECT_EQ(P().library, stored);
+  EXPECT_EQ(ListBytes("Stored"), Lines(missing));
+  EXPECT_EQ(ReadFileBytes(DataFile("Stored")), data);
+  EXPECT_EQ(host.processMessagesCalls, 0);
+  EXPECT_TRUE(host.progressTexts.empty());
+}
+
+TEST_F(LibraryLoadTest, SecondLoadKeepsTheDataFileWhateverThePicturesBecame) {
+  ASSERT_TRUE(WriteBmp(Picture("p.bmp"), Flat(30, 30, 10, 10, 10), 72).ok());
+  WriteList("Again", {Picture("p.bmp")});
+  ASSERT_TRUE(LoadLibrary(P(), "Again").ok());
+  const TileLibrary first = P().library;
+  const std::string data = ReadFileBytes(DataFile("Again"));
+
+  ASSERT_TRUE(WriteBmp(Picture("p.bmp"), Flat(30, 30, 250, 250, 250), 72).ok());
+  ASSERT_TRUE(LoadLibrary(P(), "Again").ok());
+  EXPECT_EQ(ReadFileBytes(DataFile("Again")), data);
+  EXPECT_EQ(P().library, first);
+
+  // WriteLibraryData itself never replaces an existing file.
+  TileLibrary other = first;
+  other.blocks[1].red.fill(99);
+  ASSERT_TRUE(WriteLibraryData(folders, other).ok());
+  EXPECT_EQ(ReadFileBytes(DataFile("Again")), data);
+}
+
+// A failed load reports why and leaves the previous library current, untouched and named.
+TEST_F(LibraryLoadTest, FailedLoadKeepsThePreviousLibrary) {
+  LoadGoodLibrary();
+  const TileLibrary previous = P().library;
+  const std::string good = FormatLibraryData(previous);
+
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // makes library "Bad"
+    const char* messagePart;
+  };
+  const std::vector<std::string> two = {Picture("good1.bmp"), Picture("good2.bmp")};
+  const Case cases[] = {
+      {"no list file", [&] {}, "cannot be opened"},
+      {"list file is a folder", [&] { fs::create_directories(folders.libraries / "Bad.lst"); }, "is a folder"},
+      {"data file ends early",
+       [&] {
+         WriteList("Bad", two);
+         WriteFileBytes(DataFile("Bad"), good.substr(0, good.size() / 2));
+       },
+       "ends early"},
+      {"data file holds a word",
+       [&] {
+         WriteList("Bad", two);
+         std::string text = good;
+         WriteFileBytes(DataFile("Bad"), text.replace(text.size() - 10, 5, "  abc"));
+       },
+       "not a number"},
+      {"data file value out of range",
+       [&] {
+         WriteList("Bad", two);
+         std::string text = good;
+         WriteFileBytes(DataFile("Bad"), text.replace(text.size() - 7, 5, "  300"));
+       },
+       "outside 0..255"},
+      {"data file of a longer list",
+       [&] {
+         WriteList("Bad", {two[0]});
+         WriteFileBytes(DataFile("Bad"), good);
+       },
+       "outside"},
+      {"more pictures than a library may hold",
+       [&] {
+         std::vector<std::string> many(kMaxLibraryTiles + 1, two[0]);
+         WriteList("Bad", many);
+       },
+       "more than a library may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folders.libraries / "Bad.lst");
+    fs::remove(DataFile("Bad"));
+    c.prepare();
+    host.messages.clear();
+
+    Result<LibraryLoad> loaded = LoadLibrary(P(), "Bad.lst");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().message.find(c.messagePart), std::string::npos) << loaded.error().Describe();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(host.messages[0].text, loaded.error().Describe());
+    EXPECT_EQ(P().library, previous);
+    EXPECT_EQ(C().info.LibPanel.caption, " T115: Good");
+    EXPECT_EQ(host.statuses.back().text, "T186");
+    EXPECT_FALSE(host.statuses.back().busy);
+  }
+}
+
+// The stop button during the computation: nothing is written, the list stays as it was (with its
+// unreadable picture), the previous library stays current; the next load computes again.
+TEST_F(LibraryLoadTest, CancelWritesNothingAndKeepsThePreviousLibrary) {
+  LoadGoodLibrary();
+  const TileLibrary previous = P().library;
+  std::vector<std::string> list = {Picture("missing.jpg")};
+  for (int i = 1; i <= 12; ++i) {
+    const std::string path = Picture("c" + std::to_string(i) + ".jpg");
+    ASSERT_TRUE(WriteJpeg(path, Varied(64, 48, i), 90, 72).ok());
+    list.push_back(path);
+  }
+  WriteList("Stopped", list);
+  const std::string listBefore = ListBytes("Stopped");
+
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    host.processMessagesCalls = 0;
+    host.onProcessMessages = [&] {
+      if (host.processMessagesCalls == 3) ProgressStopClick(P());
+    };
+    Result<LibraryLoad> loaded = LoadLibrary(P(), "Stopped", ComputeOptions{threads});
+    host.onProcessMessages = nullptr;
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(*loaded, LibraryLoad::Cancelled);
+    EXPECT_EQ(host.processMessagesCalls, 3);
+    EXPECT_FALSE(fs::exists(DataFile("Stopped")));
+    EXPECT_EQ(ListBytes("Stopped"), listBefore);
+    EXPECT_EQ(P().library, previous);
+    EXPECT_EQ(C().info.LibPanel.caption, " T115: Good");
+    EXPECT_FALSE(host.progressVisible);
+    EXPECT_FALSE(host.statuses.back().busy);
+    EXPECT_TRUE(host.messages.empty());
+  }
+  // No temporary file was left behind either.
+  for (const auto& entry : fs::directory_iterator(folders.libraries))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+
+  Result<LibraryLoad> again = LoadLibrary(P(), "Stopped");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again, LibraryLoad::Loaded);
+  EXPECT_EQ(P().library.TileCount, 12);
+  EXPECT_TRUE(fs::exists(DataFile("Stopped")));
+}
+
+// Worker threads give the files and the log the sequential order gives.
+TEST_F(LibraryLoadTest, ParallelComputingGivesTheSequentialFiles) {
+  std::vector<std::string> list;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string stem = Picture("m" + std::to_string(i));
+    std::string path;
+    Status written = Ok();
+    if (i % 13 == 0) {
+      path = stem + ".jpg";
+      WriteFileBytes(path, "broken");
+    } else if (i % 11 == 0) {
+      path = stem + ".png";
+      written = WritePng(path, Varied(12, 40, i));  // too narrow
+    } else if (i % 7 == 0) {
+      path = stem + ".bmp";
+      written = WriteBmp(path, Varied(80 + i, 60, i), 72);
+    } else {
+      path = stem + ".jpg";
+      // Some large enough to be decoded at a reduced scale.
+      written = i % 3 == 0 ? WriteJpeg(path, Varied(900 + i, 600, i), 85, 72) : WriteJpeg(path, Varied(120, 90 + i, i), 85, 72);
+    }
+    ASSERT_TRUE(written.ok());
+    list.push_back(path);
+  }
+  // One picture that cannot be measured at this aspect, so the log is compared too.
+  ASSERT_TRUE(WriteBmp(Picture("low.bmp"), Flat(16, 16, 5, 5, 5), 72).ok());
+  list.insert(list.begin() + 5, Picture("low.bmp"));
+  P().settings.cellAspect = 4.0f;
+  WriteList("Sequential", list);
+  WriteList("Parallel", list);
+
+  P().job.runLog.clear();
+  ASSERT_TRUE(LoadLibrary(P(), "Sequential", ComputeOptions{1}).ok());
+  const std::vector<std::string> sequentialLog = P().job.runLog;
+  P().job.runLog.clear();
+  ASSERT_TRUE(LoadLibrary(P(), "Parallel", ComputeOptions{4}).ok());
+
+  EXPECT_EQ(P().library.TileCount, 41 - 3 - 3);
+  EXPECT_EQ(ListBytes("Parallel"), ListBytes("Sequential"));
+  EXPECT_EQ(ReadFileBytes(DataFile("Parallel")), ReadFileBytes(DataFile("Sequential")));
+  EXPECT_EQ(P().job.runLog, sequentialLog);
+  EXPECT_EQ(sequentialLog.size(), 1u);
+}
+
+TEST_F(LibraryLoadTest, CreateFromFolderListsAndLoadsItsPictures) {
+  const fs::path folder = Pictures() / "source";
+  fs::create_directories(folder / "sub");
+  ASSERT_TRUE(WriteJpeg(folder / "b.jpg", Flat(40, 40, 10, 200, 10), 95, 72).ok());
+  ASSERT_TRUE(WriteBmp(folder / "A.BMP", Flat(40, 40, 200, 10, 10), 72).ok());
+  ASSERT_TRUE(WriteJpeg(folder / "c.jpeg", Flat(40, 40, 10, 10, 200), 95, 72).ok());
+  ASSERT_TRUE(WritePng(folder / "skipped.png", Flat(40, 40, 0, 0, 0)).ok());
+  ASSERT_TRUE(WriteBmp(folder / "sub" / "d.bmp", Flat(40, 40, 50, 50, 50), 72).ok());
+
+  Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, "Made");
+  ASSERT_TRUE(created.ok()) << created.error().Describe();
+  // "A.BMP" keeps its case: here "a.bmp" would name no file.
+  const std::vector<std::string> expected = {(folder / "A.BMP").string(), (folder / "b.jpg").string(),
+                                             (folder / "c.jpeg").string()};
+  EXPECT_EQ(ListBytes("Made"), Lines(expected));
+  EXPECT_EQ(created->name, "Made");
+  EXPECT_EQ(created->tileCount, 3);
+  EXPECT_TRUE(created->dataFilePresent);
+  EXPECT_EQ(P().library.name, "Made.lst");
+  EXPECT_EQ(Paths(P().library), expected);
+
+  CreateOptions again;
+  again.subfolders = true;
+  Result<LibraryInfo> refused = CreateLibraryFromFolder(P(), folder, "Made", again);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("exists already"), std::string::npos);
+
+  const std::string oldData = ReadFileBytes(DataFile("Made"));
+  CreateOptions replace;
+  replace.subfolders = true;
+  replace.replace = true;
+  Result<LibraryInfo> replaced = CreateLibraryFromFolder(P(), folder, "Made", replace);
+  ASSERT_TRUE(replaced.ok()) << replaced.error().Describe();
+  EXPECT_EQ(replaced->tileCount, 4);
+  EXPECT_EQ(Paths(P().library).back(), (folder / "sub" / "d.bmp").string());
+  EXPECT_NE(ReadFileBytes(DataFile("Made")), oldData);
+
+  for (const char* bad : {"", "a/b", ".."}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(CreateLibraryFromFolder(P(), folder, bad).ok());
+  }
+  EXPECT_FALSE(CreateLibraryFromFolder(P(), Pictures() / "none", "Nothing").ok());
+  EXPECT_FALSE(fs::exists(folders.libraries / "Nothing.lst"));
+}
+
+TEST_F(LibraryLoadTest, LibrariesAreListedSortedAndDescribed) {
+  WriteList("Zeta", {"/p/1.jpg", "/p/2.jpg"});
+  WriteList("Alpha", {});
+  WriteFileBytes(folders.libraries / "Alpha.dat", "");
+  WriteFileBytes(folders.libraries / "notes.txt", "x");
+  std::vector<std::string> names = ListLibraries(folders);
+  names.erase(std::remove(names.begin(), names.end(), "EmergencyLib.lst"), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha.lst", "Zeta.lst"}));
+
+  Result<LibraryInfo> zeta = GetLibraryInfo(folders, "Zeta");
+  ASSERT_TRUE(zeta.ok());
+  EXPECT_EQ(zeta->tileCount, 2);
+  EXPECT_FALSE(zeta->dataFilePresent);
+  EXPECT_EQ(zeta->listFile, folders.libraries / "Zeta.lst");
+  Result<LibraryInfo> alpha = GetLibraryInfo(folders, "Alpha.lst");
+  ASSERT_TRUE(alpha.ok());
+  EXPECT_EQ(alpha->tileCount, 0);
+  EXPECT_TRUE(alpha->dataFilePresent);
+  EXPECT_FALSE(GetLibraryInfo(folders, "Missing").ok());
+}
+
+}  // namespace
+}  // namespace tessarik
