@@ -1,13 +1,10 @@
 // The list file and the data file of a library: their text, reading them and writing them whole.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "core/AtomicFile.h"
 #include "core/Format.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Folders.h"
@@ -30,42 +27,6 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path, const char*
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return Error{std::string("The library's ") + what + " cannot be read", path.string()};
   return bytes;
-}
-
-// Writes `bytes` to a new temporary file beside `path`, flushes it to the disk and renames it over
-// `path`: a reader sees the old file or the whole new one, never a part.
-Status WriteFileWhole(const std::filesystem::path& path, const std::string& bytes) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path temporary =
-      path.string() + Format(".tmp%d-%u", static_cast<int>(getpid()), counter.fetch_add(1));
-  const auto fail = [&](const char* doing) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return Error{std::string("The library file could not be ") + doing + ": " + reason, path.string()};
-  };
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Error{std::string("The library file could not be created: ") + std::strerror(errno), path.string()};
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return fail("written");
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("written");
-  }
-  if (::close(fd) != 0) return fail("written");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("saved");
-  return Ok();
 }
 
 // One line of the data file: its fields, each "%5d", then CR LF.
@@ -184,7 +145,7 @@ Status WriteListFile(const std::filesystem::path& path, const std::vector<std::s
     text += p;
     text += "\r\n";
   }
-  return WriteFileWhole(path, text);
+  return WriteFileAtomically(path, text, "The library's list file could not be saved");
 }
 
 std::string FormatLibraryData(const TileLibrary& library) {
@@ -264,7 +225,7 @@ Status WriteLibraryData(const Folders& folders, const TileLibrary& library) {
   const std::filesystem::path path = DataFilePath(folders, library.name);
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return Ok();
-  return WriteFileWhole(path, FormatLibraryData(library));
+  return WriteFileAtomically(path, FormatLibraryData(library), "The library's data file could not be saved");
 }
 
 }  // namespace tessarik
