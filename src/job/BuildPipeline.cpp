@@ -10,6 +10,7 @@
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/MosaicSettings.h"
+#include "job/RunLog.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -227,7 +228,7 @@ void BuildMosaic(Program& program) {
   GridQuantities& g = program.settings.grid;
 
   ProgressOpen(program, program.Txt(kTxtBuilding), g.cols * g.rows);
-  job.runLog.push_back(Format("%s: %s", program.Txt(kTxtSourceLog).c_str(), program.source.path.string().c_str()));
+  AddLogLine(program, Format("%s: %s", program.Txt(kTxtSourceLog).c_str(), program.source.path.string().c_str()));
   ProgressSetStepText(program, Ellipsis(program, kTxtPreparing));
   SetStatus(program, program.Txt(kTxtBusy), true);
   program.host.ProcessMessages();
@@ -277,10 +278,13 @@ void BuildMosaic(Program& program) {
   ProgressClose(program);
   job.result.SetSize(0, 0);
   program.host.RepaintResult();
-  // TODO(run log): write the settings report into the run log.
+  WriteSettingsReport(program);
   SetTimerInterval(program, 1000);
   SetStatus(program, program.Txt(kTxtReady), false);
-  // TODO(run log): save the run log memo to the Sources folder's TessarikPro.log.
+  // A log that cannot be written must not stop the run from finishing; the memo keeps its lines.
+  if (Status saved = SaveRunLog(program); !saved) {
+    SetStatus(program, "The run log could not be written. " + saved.error().Describe(), false);
+  }
   c.processing.ApplyPostBtn.enabled = true;
   if (job.running && !job.allocationFailure) job.mosaicComplete = true;
   CreateEditPosImage(program);

@@ -28,6 +28,8 @@ class ProgramFixture : public ::testing::Test {
   }
 
   Program& P() { return *program; }
+
+ public:
   MainControls& C() { return program->controls; }
   const GridQuantities& G() { return program->settings.grid; }
 
@@ -46,6 +48,7 @@ class ProgramFixture : public ::testing::Test {
     Dispatch(*program, name, Event::Click);
   }
 
+ protected:
   TempDir home;
   Folders folders;
   ScriptedHost host;

@@ -39,7 +39,8 @@ TEST_F(BuildPipelineTest, StartShowsTheBackgroundAndTheResizedSource) {
   // After the run the working source is the whole crop again.
   EXPECT_EQ(job.workingSource.Width(), 800);
   EXPECT_EQ(job.workingSource.Height(), 600);
-  EXPECT_EQ(job.runLog.front(), "T280: ");
+  ASSERT_GE(job.runLog.size(), 3u);
+  EXPECT_EQ(job.runLog[2], "T280: ");
   EXPECT_EQ(P().settings.snapshot[1], 36);
 
   ASSERT_GE(host.statuses.size(), 2u);
