@@ -5,8 +5,13 @@
 // increasing order and only fill their own result slot; the calling thread consumes the slots in
 // list order and does everything else (numbering tiles, the run log, the progress window, serving
 // the host, the cancel test), so the result is the one the sequential order gives.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -43,11 +48,35 @@ struct Examined {
   BlockMeasurement measurement;
 };
 
-// Loads, crops to the cell aspect and measures one picture. Touches nothing shared: workers run it.
-Examined ExaminePicture(const std::string& path, float cellAspect) {
+// The whole file into `bytes` (whose capacity is reused from picture to picture). False when it
+// cannot be read.
+bool ReadFileInto(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Loads, crops to the cell aspect and measures one picture. Touches nothing shared: workers run
+// it, each with its own file buffer.
+Examined ExaminePicture(const std::string& path, float cellAspect, std::vector<uint8_t>& fileBuffer) {
   Examined e;
   try {
-    Result<DecodedPicture> decoded = ReadPicture(path, ReadOptions{kDecodeMinSide, kDecodeMinSide});
+    if (!ReadFileInto(path, fileBuffer)) return e;
+    Result<DecodedPicture> decoded = ReadPictureFromMemory(fileBuffer.data(), fileBuffer.size(), path,
+                                                           ReadOptions{kDecodeMinSide, kDecodeMinSide});
     if (!decoded) return e;
     // A picture decoded at a reduced scale has both sides of at least 256 pixels, and so had its
     // file; one decoded at full scale shows its own size. Either way this judges the file's size.
@@ -90,10 +119,11 @@ class ExaminePool {
 
  private:
   void Work() {
+    std::vector<uint8_t> fileBuffer;
     while (!stop_.load()) {
       const int k = next_.fetch_add(1);
       if (k > count_) return;
-      Examined e = ExaminePicture(paths_[k], aspect_);
+      Examined e = ExaminePicture(paths_[k], aspect_, fileBuffer);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         results_[k] = e;
@@ -143,12 +173,13 @@ Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, c
   std::unique_ptr<ExaminePool> pool;
   if (threads > 1) pool = std::make_unique<ExaminePool>(library.TilePaths, listed, aspect, threads);
 
+  std::vector<uint8_t> fileBuffer;  // the calling thread's, when it examines the pictures itself
   std::vector<std::string> acceptedPaths(1);
   std::vector<BlockSignature> blocks(1);
   std::vector<int> luminance(1, 0);
   for (int k = 1; k <= listed; ++k) {
     const std::string& path = library.TilePaths[k];
-    const Examined e = pool ? pool->Take(k) : ExaminePicture(path, aspect);
+    const Examined e = pool ? pool->Take(k) : ExaminePicture(path, aspect, fileBuffer);
     if (!e.accepted) continue;
     acceptedPaths.push_back(path);
     blocks.push_back(e.measurement.blocks);
