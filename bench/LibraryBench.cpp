@@ -66,7 +66,9 @@ const fs::path& PictureFolder(int w, int h, int count) {
   auto found = made.find(key);
   if (found != made.end()) return found->second;
   const fs::path folder = BenchRoot() / key;
-  if (!fs::exists(folder / "complete")) {
+  // The marker sits beside the folder, so that the folder holds nothing but the pictures.
+  const fs::path marker = BenchRoot() / (key + ".complete");
+  if (!fs::exists(marker)) {
     fs::create_directories(folder);
     const Bitmap32 base = PhotoLike(w, h);
     Bitmap32 picture;
@@ -81,7 +83,7 @@ const fs::path& PictureFolder(int w, int h, int count) {
       std::snprintf(name, sizeof name, "p%05d.jpg", k);
       if (!WriteJpeg(folder / name, picture, 85, 72)) std::abort();
     }
-    std::ofstream(folder / "complete") << "ok\n";
+    std::ofstream(marker) << "ok\n";
   }
   return made.emplace(key, folder).first->second;
 }

@@ -21,7 +21,7 @@ fi
 "$bench" --benchmark_filter='BM_(DecodeFloor|LibraryData)/' --benchmark_counters_tabular=true
 
 folder="$root/400x300-2000"
-if command -v metapixel-prepare >/dev/null 2>&1 && [[ -f $folder/complete ]]; then
+if command -v metapixel-prepare >/dev/null 2>&1 && [[ -f $folder.complete ]]; then
   out=$(mktemp -d)
   trap 'rm -rf "$out"' EXIT
   count=$(find "$folder" -maxdepth 1 -name '*.jpg' | wc -l)
