@@ -106,6 +106,7 @@ const std::vector<OptionTab>& OptionTabLayout() {
 // length when its value gains a digit.
 constexpr int kValueLabelMinWidth = 64;
 constexpr int kLeftColumnWidth = 330;
+constexpr int kThumbnailHeight = 150;
 constexpr int kBusyGreen = 128;  // the status text's green while busy: RGB (0, 128, 0)
 
 const char* const kPictureFilter = QT_TRANSLATE_NOOP(
@@ -173,6 +174,12 @@ QWidget* MainWindow::BuildLeftColumn() {
   bold.setBold(true);
   start->setFont(bold);
   layout->addWidget(start);
+
+  sourceThumbnail_ = new PictureView(program_.source.picture);
+  sourceThumbnail_->setObjectName("ImgSource32");
+  sourceThumbnail_->setBackgroundRole(QPalette::Window);
+  sourceThumbnail_->setFixedHeight(kThumbnailHeight);
+  layout->addWidget(sourceThumbnail_);
 
   auto* info = new QGroupBox(tr("Information"));
   info->setObjectName("InfoBox");
@@ -310,6 +317,7 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   }
   if (picturesChanged) {
     sourceView_->PictureChanged();
+    sourceThumbnail_->PictureChanged();
     resultView_->PictureChanged();
   }
 }

@@ -1,5 +1,6 @@
-// The main window: the Start button, the information box and the option tabs in the left column,
-// the work tabs (source picture, mosaic result) on the right, the status bar and the menu bar.
+// The main window: the Start button, the source thumbnail, the information box and the option tabs
+// in the left column, the work tabs (source picture, mosaic result) on the right, the status bar
+// and the menu bar.
 //
 // The window draws the core's control models through a ControlBinder and forwards the user's
 // changes to the core's handlers; after each one it brings every widget, the caption, the shown
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow, public HostView {
   QTabWidget* optionTabs_ = nullptr;
   QTabWidget* workTabs_ = nullptr;
   PictureView* sourceView_ = nullptr;
+  PictureView* sourceThumbnail_ = nullptr;
   PictureView* resultView_ = nullptr;
   QTimer* timer1_ = nullptr;
   QString lastFolder_;  // where the open dialog starts; the pictures folder at first

@@ -9,6 +9,7 @@ namespace tessarik::gui {
 PictureView::PictureView(const Bitmap32& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setBackgroundRole(QPalette::Dark);
 }
 
 void PictureView::PictureChanged() {
@@ -33,7 +34,7 @@ void PictureView::resizeEvent(QResizeEvent* event) {
 
 void PictureView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(QPalette::Dark));
+  painter.fillRect(rect(), palette().color(backgroundRole()));
   const QRect target = PictureRect();
   if (target.isEmpty()) return;
   if (scaled_.isNull() || scaled_.size() != target.size()) {

@@ -1,5 +1,6 @@
 // A view that shows one core picture scaled to fit, centred, keeping its aspect ratio (a picture
-// smaller than the view is shown at its own size). The view reads the picture it is given on every
+// smaller than the view is shown at its own size), on the colour of its background role (Dark
+// unless set otherwise). The view reads the picture it is given on every
 // repaint; it keeps only a scaled copy for drawing, which `PictureChanged` discards.
 #pragma once
 

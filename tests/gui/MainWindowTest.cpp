@@ -361,6 +361,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(W().OpenSourceFile(path), opens);
     QCOMPARE(W().SourceView()->PictureSize(), sourceSize);
+    QCOMPARE(Shown<PictureView>("ImgSource32")->PictureSize(), sourceSize);
     if (opens) {
       QCOMPARE(W().windowTitle(), "Tessarik Pro - " + file);
       QVERIFY(watcher_->seen.empty());
