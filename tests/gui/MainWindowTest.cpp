@@ -316,6 +316,23 @@ class MainWindowTest : public QObject {
     QVERIFY(watcher_->seen.empty());
   }
 
+  void emptyLabelsAreHiddenUntilTheyHaveText() {
+    auto* coverage = Shown<QLabel>("Label17");
+    QVERIFY(P().controls.info.Label17.caption.empty());
+    QVERIFY(coverage->isHidden());
+    P().controls.info.Label17.caption = "Coverage: 80%";
+    W().SyncFromProgram(false);
+    QVERIFY(coverage->isVisible());
+    QCOMPARE(coverage->text(), QString("Coverage: 80%"));
+    P().controls.info.Label17.caption.clear();
+    W().SyncFromProgram(false);
+    QVERIFY(coverage->isHidden());
+    // A model that hides a control hides its widget, whatever its text.
+    P().controls.info.PaperLbl.visible = false;
+    W().SyncFromProgram(false);
+    QVERIFY(Shown<QLabel>("PaperLbl")->isHidden());
+  }
+
   void statusPanelFollowsTheHost_data() {
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QColor>("colour");
