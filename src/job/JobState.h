@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/ProgressWindow.h"
+#include "engine/CandidateTable.h"
 #include "imaging/Bitmap32.h"
 
 namespace tessarik {
@@ -27,6 +28,7 @@ struct JobState {
   float cropAspect = 1.0f;         // only for the "Mosaic size" label while a crop is dragged
   int memoryLimit = 0;             // thousands of bytes; read from the store at start
   int timerInterval = 1000;        // the status bar timer, milliseconds
+  bool stopAfterMatching = false;  // a run that only matches (the command line's `match`)
 
   ProgressWindow progress;
 
@@ -48,7 +50,7 @@ struct JobState {
   std::vector<int> chosenTile;
   std::vector<int> cellOrder;
   std::vector<int> drawnMarks;
-  std::vector<uint16_t> candidates;
+  CandidateTable candidates;
   std::vector<int> cellDistances;
   std::vector<int> cellPositions;
 
