@@ -2,6 +2,7 @@
 // `--set NAME=VALUE` changes a control by name and runs that control's handler exactly as the
 // user's change in the window does.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "CliHost.h"
+#include "core/AtomicFile.h"
 #include "core/Format.h"
+#include "engine/Matching.h"
 #include "forms/ControlRegistry.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "library/LibraryMgt.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
 #include "ui/Program.h"
@@ -48,6 +52,18 @@ Usage:
       result view's picture: JPEG at quality 95 or 24-bit BMP, 300 dots per
       inch. Prints the run log's lines and the size of the picture written.
 
+  tessarik-cli library create --folder DIR --name NAME [--subfolders]
+  tessarik-cli library list
+  tessarik-cli library info NAME
+      Creates a tile library from a folder's JPEG and BMP pictures (measuring
+      every picture once), lists the libraries, or tells what one holds.
+
+  tessarik-cli match --library NAME [--source PICTURE] [--set NAME=VALUE]...
+                     [--seed N] [--csv FILE]
+      Runs the Start command as far as matching: prints the grid size and the
+      matching method's log lines; --csv writes one line per cell: cell number,
+      column, row, chosen rank, chosen tile, its distance, the tile's file name.
+
   tessarik-cli --help
       This text.
 
@@ -63,6 +79,8 @@ Options:
                      VALUE is a slider position, 0 or 1 for a check box, radio
                      button or menu switch, or a list index from 0.
   --seed N           Seeds the random generator, so that a run can be repeated.
+  --library NAME     Uses that tile library for this run only; the library
+                     stored as current stays as it is.
   --out FILE         The picture to write; the extension chooses the format.
 
 Exit status: 0 on success, 1 when the run failed, 2 for bad input (nothing is
@@ -76,9 +94,15 @@ struct ControlChange {
 
 struct Options {
   std::string command;
+  std::vector<std::string> operands;  // what follows the command: a subcommand, a name
   std::optional<fs::path> home;
   std::optional<fs::path> source;
   std::optional<fs::path> out;
+  std::optional<fs::path> csv;
+  std::optional<fs::path> folder;
+  std::optional<std::string> name;
+  std::optional<std::string> library;
+  bool subfolders = false;
   std::optional<uint64_t> seed;
   std::vector<ControlChange> changes;
 };
@@ -119,6 +143,16 @@ Options ParseArguments(int argc, char** argv) {
       options.source = value();
     } else if (arg == "--out") {
       options.out = value();
+    } else if (arg == "--csv") {
+      options.csv = value();
+    } else if (arg == "--folder") {
+      options.folder = value();
+    } else if (arg == "--name") {
+      options.name = value();
+    } else if (arg == "--library") {
+      options.library = value();
+    } else if (arg == "--subfolders") {
+      options.subfolders = true;
     } else if (arg == "--seed") {
       const std::string& text = value();
       std::optional<long long> seed = ParseInteger(text);
@@ -139,11 +173,16 @@ Options ParseArguments(int argc, char** argv) {
     } else if (options.command.empty()) {
       options.command = arg;
     } else {
-      Fail("unexpected argument \"" + arg + "\"");
+      options.operands.push_back(arg);
     }
   }
-  if (options.command != "install" && options.command != "settings" && options.command != "mosaic") {
+  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "library", "match"};
+  if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
+  }
+  const size_t allowedOperands = options.command == "library" ? 2 : 0;
+  if (options.operands.size() > allowedOperands) {
+    Fail("unexpected argument \"" + options.operands[allowedOperands] + "\"; try tessarik-cli --help");
   }
   return options;
 }
@@ -195,9 +234,19 @@ int RunInstall(const Options& options) {
   return 0;
 }
 
-// Starts the program as the window does, with the source and the changes applied.
+// Starts the program as the window does, with the source and the changes applied. `--library`
+// loads that library for this run only: the store keeps naming the user's current library.
 bool StartProgram(Program& program, const Options& options) {
+  if (options.library) {
+    Result<LibraryInfo> info = GetLibraryInfo(FoldersFor(options), *options.library);
+    if (!info) Fail("there is no library named " + *options.library + " (" + info.error().Describe() + ")");
+  }
   if (!FormCreate(program)) return false;
+  if (options.library) {
+    Result<LibraryLoad> loaded = LoadLibrary(program, ListFileName(*options.library));
+    if (!loaded) return false;
+    if (*loaded == LibraryLoad::Cancelled) Fail("computing the library's data was cancelled");
+  }
   if (options.seed) program.random.Seed(*options.seed);
   if (options.source) {
     Status opened = OpenSource(program, *options.source);
@@ -249,6 +298,75 @@ void PrintSettings(Program& program) {
   }
 }
 
+int RunLibrary(const Options& options) {
+  const std::string sub = options.operands.empty() ? std::string() : options.operands[0];
+  const Folders folders = FoldersFor(options);
+  if (sub == "list") {
+    for (const std::string& list : ListLibraries(folders)) std::printf("%s\n", LibraryName(list).c_str());
+    return 0;
+  }
+  if (sub == "info") {
+    if (options.operands.size() < 2) Fail("library info needs the library's name");
+    Result<LibraryInfo> info = GetLibraryInfo(folders, options.operands[1]);
+    if (!info) Fail(info.error().Describe());
+    std::printf("name: %s\ntiles: %d\ndata file: %s\nlist file: %s\n", info->name.c_str(), info->tileCount,
+                info->dataFilePresent ? "present" : "missing", info->listFile.c_str());
+    return 0;
+  }
+  if (sub == "create") {
+    if (!options.folder || !options.name) Fail("library create needs --folder DIR and --name NAME");
+    if (!fs::is_directory(*options.folder)) Fail("the folder does not exist: " + options.folder->string());
+    CliHost host;
+    Program program(host, folders);
+    if (!CheckInstallation(program)) return 1;
+    CreateOptions create;
+    create.subfolders = options.subfolders;
+    Result<LibraryInfo> created = CreateLibraryFromFolder(program, *options.folder, *options.name, create);
+    if (!created) Fail(created.error().Describe());
+    for (size_t i = 2; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+    std::printf("Created library %s: %d tiles\n", created->name.c_str(), created->tileCount);
+    return 0;
+  }
+  Fail("library takes create, list or info; try tessarik-cli --help");
+}
+
+// Column, row, rank, tile, distance and file name of every cell after matching, one line per cell.
+std::string MatchCsv(const Program& program) {
+  const GridQuantities& g = program.settings.grid;
+  const CandidateTable& table = program.job.candidates;
+  std::string csv;
+  for (int j = 1; j <= g.cols * g.rows; ++j) {
+    const ColumnRow at = CellToColumnRow(j, g.rows);
+    const int rank = table.Value(0, j, 0);
+    const int tile = rank >= 1 ? table.Tile(rank, j) : 0;
+    const std::string file = tile >= 1 ? fs::path(program.library.TilePaths[tile]).filename().string() : "";
+    csv += Format("%d,%d,%d,%d,%d,%d,%s\r\n", j, at.column + 1, at.row + 1, rank, tile, table.Value(0, j, 1),
+                  file.c_str());
+  }
+  return csv;
+}
+
+int RunMatch(const Options& options) {
+  if (!options.library) Fail("match needs --library NAME");
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  const size_t firstLine = program.job.runLog.size();
+  program.job.stopAfterMatching = true;
+  CreateMosaic(program, &program.controls.info.StartBtn);
+  if (program.job.allocationFailure) return 1;
+  const GridQuantities& g = program.settings.grid;
+  std::printf("grid: %d x %d = %d cells\nlibrary: %s, %d tiles\n", g.cols, g.rows, g.cols * g.rows,
+              LibraryName(program.library.name).c_str(), program.library.TileCount);
+  for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+  if (options.csv) {
+    Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved");
+    if (!written) Fail(written.error().Describe());
+    std::printf("Wrote %s\n", options.csv->c_str());
+  }
+  return 0;
+}
+
 int RunSettings(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
@@ -290,5 +408,7 @@ int main(int argc, char** argv) {
   ValidateChanges(options.changes);
   if (options.command == "install") return RunInstall(options);
   if (options.command == "settings") return RunSettings(options);
+  if (options.command == "library") return RunLibrary(options);
+  if (options.command == "match") return RunMatch(options);
   return RunMosaic(options);
 }

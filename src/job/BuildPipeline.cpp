@@ -7,10 +7,13 @@
 #include "core/Format.h"
 #include "dialogs/ProgressWindow.h"
 #include "engine/Engine.h"
+#include "engine/Matching.h"
+#include "engine/Sampling.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
+#include "library/LibraryMgt.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -23,57 +26,41 @@ enum : int {
   kTxtAllocation2 = 300, kTxtAllocation3 = 301, kTxtMemoryWarning1 = 302, kTxtMemoryWarning2 = 303
 };
 
-constexpr int kMethodForceAllTiles = 2;
-constexpr int kMethodBlackAndWhite = 5;
 constexpr int kLowResDotsPerInch = 300;
 
 std::string Ellipsis(const Program& p, int entry) { return p.Txt(entry) + "..."; }
 
-// The per-run arrays for `cells` cells and a Variety of `variety`; one entry each after a failure.
-void SizeRunArrays(JobState& job, int cells, int variety, int tileCount) {
-  job.chosenTile.assign(cells + 1, 0);
-  job.cellOrder.assign(cells + 1, 0);
-  job.drawnMarks.assign(cells + 1, 0);
-  job.candidates.assign(static_cast<size_t>(2 * variety + 1) * (cells + 1) * 2, 0);
-  job.cellDistances.assign(tileCount + 1, 0);
-  job.cellPositions.assign(tileCount + 1, 0);
-}
-
-void ShrinkRunArrays(JobState& job) {
-  job.chosenTile.assign(1, 0);
-  job.cellOrder.assign(1, 0);
-  job.drawnMarks.assign(1, 0);
-  job.candidates.assign(1, 0);
-  job.cellDistances.assign(1, 0);
-  job.cellPositions.assign(1, 0);
-}
-
-// The grid engine's run: per-run arrays, the result picture, and (once they exist) matching and
-// rendering.
+// The grid engine's run: per-run arrays and the result picture, matching every cell, the method's
+// post-pass and the final sort, then (once they exist) rendering and the reports.
 void RunGridEngine(Program& p) {
   GridQuantities& g = p.settings.grid;
-  const MainControls& c = p.controls;
-  int variety = c.quality.DistBar.position;
-  if (c.quality.MethodBox.itemIndex == kMethodForceAllTiles) variety = Round(p.library.TileCount / 2.0);
+  const int variety = MatchingVariety(p);
 
   ProgressSetStepText(p, Ellipsis(p, kTxtAllocating));
   p.job.allocationFailure = false;
   try {
-    SizeRunArrays(p.job, g.cols * g.rows, variety, p.library.TileCount);
+    SizeMatchingArrays(p, variety);
     InitialiseResult(p);
   } catch (const std::bad_alloc&) {
     p.job.result.SetSize(0, 0);
     p.job.result.SetSize(600, 600);
-    ShrinkRunArrays(p.job);
+    ShrinkMatchingArrays(p);
     p.job.allocationFailure = true;
     return;
   }
 
   ProgressSetMaximum(p, g.cols);
   ProgressSetStepText(p, Ellipsis(p, kTxtMatching));
-  // TODO(tile matching): match every cell, with the gauge showing the column being matched.
-  // TODO(tile matching, tile rendering): while the running flag is set, the method's post-pass,
-  // the final sort, the effects, rendering every tile, the mosaic complete flag and the reports.
+  // Without a single tile no cell can be matched: the result keeps the source alone.
+  if (p.library.TileCount == 0) return;
+  MatchCells(p);
+  if (!p.job.running) return;
+  RunPostPass(p);
+  FinalSort(p);
+  if (p.job.stopAfterMatching) return;
+  // TODO(tile rendering): prepare the shadow picture, the variant caches, the placement order and
+  // the source mask; render every tile; the mosaic reports when switched on.
+  p.job.mosaicComplete = true;
   // TODO(tile rendering): the library coverage line in Label17 and the run log.
 }
 
@@ -134,7 +121,8 @@ void UpdateSourceData(Program& program) {
   SizeChange(program);
   MosaSizeChange(program, nullptr);
   // TODO(main window): fit the result view's zoom bar to the new result size.
-  // TODO(source sampling): the low-resolution copy and the cell colours.
+  if (program.job.workingSource.Empty()) return;
+  ComputeCellColours(program);
   // TODO(source picture): redraw the source colour chart.
 }
 
@@ -237,25 +225,26 @@ void BuildMosaic(Program& program) {
   job.cropAspect = 1.0f;
   job.mosaicComplete = false;
   if (job.libraryReload) {
-    // TODO(library files): reload the current library (LibraryChange as a reload), which clears
-    // the flag.
+    // The library arrays hold tiles cut from the source: load the library's files again.
+    (void)LoadLibrary(program, program.library.name);
+    job.libraryReload = false;
   }
   if (c.masks.RotMaskBox.checked) program.settings.cellAspect = 1.0f;
   if (c.special.SingleBox.checked) c.special.MosaCkBox.checked = false;
 
   ReadShadeGauges(program);
   UpdateSourceData(program);
-  // TODO(source sampling): GenerateGrid, the cell grid of the rectangular pattern.
+  GenerateGrid(program);
   program.settings.snapshot = TakeSnapshot(program);
   job.startTime = job.lapTime = program.host.Now();
 
   ProgressSetStepText(program, Ellipsis(program, kTxtTrimming));
-  // TODO(source sampling): CreateSingleCell.
+  CreateSingleCell(program);
   MatchCropWithCellSize(program);
   MakeSourceAlphaPicture(program);
   // TODO(pre-processing): adjust the working source.
-  // TODO(source sampling): with MosaCkBox, cut the tiles from the source (CreateMosatiles).
-  // TODO(source sampling): the low-resolution copy and the cell colours.
+  if (c.special.MosaCkBox.checked) CreateMosatiles(program);
+  ComputeCellColours(program);
   // TODO(main window, masks): fit the result view's zoom bar; reload the current mask picture.
 
   if (c.pattern.SmartRB.checked) {

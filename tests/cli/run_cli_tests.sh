@@ -17,6 +17,22 @@ expect_status() {  # expected, description, command...
 expect_line() {  # file, line
   grep -qxF -- "$2" "$1" || fail "missing line '$2' in $(basename "$1")"
 }
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+# make_bmp FILE WIDTH HEIGHT R G B: a flat 24-bit picture. WIDTH is a multiple of 4 (rows need no
+# padding) and the channels are 1..255 (the shell's strings cannot hold a zero byte).
+make_bmp() {
+  local file=$1 w=$2 h=$3 r=$4 g=$5 b=$6
+  local size=$((w * 3 * h))
+  local pixel line="" i
+  pixel=$(printf "\\x$(printf %02x "$b")\\x$(printf %02x "$g")\\x$(printf %02x "$r")")
+  for ((i = 0; i < w; i++)); do line+="$pixel"; done
+  {
+    printf 'BM'; le32 $((54 + size)); le32 0; le32 54
+    le32 40; le32 "$w"; le32 "$h"; le16 1; le16 24; le32 0; le32 "$size"; le32 2835; le32 2835; le32 0; le32 0
+    for ((i = 0; i < h; i++)); do printf '%s' "$line"; done
+  } >"$file"
+}
 starts() { grep -i '^Starts=' "$home/config/registry.ini" | cut -d= -f2; }
 
 expect_status 0 "help" "$cli" --help
@@ -60,6 +76,28 @@ expect_status 2 "missing source" "$cli" mosaic --home "$home" --source "$home/no
 expect_status 2 "missing output folder" "$cli" mosaic --home "$home" --out "$home/no/such/x.jpg"
 expect_status 2 "unknown output type" "$cli" mosaic --home "$home" --out "$home/x.gif"
 [[ ! -e "$home/x.jpg" && ! -e "$home/x.gif" ]] || fail "a failed run wrote a file"
+
+# A library of flat colours, then matching against it.
+mkdir -p "$home/pictures"
+for r in 1 128 255; do for g in 1 128 255; do for b in 1 255; do
+  make_bmp "$home/pictures/tile-$r-$g-$b.bmp" 40 32 "$r" "$g" "$b"
+done; done; done
+make_bmp "$home/pictures/tiny.bmp" 12 12 9 9 9  # below 16 x 16: left out
+expect_status 0 "library create" "$cli" library create --home "$home" --folder "$home/pictures" --name Flat
+grep -q "Created library Flat: 18 tiles" "$home/out" || fail "library create: $(cat "$home/out")"
+[[ $(wc -l <"$home/data/Libraries/Flat.lst") == 18 ]] || fail "the list file was not rewritten without tiny.bmp"
+expect_status 0 "library list" "$cli" library list --home "$home"
+expect_line "$home/out" "Flat"
+expect_status 0 "library info" "$cli" library info Flat --home "$home"
+expect_line "$home/out" "tiles: 18"
+expect_line "$home/out" "data file: present"
+expect_status 2 "library info of a missing library" "$cli" library info Nothing --home "$home"
+
+expect_status 0 "match" "$cli" match --home "$home" --library Flat --seed 5 --csv "$home/match.csv"
+expect_line "$home/out" "grid: 24 x 27 = 648 cells"
+[[ $(wc -l <"$home/match.csv") == 648 ]] || fail "match.csv does not hold one line per cell"
+grep -q $'^1,1,1,[0-9]*,[0-9]*,[0-9]*,tile-.*\.bmp\r$' "$home/match.csv" || fail "match.csv line: $(head -1 "$home/match.csv")"
+expect_status 2 "match with an unknown library" "$cli" match --home "$home" --library Nothing
 
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"
