@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <set>
 
 #include "ControlBinder.h"
@@ -276,7 +277,11 @@ class MainWindowTest : public QObject {
     const QString source = WriteSourceFile(pictures, "tiny.png", QSize(12, 8));
     QVERIFY(!source.isEmpty());
     QVERIFY(W().OpenSourceFile(source));
-    const size_t logLines = P().job.runLog.size();
+    // Every run logs its source first: counting that line counts the runs.
+    P().texts.Set(280, "Source");
+    const std::string sourceLine = "Source: " + source.toStdString();
+    auto runs = [&] { return std::count(P().job.runLog.begin(), P().job.runLog.end(), sourceLine); };
+    const auto runsBefore = runs();
 
     bool progressWasShown = false;
     QMetaObject::invokeMethod(
@@ -293,7 +298,7 @@ class MainWindowTest : public QObject {
     QVERIFY(progressWasShown);
     QVERIFY(!P().job.busy);
     QCOMPARE(P().job.mosaicComplete, complete);
-    QCOMPARE(P().job.runLog.size(), logLines + 1);  // one run, whatever was clicked during it
+    QCOMPARE(runs(), runsBefore + 1);  // one run, whatever was clicked during it
     QVERIFY(!gui_->host.Progress()->isVisible());
     QCOMPARE(gui_->host.TimerInterval(), 1000);
     QCOMPARE(W().findChild<QTimer*>("Timer1")->interval(), 1000);
