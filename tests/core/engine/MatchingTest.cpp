@@ -630,6 +630,10 @@ TEST_F(MatchingTest, VarietyPassKeepsOrRestoresEachRound) {
        {2, 2, 4, 1},
        {1, 3, 2, 3},
        "T263: 100% (+20%)"},
+      // R = 2: tiles 2, 1, 2; only the repeat of cells 1 and 3 (distance 2) is counted, twice: avg
+      // 2. R = 4 moves cell 3 to tile 4 with that same repeat: avg 2 equals the best and is kept.
+      {"a round as good as the best kept", {{2, 3, 4, 1}, {1, 4, 3, 2}, {2, 4, 4, 4}}, {2, 1, 4}, {1, 1, 2},
+       "T263: 0% (+-100%)"},
   };
   for (const Case& c : cases) {
     const int cells = static_cast<int>(c.candidates.size());
@@ -700,17 +704,18 @@ TEST_F(MatchingTest, SpreadPass) {
     int tiles;
     std::vector<std::string> log;
   } cases[] = {
-      // Four cells on tile 1 with tile 2 at rank 2: round s = 1 changes nothing; round s = 2 moves
-      // one or two cells to tile 2, after which every tile is used.
+      // Nine cells on tile 1 with tile 2 at rank 2: round s = 1 changes nothing; in round s = 2 the
+      // first two cells drawn move to tile 2 (a tile used at most once may take one more cell),
+      // after which every tile is used.
       {"tiles no more than cells", 2, {"T271: 2"}},
-      {"more tiles than cells: no pass", 5, {}},
+      {"more tiles than cells: no pass", 10, {}},
   };
   for (const Case& c : cases) {
     MakeLibraryOfSize(c.tiles);
-    MakeGrid(2, 2);
+    MakeGrid(3, 3);
     SetMethod(kMethodPsychedelic, 3);
     SizeArrays();
-    for (int j = 1; j <= 4; ++j) SetCandidates(j, {1, 2, 1, 1, 1, 1}, 1);
+    for (int j = 1; j <= 9; ++j) SetCandidates(j, {1, 2, 1, 1, 1, 1}, 1);
     const size_t logBefore = Job().runLog.size();
     host.progressTexts.clear();
     RunPostPass(P());
@@ -723,10 +728,8 @@ TEST_F(MatchingTest, SpreadPass) {
       EXPECT_EQ(onTile2, 0) << c.name;
       continue;
     }
-    EXPECT_TRUE(onTile2 == 1 || onTile2 == 2) << c.name << ": " << onTile2;
-    ASSERT_EQ(log.size(), 2u) << c.name;
-    EXPECT_EQ(log[0], c.log[0]) << c.name;
-    EXPECT_EQ(log[1], Format("T262: %4.2f", (4 + onTile2) / 4.0f)) << c.name;
+    EXPECT_EQ(onTile2, 2) << c.name;  // 18 draws of 9 cells
+    EXPECT_EQ(log, (std::vector<std::string>{c.log[0], Format("T262: %4.2f", 11 / 9.0f)})) << c.name;
     EXPECT_EQ(host.progressTexts, std::vector<std::string>{"T248..."}) << c.name;
   }
 }
