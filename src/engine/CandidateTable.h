@@ -48,12 +48,6 @@ class CandidateTable {
     valueCount_ = values;
   }
 
-  // Transition only: the build pipeline's sizing from before the table had a shape of its own.
-  // It leaves an empty table; runs size it with SizeMatchingArrays (Matching.h).
-  [[deprecated("size the table with SizeMatchingArrays / ShrinkMatchingArrays")]] void assign(size_t, uint16_t) {
-    Resize(0, 0);
-  }
-
   int Ranks() const { return ranks_; }
   int Cells() const { return cells_; }
   int Values() const { return valueCount_; }
