@@ -14,6 +14,7 @@
 #include "core/AtomicFile.h"
 #include "core/Format.h"
 #include "engine/Matching.h"
+#include "engine/Similarity.h"
 #include "forms/ControlRegistry.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
@@ -46,11 +47,19 @@ Usage:
       derived quantities and information labels ("name: value") of the
       designed settings, after the given changes.
 
-  tessarik-cli mosaic [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
-                      [--seed N] --out FILE.jpg|FILE.bmp
+  tessarik-cli demo [--home DIR] [--out FILE.jpg|FILE.bmp]
+      A mosaic of the built-in picture, with tiles cut from the picture itself
+      unless a tile library exists. Writes the pictures folder's
+      Tessarik-demo.jpg unless --out says otherwise, and prints its path.
+
+  tessarik-cli mosaic [--home DIR] [--source PICTURE]
+                      [--library NAME | --tiles-from-source] [--set NAME=VALUE]...
+                      [--seed N] [--report-similarity] --out FILE.jpg|FILE.bmp
       Runs the Start command as the window's Start button does and writes the
       result view's picture: JPEG at quality 95 or 24-bit BMP, 300 dots per
-      inch. Prints the run log's lines and the size of the picture written.
+      inch. Prints the run log's lines and the size of the picture written;
+      --report-similarity also prints how close the mosaic is to its source
+      (mean difference per channel and PSNR, both reduced to 2 pixels a cell).
 
   tessarik-cli library create --folder DIR --name NAME [--subfolders]
   tessarik-cli library list
@@ -82,6 +91,9 @@ Options:
   --library NAME     Uses that tile library for this run only; the library
                      stored as current stays as it is.
   --out FILE         The picture to write; the extension chooses the format.
+  --tiles-from-source
+                     Cuts the tiles from the source picture itself instead of
+                     using a library (the Special tab's option).
 
 Exit status: 0 on success, 1 when the run failed, 2 for bad input (nothing is
 written then).
@@ -103,6 +115,8 @@ struct Options {
   std::optional<std::string> name;
   std::optional<std::string> library;
   bool subfolders = false;
+  bool tilesFromSource = false;
+  bool reportSimilarity = false;
   std::optional<uint64_t> seed;
   std::vector<ControlChange> changes;
 };
@@ -153,6 +167,10 @@ Options ParseArguments(int argc, char** argv) {
       options.library = value();
     } else if (arg == "--subfolders") {
       options.subfolders = true;
+    } else if (arg == "--tiles-from-source") {
+      options.tilesFromSource = true;
+    } else if (arg == "--report-similarity") {
+      options.reportSimilarity = true;
     } else if (arg == "--seed") {
       const std::string& text = value();
       std::optional<long long> seed = ParseInteger(text);
@@ -176,7 +194,7 @@ Options ParseArguments(int argc, char** argv) {
       options.operands.push_back(arg);
     }
   }
-  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "library", "match"};
+  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo", "library", "match"};
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
@@ -375,30 +393,65 @@ int RunSettings(const Options& options) {
   return 0;
 }
 
-int RunMosaic(const Options& options) {
-  if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
-  std::string extension = options.out->extension().string();
+// The output picture's format from its extension; bad input when it is neither JPEG nor BMP or
+// its folder does not exist.
+bool OutputIsBmp(const fs::path& out) {
+  std::string extension = out.extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool bmp = extension == ".bmp";
   if (!bmp && extension != ".jpg" && extension != ".jpeg") {
-    Fail("the output must end in .jpg, .jpeg or .bmp: " + options.out->string());
+    Fail("the output must end in .jpg, .jpeg or .bmp: " + out.string());
   }
-  const fs::path outFolder = options.out->parent_path().empty() ? fs::path(".") : options.out->parent_path();
-  if (!fs::is_directory(outFolder)) Fail("the output folder does not exist: " + outFolder.string());
+  const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  if (!fs::is_directory(folder)) Fail("the output folder does not exist: " + folder.string());
+  return bmp;
+}
 
-  CliHost host;
-  Program program(host, FoldersFor(options));
-  if (!StartProgram(program, options)) return 1;
+// Runs the Start command and writes the result view's picture as the save command does.
+int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
+  if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
+  const size_t firstLine = program.job.runLog.size();
   CreateMosaic(program, &program.controls.info.StartBtn);
-  for (const std::string& line : program.job.runLog) std::printf("%s\n", line.c_str());
+  for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
   if (program.job.allocationFailure) return 1;
 
   const Bitmap32& picture = program.job.resultView;
-  Status written = bmp ? WriteBmp(*options.out, picture, kDotsPerInch)
-                       : WriteJpeg(*options.out, picture, kJpegQuality, kDotsPerInch);
+  Status written = bmp ? WriteBmp(out, picture, kDotsPerInch) : WriteJpeg(out, picture, kJpegQuality, kDotsPerInch);
   if (!written) Fail(written.error().Describe());
-  std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), picture.Width(), picture.Height());
+  std::printf("Wrote %s: %d x %d pixels\n", out.c_str(), picture.Width(), picture.Height());
+  if (options.reportSimilarity) {
+    const Similarity similarity = MosaicSimilarity(program);
+    std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
+                similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
+  }
   return 0;
+}
+
+int RunMosaic(const Options& options) {
+  if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
+  if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
+  const bool bmp = OutputIsBmp(*options.out);
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  return MakeMosaic(program, options, *options.out, bmp);
+}
+
+// The main job on the built-in picture: tiles from the source itself unless a library exists.
+int RunDemo(const Options& options) {
+  const Folders folders = FoldersFor(options);
+  fs::path out = options.out.value_or(folders.pictures / "Tessarik-demo.jpg");
+  if (!options.out) {
+    std::error_code ignored;
+    fs::create_directories(out.parent_path(), ignored);
+  }
+  const bool bmp = OutputIsBmp(out);
+  Options demo = options;
+  demo.tilesFromSource = options.tilesFromSource || ListLibraries(folders).empty();
+  CliHost host;
+  Program program(host, folders);
+  if (!StartProgram(program, demo)) return 1;
+  return MakeMosaic(program, demo, out, bmp);
 }
 
 }  // namespace
@@ -410,5 +463,6 @@ int main(int argc, char** argv) {
   if (options.command == "settings") return RunSettings(options);
   if (options.command == "library") return RunLibrary(options);
   if (options.command == "match") return RunMatch(options);
+  if (options.command == "demo") return RunDemo(options);
   return RunMosaic(options);
 }
