@@ -1,11 +1,12 @@
 #include "imaging/SourcePicture.h"
 
-#include <cmath>
+#include <cassert>
 
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "persistence/Artwork.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -72,22 +73,9 @@ Status OpenSource(Program& program, const std::filesystem::path& path) {
 }
 
 Bitmap32 MakeDefaultSourcePicture() {
-  constexpr int kWidth = kSourceWidth, kHeight = 600;
-  Bitmap32 picture(kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      // A hue wheel around the centre that fades to white at the top, so every area has colour
-      // and detail for the tiles to follow.
-      const double dx = x - kWidth / 2.0, dy = y - kHeight / 2.0;
-      const float hue = static_cast<float>((std::atan2(dy, dx) + M_PI) / (2 * M_PI));
-      const float radius = static_cast<float>(std::sqrt(dx * dx + dy * dy) / (kHeight / 2.0));
-      const float saturation = std::min(1.0f, 0.3f + radius);
-      const float lightness = 0.35f + 0.45f * (1.0f - static_cast<float>(y) / kHeight) +
-                              0.08f * std::sin(x / 23.0f) * std::cos(y / 17.0f);
-      picture.At(x, y) = HslToPixel(Hsl{hue, saturation, std::clamp(lightness, 0.0f, 1.0f)});
-    }
-  }
-  return picture;
+  Result<Bitmap32> picture = LoadArtworkPicture("Emergency");
+  assert(picture.ok());  // a name of the built-in table
+  return std::move(*picture);
 }
 
 }  // namespace tessarik

@@ -50,7 +50,7 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
 // The working source := the crop rectangle of the source picture.
 void TakeCrop(Program& program);
 
-// Until the built-in pictures are available: a colourful generated picture, 800 × 600.
+// The built-in source picture "Emergency" (a sunset landscape, 800 × 600).
 Bitmap32 MakeDefaultSourcePicture();
 
 }  // namespace tessarik
