@@ -25,6 +25,7 @@ struct SourceState {
   Bitmap32 picture;       // 800 wide; colour flattened onto white; alpha = the file's alpha
   Bitmap32 alphaMask;     // the file's alpha as grey (white without transparency)
   bool hasTransparency = false;
+  Bitmap32 sourceMask;    // the mask that keeps cells free of tiles (SourceBox); empty until loaded
   CropRectangle crop;
   float cropWidthFraction = 1.0f;   // fw
   float cropHeightFraction = 1.0f;  // fh

@@ -11,6 +11,7 @@
 #include "dialogs/ProgressWindow.h"
 #include "engine/CandidateTable.h"
 #include "imaging/Bitmap32.h"
+#include "imaging/Functions32.h"
 
 namespace tessarik {
 
@@ -45,6 +46,21 @@ struct JobState {
   Bitmap32 shadowPicture;
   Bitmap24 singleCell;
   Bitmap32 editPosImage;    // the cell-position marker of tile substitution
+
+  // the current mask or overlay (MaskChange)
+  int currentMask = 0;       // 1-based position in the mask list
+  bool overlayFlag = false;  // the current file is an overlay
+  bool blankTile = false;    // flat colorizing: every tile becomes its cell colour, no file is read
+
+  // rendering: the resized and rotated variants of the mask, overlay and shadow pictures (built
+  // by a run when masks are resized or rotated), the placement sequence (1..cells) and the
+  // source-mask grid (cols × rows grey), and how often a tile picture was prepared
+  VariantCache maskVariants;
+  VariantCache overlayVariants;
+  VariantCache shadowVariants;
+  std::vector<int> placementSequence;
+  Bitmap32 sourceMaskGrid;
+  int tileLoads = 0;
 
   // per-run arrays (cols × rows + 1 entries; the candidate table 2V + 1 ranks per cell)
   std::vector<int> chosenTile;

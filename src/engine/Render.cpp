@@ -1,0 +1,544 @@
+#include "engine/Render.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/Arith.h"
+#include "core/Format.h"
+#include "dialogs/ProgressWindow.h"
+#include "engine/Matching.h"
+#include "engine/Sampling.h"
+#include "imaging/Functions32.h"
+#include "imaging/PictureIO.h"
+#include "job/RunLog.h"
+#include "ui/Program.h"
+
+namespace tessarik {
+
+namespace {
+
+enum : int { kTxtCoverage = 52, kTxtRendering = 239 };
+
+constexpr Pixel32 kOpaqueWhite{255, 255, 255, 255};
+
+Resampler Filter(const Program& p) { return ResizeFilter(p.controls.quality.HighQBox.checked); }
+
+bool VariantsOn(const MasksTab& m) { return m.ResMaskBox.checked || m.RotMaskBox.checked; }
+
+// The turn of every other cell with AltBox: a quarter turn clockwise with QuartBox, else a half.
+Turn AlternateTurn(const MasksTab& m) { return m.QuartBox.checked ? Turn::QuarterClockwise : Turn::Half; }
+
+VariantSettings CurrentVariantSettings(const Program& p) {
+  const MasksTab& m = p.controls.masks;
+  VariantSettings settings;
+  settings.startAngle = m.AngBar1.position;
+  settings.endAngle = m.AngBar2.position;
+  settings.smallestPercent = m.AngBar3.position;
+  settings.resize = m.ResMaskBox.checked;
+  settings.rotate = m.RotMaskBox.checked;
+  settings.filter = Filter(p);
+  return settings;
+}
+
+void BuildOrClearVariants(const Bitmap32& source, VariantCache& cache, VariantKind kind,
+                          const VariantSettings& settings) {
+  if (!source.Empty()) {
+    BuildVariantCache(source, cache, kind, settings);
+    return;
+  }
+  // Nothing to vary: no entry may hand out a picture of an earlier run.
+  for (auto& row : cache) {
+    for (Bitmap32& entry : row) entry.SetSize(0, 0);
+  }
+}
+
+// The source mask as grey, one pixel per cell (column c, row r), interpolated linearly.
+Bitmap32 MakeSourceMaskGrid(const Bitmap32& mask, int cols, int rows) {
+  if (mask.Empty() || cols <= 0 || rows <= 0) return {};
+  Bitmap32 grey(mask.Width(), mask.Height());
+  const Pixel32* in = mask.Data();
+  Pixel32* out = grey.Data();
+  for (int64_t i = 0, n = mask.PixelCount(); i < n; ++i) {
+    const auto v = static_cast<uint8_t>(Intensity(in[i]));
+    out[i] = Pixel32{v, v, v, 255};
+  }
+  Resize(grey, cols, rows, Resampler::Bilinear);
+  return grey;
+}
+
+// ---- Tile files ----------------------------------------------------------------------------------
+
+// What a tile file is brought to: the cell's size and aspect, and the resampling filter.
+struct TileShape {
+  int cellW = 0, cellH = 0;
+  float aspect = 1.0f;
+  Resampler filter = Resampler::Nearest;
+  friend bool operator==(const TileShape&, const TileShape&) = default;
+};
+
+TileShape CurrentTileShape(const Program& p) {
+  return TileShape{p.settings.grid.cellW, p.settings.grid.cellH, p.settings.cellAspect, Filter(p)};
+}
+
+struct PreparedTile {
+  bool ok = false;
+  Bitmap32 picture;   // cellW × cellH when ok
+  std::string error;  // why the file could not be read
+};
+
+// A tile file read, cropped to the cell's aspect and resized to the cell. JPEG files decode at
+// the smallest DCT scale that still covers the cell, so the crop and the resize work on a picture
+// only a few times larger than the cell. Needs nothing but its arguments: runs on any thread.
+PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape) {
+  PreparedTile prepared;
+  try {
+    Result<DecodedPicture> read = ReadPicture(path, ReadOptions{shape.cellW, shape.cellH});
+    if (!read) {
+      prepared.error = read.error().Describe();
+      return prepared;
+    }
+    Bitmap24 device = ToBitmap24(read->picture);
+    read->picture = Bitmap32();
+    CropToAspect(device, shape.aspect, shape.filter);
+    Resize(device, shape.cellW, shape.cellH, shape.filter);
+    prepared.picture = ToBitmap32(device);
+    prepared.ok = true;
+  } catch (const std::bad_alloc&) {
+    prepared = PreparedTile{};
+    prepared.error = Error{"There is not enough memory to read the picture", path}.Describe();
+  }
+  return prepared;
+}
+
+// One tile file the render loop is expected to read, in the order it will need them.
+struct PlannedRead {
+  int tile = 0;
+  std::string path;
+};
+
+// Reads the planned tile files ahead of the render loop on one worker thread, keeping at most
+// `depth` prepared pictures in a queue in plan order.
+//
+// The plan is worked out before the loop from what is known then. The loop may still leave cells
+// out (a stop, the paintbrush switched on) or draw cells the plan left out (a transparent cell
+// centre covered by a neighbour drawn before it), so its reads may differ from the plan. Take()
+// therefore looks a little way ahead for a planned read of the tile asked for and drops the reads
+// before it; pictures of the same file are the same, so which planned read of a tile serves a
+// request makes no difference.
+class TilePrefetcher {
+ public:
+  TilePrefetcher(std::vector<PlannedRead> plan, const TileShape& shape, int depth)
+      : plan_(std::move(plan)), shape_(shape), depth_(static_cast<size_t>(std::max(1, depth))),
+        worker_([this](std::stop_token stop) { Run(stop); }) {}
+  TilePrefetcher(const TilePrefetcher&) = delete;
+  TilePrefetcher& operator=(const TilePrefetcher&) = delete;
+
+  const TileShape& Shape() const { return shape_; }
+
+  // The next planned read of `tile`, once the worker has done it. nullopt when none of the next
+  // `depth` planned reads is of that tile (a read the plan did not foresee: rather than give up
+  // the reads ahead, the caller reads that file itself), or when the worker could not do it.
+  std::optional<PreparedTile> Take(int tile) {
+    const size_t end = std::min(plan_.size(), next_ + depth_);
+    size_t k = next_;
+    while (k < end && plan_[k].tile != tile) ++k;
+    if (k == end) return std::nullopt;
+    next_ = k + 1;
+    std::unique_lock<std::mutex> lock(mutex_);
+    skipTo_ = k;  // the worker need not read anything before k any more
+    for (;;) {
+      while (!ready_.empty() && ready_.front().index < k) ready_.pop_front();
+      changed_.notify_all();
+      if (!ready_.empty()) {
+        Entry entry = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        if (entry.failed) return std::nullopt;
+        return std::move(entry.tile);
+      }
+      changed_.wait(lock);
+    }
+  }
+
+ private:
+  struct Entry {
+    size_t index = 0;
+    PreparedTile tile;
+    bool failed = false;  // the worker itself failed (not the file)
+  };
+
+  void Run(std::stop_token stop) {
+    size_t index = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!changed_.wait(lock, stop, [&] { return ready_.size() < depth_; })) return;
+        index = std::max(index, skipTo_);
+      }
+      if (index >= plan_.size()) return;
+      Entry entry;
+      entry.index = index;
+      try {
+        entry.tile = PrepareTileFile(plan_[index].path, shape_);
+      } catch (...) {
+        entry = Entry{index, PreparedTile{}, true};
+      }
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ready_.push_back(std::move(entry));
+      }
+      changed_.notify_all();
+      ++index;
+    }
+  }
+
+  const std::vector<PlannedRead> plan_;
+  const TileShape shape_;
+  const size_t depth_;
+  size_t next_ = 0;  // calling thread only: the first plan entry not yet asked for
+
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<Entry> ready_;  // ascending indexes
+  size_t skipTo_ = 0;
+
+  std::jthread worker_;  // last: stopped and joined before the members above go away
+};
+
+// ---- The render loop ----------------------------------------------------------------------------
+
+struct Placement {
+  int index = 0;  // render position in the sorted arrays
+  int cell = 0;
+  int tile = 0;
+};
+
+class Renderer {
+ public:
+  Renderer(Program& p, const RenderOptions& options)
+      : p_(p), job_(p.job), c_(p.controls), g_(p.settings.grid), options_(options),
+        offset_(2 * g_.margin + g_.jitter) {
+    cells_ = g_.cols * g_.rows;
+    // Arrays of a failed allocation hold one entry: nothing to render then.
+    const int sized = static_cast<int>(std::min({job_.chosenTile.size(), job_.cellOrder.size(),
+                                                 job_.drawnMarks.size(), p.cells.cells.size()})) - 1;
+    cells_ = std::clamp(cells_, 0, std::max(0, sized));
+  }
+
+  RenderStats Run() {
+    if (c_.color.BackgroundBox.checked) ShowBackgroundColour();
+    ProgressSetStepText(p_, p_.Txt(kTxtRendering) + "...");
+    ProgressSetMaximum(p_, cells_);
+    job_.tileLoads = 0;
+    FitTilePictureToCell();
+    StartPrefetch();
+
+    int previous = 0;  // none yet: tiles are numbered from 1
+    for (int position = 1; position <= cells_; ++position) {
+      if (!job_.running) break;  // nothing sets it again during the loop
+      if (c_.info.PaintBox.checked) continue;
+      const Placement at = PlacementAt(position);
+      if (at.tile == 0) continue;
+      const GridCell& cell = p_.cells.cells[at.cell];
+      if (p_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
+      job_.drawnMarks[at.index] = 1;
+      if (SourceMaskValue(at.cell) > g_.threshold) {
+        if (at.tile != previous) {
+          PrepareTilePicture(at.tile);
+          ++job_.tileLoads;
+        }
+        p_.host.ProcessMessages();
+        DrawTile(p_, job_.result, cell.x + offset_, cell.y + offset_, at.cell);
+        previous = at.tile;
+      }
+      if (cells_ > 200 && position % (cells_ / 50) == 0) ProgressSetPosition(p_, position);
+      p_.host.ProcessMessages();
+    }
+    stats_.tilesPrepared = job_.tileLoads;
+    return stats_;
+  }
+
+ private:
+  bool RandomOrder() const {
+    return c_.pattern.RandSeqBox.checked && static_cast<int>(job_.placementSequence.size()) == cells_ + 1;
+  }
+
+  Placement PlacementAt(int position) const {
+    const int i = RandomOrder() ? job_.placementSequence[position] : position;
+    return Placement{i, job_.cellOrder[i], job_.chosenTile[i]};
+  }
+
+  // The cell's quarter point lies outside the mosaic area.
+  bool QuarterPointOutside(const GridCell& cell) const {
+    const double qx = cell.x + offset_ + g_.cellW / 4.0;
+    const double qy = cell.y + offset_ + g_.cellH / 4.0;
+    return qx < offset_ || qx > offset_ + g_.mosW || qy < offset_ || qy > offset_ + g_.mosH;
+  }
+
+  // The result is fully transparent at the cell's centre, sampled bilinearly on a 1/256 grid.
+  bool CentreTransparent(const GridCell& cell) const {
+    if (job_.result.Empty()) return true;
+    return SampleSubpixel(job_.result, cell.x + offset_ + g_.cellW / 2.0, cell.y + offset_ + g_.cellH / 2.0).a == 0;
+  }
+
+  // The source mask's grey at the cell's pixel; 255 (every cell filled) without a mask.
+  int SourceMaskValue(int cell) const {
+    const Bitmap32& grid = job_.sourceMaskGrid;
+    if (!c_.special.SourceBox.checked || grid.Empty()) return 255;
+    const ColumnRow at = CellToColumnRow(cell, g_.rows);
+    if (at.column >= grid.Width() || at.row >= grid.Height()) return 255;
+    return grid.At(at.column, at.row).r;
+  }
+
+  // The source underneath disappears; its transparency stays.
+  void ShowBackgroundColour() {
+    const Pixel32 colour = ColorToPixel(p_.settings.backgroundColor);
+    Pixel32* px = job_.result.Data();
+    for (int64_t i = 0, n = job_.result.PixelCount(); i < n; ++i) px[i] = Pixel32{colour.b, colour.g, colour.r, px[i].a};
+  }
+
+  // A tile whose file cannot be read keeps the previous tile picture. So that one is always there
+  // and fits the cell: the last tile of an earlier run is brought to the cell's size, and before
+  // any tile at all the cell is white.
+  void FitTilePictureToCell() {
+    Bitmap32& tile = job_.tilePicture;
+    if (tile.Empty()) {
+      tile.SetSize(g_.cellW, g_.cellH, kOpaqueWhite);
+    } else if (tile.Width() != g_.cellW || tile.Height() != g_.cellH) {
+      Resize(tile, g_.cellW, g_.cellH, Filter(p_));
+    }
+  }
+
+  bool FromTileSheet() const { return c_.special.MosaCkBox.checked && job_.libraryReload; }
+
+  bool ReadsLibraryFiles() const { return !c_.special.SingleBox.checked && !job_.blankTile && !FromTileSheet(); }
+
+  std::string TilePath(int tile) const {
+    const auto& paths = p_.library.TilePaths;
+    return tile >= 0 && tile < static_cast<int>(paths.size()) ? paths[tile] : std::string();
+  }
+
+  // The library files the loop will read, in order, as far as can be told before it starts.
+  void StartPrefetch() {
+    if (!options_.prefetch || !ReadsLibraryFiles() || c_.info.PaintBox.checked) return;
+    std::vector<PlannedRead> plan;
+    int previous = 0;
+    for (int position = 1; position <= cells_; ++position) {
+      const Placement at = PlacementAt(position);
+      if (at.tile == 0 || at.tile == previous) continue;
+      const GridCell& cell = p_.cells.cells[at.cell];
+      if (p_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
+      if (SourceMaskValue(at.cell) <= g_.threshold) continue;
+      plan.push_back(PlannedRead{at.tile, TilePath(at.tile)});
+      previous = at.tile;
+    }
+    if (plan.size() < 2) return;  // nothing to overlap
+    try {
+      prefetcher_.emplace(std::move(plan), CurrentTileShape(p_), options_.queueDepth);
+    } catch (const std::system_error&) {
+      // No thread to be had: the loop reads every file itself.
+    }
+  }
+
+  void PrepareTilePicture(int tile) {
+    // TODO(multi-mask): with MultiChk checked, switch to the next mask of the mask set first
+    // (MultiMaskChange with the next index, the first one after the last).
+    Bitmap32& picture = job_.tilePicture;
+    if (c_.special.SingleBox.checked) {
+      picture = ToBitmap32(job_.singleCell);
+    } else if (job_.blankTile) {
+      // Colorizing replaces every pixel by the cell colour: any content will do.
+      picture.SetSize(g_.cellW, g_.cellH, kOpaqueWhite);
+    } else if (FromTileSheet()) {
+      const int s = c_.special.MosBar.position;
+      const int sheetRows = std::max(1, job_.workingSource.Height() / s);
+      Bitmap24 device = ToBitmap24(
+          CropRect(job_.workingSource, (tile - 1) / sheetRows * s, (tile - 1) % sheetRows * s, s, s));
+      p_.host.ProcessMessages();
+      CropToAspect(device, p_.settings.cellAspect, Filter(p_));
+      Resize(device, g_.cellW, g_.cellH, Filter(p_));
+      picture = ToBitmap32(device);
+    } else {
+      ReadTileFile(tile);
+    }
+  }
+
+  void ReadTileFile(int tile) {
+    const std::string path = TilePath(tile);
+    const TileShape shape = CurrentTileShape(p_);
+    std::optional<PreparedTile> prepared;
+    if (prefetcher_ && prefetcher_->Shape() == shape) prepared = prefetcher_->Take(tile);
+    if (prepared) {
+      ++stats_.prefetched;
+    } else {
+      prepared = PrepareTileFile(path, shape);
+      ++stats_.readDirectly;
+    }
+    p_.host.ProcessMessages();
+    if (prepared->ok) {
+      job_.tilePicture = std::move(prepared->picture);
+    } else if (reported_.insert(path).second) {
+      AddLogLine(p_, "Tile picture not readable, the previous tile was drawn in its place: " + prepared->error);
+    }
+  }
+
+  Program& p_;
+  JobState& job_;
+  const MainControls& c_;
+  const GridQuantities& g_;
+  const RenderOptions options_;
+  const int offset_;
+  int cells_ = 0;
+  RenderStats stats_;
+  std::set<std::string> reported_;  // unreadable files already named in the run log
+  std::optional<TilePrefetcher> prefetcher_;
+};
+
+}  // namespace
+
+void PrepareEffects(Program& program) {
+  JobState& job = program.job;
+  const MainControls& c = program.controls;
+  const GridQuantities& g = program.settings.grid;
+  if (c.masks.ShadBox.checked) {
+    MakeShadowPicture(job.shadowPicture, g.cellW, g.cellH, g.shadowSize,
+                      c.masks.MaskBox.checked ? &job.maskPicture : nullptr);
+  }
+  if (VariantsOn(c.masks)) {
+    const VariantSettings settings = CurrentVariantSettings(program);
+    if (c.masks.MaskBox.checked) BuildOrClearVariants(job.maskPicture, job.maskVariants, VariantKind::Mask, settings);
+    if (c.masks.OverBox.checked) {
+      BuildOrClearVariants(job.overlayPicture, job.overlayVariants, VariantKind::Overlay, settings);
+    }
+    if (c.masks.ShadBox.checked) {
+      BuildOrClearVariants(job.shadowPicture, job.shadowVariants, VariantKind::Shadow, settings);
+    }
+  }
+  if (c.pattern.RandSeqBox.checked) {
+    job.placementSequence = RandomPermutation(program, g.cols * g.rows);
+  } else {
+    job.placementSequence.clear();
+  }
+  if (c.special.SourceBox.checked) {
+    // TODO(source picture): loading the source mask itself (the source crop view's mask command).
+    job.sourceMaskGrid = MakeSourceMaskGrid(program.source.sourceMask, g.cols, g.rows);
+  } else {
+    job.sourceMaskGrid = Bitmap32();
+  }
+}
+
+RenderStats RenderTiles(Program& program, const RenderOptions& options) {
+  Renderer renderer(program, options);
+  return renderer.Run();
+}
+
+void RenderTiles(Program& program) { (void)RenderTiles(program, RenderOptions{}); }
+
+void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell) {
+  JobState& job = program.job;
+  const MainControls& c = program.controls;
+  const MasksTab& m = c.masks;
+  const GridQuantities& g = program.settings.grid;
+  const int margin = g.margin;
+
+  Bitmap32 tile = job.tilePicture;
+  if (VariantsOn(m)) {
+    const int a = program.random(kVariantSteps);  // scale step; step 25 is built but never chosen
+    const int b = program.random(kVariantSteps);  // rotation step
+    const VariantSettings settings = CurrentVariantSettings(program);
+    if (m.AlsoBox.checked && !tile.Empty()) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(settings, b), settings.filter);
+    // The pictures keep the entry: the next run loads the mask and overlay and makes the shadow again.
+    auto take = [&](bool on, const VariantCache& cache, Bitmap32& picture) {
+      if (on && !cache[a][b].Empty()) picture = cache[a][b];
+    };
+    take(m.MaskBox.checked, job.maskVariants, job.maskPicture);
+    take(m.OverBox.checked, job.overlayVariants, job.overlayPicture);
+    take(m.ShadBox.checked, job.shadowVariants, job.shadowPicture);
+  }
+
+  if (x - margin < 0 || x + g.cellW + margin > result.Width() || y - margin < 0 ||
+      y + g.cellH + margin > result.Height()) {
+    return;
+  }
+
+  Bitmap32& canvas = job.cellCanvas;
+  const int canvasW = g.cellW + 2 * margin;
+  const int canvasH = g.cellH + 2 * margin;
+  if (canvas.Width() != canvasW || canvas.Height() != canvasH) canvas.SetSize(canvasW, canvasH);
+  for (int row = 0; row < canvasH; ++row) {
+    std::memcpy(canvas.Row(row), result.Row(y - margin + row) + (x - margin), sizeof(Pixel32) * canvasW);
+  }
+
+  const bool turnThisCell = m.AltBox.checked && cell % 2 == 0;
+  const Color cellColour = PixelToColor(HslToPixel(program.cells.colors[cell]));
+
+  if (m.ShadBox.checked && !job.shadowPicture.Empty()) {
+    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(m)) : Bitmap32();
+    const Bitmap32& shadow = turnThisCell ? turned : job.shadowPicture;
+    // Shadows fall down and right by twice the depth, up and left by half of it.
+    const int d = Round(g.shadowDepth * (g.shadowDepth >= 0 ? 2.0 : 0.5));
+    MultiplyShadow(canvas, shadow, d, d);
+  }
+
+  // TODO(gray analysis): with the method "Black and white optimized" and AutoBlend checked,
+  // colorize towards the cell colour by the weight the analysis gives for this cell (and skip the
+  // plain colorizing below).
+  if (c.color.ColBox.checked) {
+    if (c.color.LumBox.checked) {
+      ColorizeKeepingLightness(tile, g.colorizeWeight, cellColour);
+    } else {
+      Colorize(tile, g.colorizeWeight, cellColour);
+    }
+  }
+
+  if (m.OverBox.checked && !job.overlayPicture.Empty() && !tile.Empty()) {
+    if (job.overlayPicture.Width() == tile.Width() && job.overlayPicture.Height() == tile.Height()) {
+      MultiplyOverlay(tile, job.overlayPicture);
+    } else {
+      // An overlay of another cell size (its file has gone since the size changed): stretch it.
+      MultiplyOverlay(tile, Resized(job.overlayPicture, tile.Width(), tile.Height(), Filter(program)));
+    }
+  }
+
+  // The mask turns for this tile only; with an overlay the tile turns too, and its overlay with it.
+  const bool turnMask = m.MaskBox.checked && turnThisCell;
+  const Bitmap32 turnedMask = turnMask ? Turned(job.maskPicture, AlternateTurn(m)) : Bitmap32();
+  if (m.OverBox.checked && turnThisCell) TurnInPlace(tile, AlternateTurn(m));
+
+  MaskedComposite(canvas, tile, turnMask ? turnedMask : job.maskPicture, margin, margin, m.MaskBox.checked);
+
+  if (c.color.GridBox.checked) {
+    const Pixel32 line = ColorToPixel(program.settings.gridColor);
+    const int left = margin, top = margin, right = margin + g.cellW - 1, bottom = margin + g.cellH - 1;
+    for (int px = left; px <= right; ++px) canvas.At(px, top) = canvas.At(px, bottom) = line;
+    for (int py = top; py <= bottom; ++py) canvas.At(left, py) = canvas.At(right, py) = line;
+  }
+
+  for (int row = 0; row < canvasH; ++row) {
+    std::memcpy(result.Row(y - margin + row) + (x - margin), canvas.Row(row), sizeof(Pixel32) * canvasW);
+  }
+}
+
+void ShowLibraryCoverage(Program& program) {
+  const int tiles = program.library.TileCount;
+  const std::string word = program.Txt(kTxtCoverage);
+  const std::string line = tiles > 0
+                               ? Format("%s: %4.1f", word.c_str(), program.job.tileLoads * 100.0 / tiles) + "%"
+                               : word + ": -";
+  program.controls.info.Label17.caption = line;
+  AddLogLine(program, line);
+}
+
+}  // namespace tessarik

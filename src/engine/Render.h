@@ -1,0 +1,59 @@
+// Tile rendering: the matched grid becomes the mosaic picture.
+//
+// After the final sort, position i (1..cells) names cell cellOrder[i] and tile chosenTile[i], so
+// cells sharing a tile follow each other and each tile picture is prepared once per run of equal
+// tiles. A cell at (x, y) of the cell grid is drawn with its top-left corner at (x + o, y + o) of
+// the result picture, o = 2·margin + jitter being the mosaic area's offset.
+//
+// Every tile is composed on a cell canvas of (cellW + 2·margin) × (cellH + 2·margin) taken from the
+// result, in a fixed order: shadow, colorizing, overlay, alternate turns, masked composite, grid
+// frame; the canvas is then written back whole, so a tile's shadow falls on the tiles drawn before
+// it and is covered by those drawn after it.
+//
+// Threads: everything here runs on the calling thread, which makes every host call and changes
+// every piece of state. Only reading tile files (decode, crop to the cell's aspect, resize to the
+// cell) may run ahead on one worker thread that sees nothing but a list of paths; its pictures
+// are the very pictures the calling thread would have made.
+#pragma once
+
+#include "imaging/Bitmap32.h"
+
+namespace tessarik {
+
+struct Program;
+
+// Before rendering, after the final sort: the shadow picture (ShadBox), the variant caches of the
+// mask, overlay and shadow pictures (ResMaskBox or RotMaskBox), the placement sequence (RandSeqBox)
+// and the source-mask grid (SourceBox).
+void PrepareEffects(Program& program);
+
+struct RenderOptions {
+  bool prefetch = true;  // read tile files ahead on a worker thread
+  int queueDepth = 8;    // prepared tile pictures the worker may hold ahead
+};
+
+// What one render did, for tests and benchmarks.
+struct RenderStats {
+  int tilesPrepared = 0;  // the tile loads of the run
+  int prefetched = 0;     // tile pictures taken from the worker thread
+  int readDirectly = 0;   // tile files read on the calling thread
+};
+
+// The render loop: every position in tile order (or the placement sequence), skipping cells
+// without a tile, cells where a transparent source shows and cells the source mask keeps free;
+// prepares a tile picture whenever the tile changes and draws it with DrawTile. A tile file that
+// cannot be read leaves the previous tile picture in place and adds one run log line naming the
+// file. Stops when the running flag is cleared; the result keeps the tiles drawn so far.
+RenderStats RenderTiles(Program& program, const RenderOptions& options);
+void RenderTiles(Program& program);
+
+// Composes the current tile picture into `result` for cell `cell`, whose top-left corner is
+// (x, y) in result coordinates. A cell whose canvas would leave the result is not drawn (the
+// random draws of the variant choice still happen).
+void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell);
+
+// Label17 and a run log line: text table entry 52 and tile loads × 100 / TileCount as
+// "%s: %4.1f%". A library without tiles has no coverage: the line then reads "<entry 52>: -".
+void ShowLibraryCoverage(Program& program);
+
+}  // namespace tessarik
