@@ -1,9 +1,10 @@
 #include "engine/Render.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -14,6 +15,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "core/Arith.h"
 #include "core/Format.h"
@@ -122,14 +126,26 @@ PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape) {
   return prepared;
 }
 
+// Reading threads give way to the calling thread, which composes the tiles and answers the
+// window: with as many readers as processors, composing would otherwise get only its fair share
+// of one and fall behind. (On Linux the nice value belongs to the thread.)
+void LowerThisThreadsPriority() {
+  constexpr int kNiceSteps = 5;
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  if (errno == 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice + kNiceSteps);
+}
+
 // One tile file the render loop is expected to read, in the order it will need them.
 struct PlannedRead {
   int tile = 0;
   std::string path;
 };
 
-// Reads the planned tile files ahead of the render loop on one worker thread, keeping at most
-// `depth` prepared pictures in a queue in plan order.
+// Reads the planned tile files ahead of the render loop on worker threads and hands the pictures
+// over in plan order. Workers claim plan entries in order but may finish them out of order; no
+// entry more than `depth` places past the one the loop waits for is claimed, so at most `depth`
+// prepared pictures wait at any time.
 //
 // The plan is worked out before the loop from what is known then. The loop may still leave cells
 // out (a stop, the paintbrush switched on) or draw cells the plan left out (a transparent cell
@@ -139,15 +155,22 @@ struct PlannedRead {
 // request makes no difference.
 class TilePrefetcher {
  public:
-  TilePrefetcher(std::vector<PlannedRead> plan, const TileShape& shape, int depth)
-      : plan_(std::move(plan)), shape_(shape), depth_(static_cast<size_t>(std::max(1, depth))),
-        worker_([this](std::stop_token stop) { Run(stop); }) {}
+  TilePrefetcher(std::vector<PlannedRead> plan, const TileShape& shape, int depth, int threads)
+      : plan_(std::move(plan)), shape_(shape), depth_(static_cast<size_t>(std::max(1, depth))) {
+    try {
+      for (int t = 0; t < std::max(1, threads); ++t) workers_.emplace_back([this](std::stop_token stop) { Run(stop); });
+    } catch (...) {
+      Stop();  // the threads already started must not outlive the members they use
+      throw;
+    }
+  }
+  ~TilePrefetcher() { Stop(); }
   TilePrefetcher(const TilePrefetcher&) = delete;
   TilePrefetcher& operator=(const TilePrefetcher&) = delete;
 
   const TileShape& Shape() const { return shape_; }
 
-  // The next planned read of `tile`, once the worker has done it. nullopt when none of the next
+  // The next planned read of `tile`, once a worker has done it. nullopt when none of the next
   // `depth` planned reads is of that tile (a read the plan did not foresee: rather than give up
   // the reads ahead, the caller reads that file itself), or when the worker could not do it.
   std::optional<PreparedTile> Take(int tile) {
@@ -157,51 +180,54 @@ class TilePrefetcher {
     if (k == end) return std::nullopt;
     next_ = k + 1;
     std::unique_lock<std::mutex> lock(mutex_);
-    skipTo_ = k;  // the worker need not read anything before k any more
-    for (;;) {
-      while (!ready_.empty() && ready_.front().index < k) ready_.pop_front();
-      changed_.notify_all();
-      if (!ready_.empty()) {
-        Entry entry = std::move(ready_.front());
-        ready_.pop_front();
-        changed_.notify_all();
-        if (entry.failed) return std::nullopt;
-        return std::move(entry.tile);
-      }
-      changed_.wait(lock);
-    }
+    // Reads before k are not needed any more: drop those done, skip those not yet claimed.
+    ready_.erase(ready_.begin(), ready_.lower_bound(k));
+    window_ = k;
+    claim_ = std::max(claim_, k);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return ready_.count(k) != 0; });
+    Entry entry = std::move(ready_.at(k));
+    ready_.erase(k);
+    window_ = k + 1;
+    changed_.notify_all();
+    if (entry.failed) return std::nullopt;
+    return std::move(entry.tile);
   }
 
  private:
   struct Entry {
-    size_t index = 0;
     PreparedTile tile;
     bool failed = false;  // the worker itself failed (not the file)
   };
 
   void Run(std::stop_token stop) {
-    size_t index = 0;
+    LowerThisThreadsPriority();
     for (;;) {
+      size_t index = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!changed_.wait(lock, stop, [&] { return ready_.size() < depth_; })) return;
-        index = std::max(index, skipTo_);
+        if (!changed_.wait(lock, stop, [&] { return claim_ >= plan_.size() || claim_ < window_ + depth_; })) return;
+        if (claim_ >= plan_.size()) return;
+        index = claim_++;
       }
-      if (index >= plan_.size()) return;
       Entry entry;
-      entry.index = index;
       try {
         entry.tile = PrepareTileFile(plan_[index].path, shape_);
       } catch (...) {
-        entry = Entry{index, PreparedTile{}, true};
+        entry = Entry{PreparedTile{}, true};
       }
       {
         const std::lock_guard<std::mutex> lock(mutex_);
-        ready_.push_back(std::move(entry));
+        if (index >= window_) ready_.emplace(index, std::move(entry));  // else: dropped meanwhile
       }
       changed_.notify_all();
-      ++index;
     }
+  }
+
+  void Stop() {
+    for (std::jthread& worker : workers_) worker.request_stop();
+    changed_.notify_all();
+    workers_.clear();  // joins
   }
 
   const std::vector<PlannedRead> plan_;
@@ -211,10 +237,11 @@ class TilePrefetcher {
 
   std::mutex mutex_;
   std::condition_variable_any changed_;
-  std::deque<Entry> ready_;  // ascending indexes
-  size_t skipTo_ = 0;
+  std::map<size_t, Entry> ready_;  // finished reads by plan index, none below window_
+  size_t window_ = 0;              // the plan index the loop waits for or asks for next
+  size_t claim_ = 0;               // the next plan index a worker takes up
 
-  std::jthread worker_;  // last: stopped and joined before the members above go away
+  std::vector<std::jthread> workers_;  // last: stopped and joined before the members above go away
 };
 
 // ---- The render loop ----------------------------------------------------------------------------
@@ -330,6 +357,11 @@ class Renderer {
     return tile >= 0 && tile < static_cast<int>(paths.size()) ? paths[tile] : std::string();
   }
 
+  int ReadThreads() const {
+    if (options_.readThreads > 0) return options_.readThreads;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  }
+
   // The library files the loop will read, in order, as far as can be told before it starts.
   void StartPrefetch() {
     if (!options_.prefetch || !ReadsLibraryFiles() || c_.info.PaintBox.checked) return;
@@ -346,7 +378,7 @@ class Renderer {
     }
     if (plan.size() < 2) return;  // nothing to overlap
     try {
-      prefetcher_.emplace(std::move(plan), CurrentTileShape(p_), options_.queueDepth);
+      prefetcher_.emplace(std::move(plan), CurrentTileShape(p_), options_.queueDepth, ReadThreads());
     } catch (const std::system_error&) {
       // No thread to be had: the loop reads every file itself.
     }

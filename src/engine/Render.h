@@ -12,8 +12,8 @@
 //
 // Threads: everything here runs on the calling thread, which makes every host call and changes
 // every piece of state. Only reading tile files (decode, crop to the cell's aspect, resize to the
-// cell) may run ahead on one worker thread that sees nothing but a list of paths; its pictures
-// are the very pictures the calling thread would have made.
+// cell) may run ahead on worker threads that see nothing but a list of paths; their pictures are
+// the very pictures the calling thread would have made, handed over in the loop's order.
 #pragma once
 
 #include "imaging/Bitmap32.h"
@@ -28,14 +28,15 @@ struct Program;
 void PrepareEffects(Program& program);
 
 struct RenderOptions {
-  bool prefetch = true;  // read tile files ahead on a worker thread
-  int queueDepth = 8;    // prepared tile pictures the worker may hold ahead
+  bool prefetch = true;  // read tile files ahead on worker threads
+  int queueDepth = 8;    // how far ahead of the loop tile files may be read
+  int readThreads = 0;   // worker threads reading ahead; 0: one per processor, at most 4
 };
 
 // What one render did, for tests and benchmarks.
 struct RenderStats {
   int tilesPrepared = 0;  // the tile loads of the run
-  int prefetched = 0;     // tile pictures taken from the worker thread
+  int prefetched = 0;     // tile pictures read ahead by the worker threads
   int readDirectly = 0;   // tile files read on the calling thread
 };
 

@@ -184,7 +184,7 @@ TEST_F(RenderTest, UnreadableTileFileDrawsThePreviousTileAndIsLoggedOnce) {
     SetLibrary({red, missing, blue, garbage});
     Choose({1, 1, 2, 2, 3, 4, 4, 0});
 
-    const RenderStats stats = RenderTiles(P(), RenderOptions{prefetch, 2});
+    const RenderStats stats = RenderTiles(P(), RenderOptions{prefetch, 2, 2});
     const Pixel32 expected[] = {kRed, kRed, kRed, kRed, kBlue, kBlue, kBlue, kGrey};
     for (int j = 1; j <= 8; ++j) EXPECT_TRUE(CellIs(j, expected[j - 1])) << "cell " << j;
     EXPECT_EQ(Job().tileLoads, 4);
@@ -643,15 +643,18 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
   for (int i = 0; i < n; ++i) order[i] = i + 1;
   std::shuffle(order.begin(), order.end(), rng);
 
+  // Reading threads: 0 reads on the calling thread; with several, reads finish out of order.
+  const int readThreads[] = {0, 1, 3};
   for (const bool randomOrder : {false, true}) {
     SCOPED_TRACE(randomOrder ? "random placement" : "tile order");
     // The tile picture at every pending-events call (one comes just before each tile is drawn):
     // tiles drawn over later are compared too.
-    std::vector<Bitmap32> drawn[2];
-    Bitmap32 pictures[2];
-    std::vector<std::string> logs[2];
-    int loads[2] = {0, 0};
-    for (const bool prefetch : {false, true}) {
+    std::vector<Bitmap32> drawn[3];
+    Bitmap32 pictures[3];
+    std::vector<std::string> logs[3];
+    int loads[3] = {0, 0, 0};
+    for (int run = 0; run < 3; ++run) {
+      const bool prefetch = readThreads[run] > 0;
       MakeGrid(cols, rows, cell, margin);
       GridQuantities& g = Grid();
       for (int j = 1; j <= n; ++j) {
@@ -678,23 +681,26 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       Job().runLog.clear();
       P().random.Seed(77);
       PrepareEffects(P());
-      host.onProcessMessages = [&] { drawn[prefetch].push_back(Job().tilePicture); };
-      const RenderStats stats = RenderTiles(P(), RenderOptions{prefetch, 3});
+      host.onProcessMessages = [&] { drawn[run].push_back(Job().tilePicture); };
+      const RenderStats stats = RenderTiles(P(), RenderOptions{prefetch, 3, readThreads[run]});
       host.onProcessMessages = nullptr;
       EXPECT_EQ(stats.prefetched > 0, prefetch);
       // In random order the loop needs reads the plan did not foresee; the calling thread does them.
       if (prefetch && randomOrder) {
         EXPECT_GT(stats.readDirectly, 0);
       }
-      pictures[prefetch] = Job().result;
-      logs[prefetch] = Job().runLog;
-      loads[prefetch] = Job().tileLoads;
+      pictures[run] = Job().result;
+      logs[run] = Job().runLog;
+      loads[run] = Job().tileLoads;
     }
-    EXPECT_TRUE(drawn[0] == drawn[1]);
-    EXPECT_TRUE(pictures[0] == pictures[1]);
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(loads[0], loads[1]);
     EXPECT_EQ(logs[0].size(), 1u);  // the missing tile, once
+    for (int run = 1; run < 3; ++run) {
+      SCOPED_TRACE(std::to_string(readThreads[run]) + " reading threads");
+      EXPECT_TRUE(drawn[run] == drawn[0]);
+      EXPECT_TRUE(pictures[run] == pictures[0]);
+      EXPECT_EQ(logs[run], logs[0]);
+      EXPECT_EQ(loads[run], loads[0]);
+    }
   }
 }
 
