@@ -8,8 +8,10 @@
 #include "dialogs/ProgressWindow.h"
 #include "engine/Engine.h"
 #include "engine/Matching.h"
+#include "engine/Render.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
+#include "imaging/MaskPictures.h"
 #include "imaging/PictureIO.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
@@ -38,13 +40,16 @@ void RunGridEngine(Program& p) {
 
   ProgressSetStepText(p, Ellipsis(p, kTxtAllocating));
   p.job.allocationFailure = false;
+  p.job.tileLoads = 0;
   try {
     SizeMatchingArrays(p, variety);
+    p.job.drawnMarks.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     InitialiseResult(p);
   } catch (const std::bad_alloc&) {
     p.job.result.SetSize(0, 0);
     p.job.result.SetSize(600, 600);
     ShrinkMatchingArrays(p);
+    p.job.drawnMarks.assign(1, 0);
     p.job.allocationFailure = true;
     return;
   }
@@ -54,14 +59,18 @@ void RunGridEngine(Program& p) {
   // Without a single tile no cell can be matched: the result keeps the source alone.
   if (p.library.TileCount == 0) return;
   MatchCells(p);
-  if (!p.job.running) return;
+  if (!p.job.running) {
+    ShowLibraryCoverage(p);
+    return;
+  }
   RunPostPass(p);
   FinalSort(p);
   if (p.job.stopAfterMatching) return;
-  // TODO(tile rendering): prepare the shadow picture, the variant caches, the placement order and
-  // the source mask; render every tile; the mosaic reports when switched on.
+  PrepareEffects(p);
+  RenderTiles(p);
   p.job.mosaicComplete = true;
-  // TODO(tile rendering): the library coverage line in Label17 and the run log.
+  // TODO(mosaic reports): write the reports when they are switched on.
+  ShowLibraryCoverage(p);
 }
 
 void MakeSourceAlphaPicture(Program& p) {
@@ -245,7 +254,8 @@ void BuildMosaic(Program& program) {
   // TODO(pre-processing): adjust the working source.
   if (c.special.MosaCkBox.checked) CreateMosatiles(program);
   ComputeCellColours(program);
-  // TODO(main window, masks): fit the result view's zoom bar; reload the current mask picture.
+  // TODO(main window): fit the result view's zoom bar to the new result size.
+  MaskChange(program);
 
   if (c.pattern.SmartRB.checked) {
     // TODO(adaptive patterns): the adaptive engine. Until then the grid engine runs.

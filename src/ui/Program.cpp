@@ -1,5 +1,6 @@
 #include "ui/Program.h"
 
+#include "imaging/MaskPictures.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
@@ -8,6 +9,8 @@
 namespace tessarik {
 
 namespace {
+
+void MaskChangeHandler(Program& program, Control* /*sender*/) { MaskChange(program); }
 
 void SourceBoxClick(Program& program, Control* /*sender*/) {
   program.controls.special.ThresholdBar.enabled = program.controls.special.SourceBox.checked;
@@ -47,6 +50,7 @@ void RegisterMainControls(Program& program) {
   r.Bind("Savestonedata1", Event::Click, &SaveMosaicData);
   r.Bind("Savemosaicdata1", Event::Click, &SetSaveMosaicData);
   r.Bind("StartBtn", Event::Click, &CreateMosaic);
+  r.Bind("MskCombo", Event::Change, &MaskChangeHandler);
 }
 
 void RunOptionHandlers(Program& program) {
