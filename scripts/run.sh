@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs the installation step and the main job.
 #
-#   ./scripts/run.sh                 the settings of the designed defaults
+#   ./scripts/run.sh                 a mosaic of the built-in picture (tessarik-cli demo)
 #   ./scripts/run.sh settings --set CellsizeBar=48 --set MaskSizeBar=75
 #   ./scripts/run.sh mosaic --source photo.jpg --out mosaic.jpg
 #
@@ -12,6 +12,6 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 ./build/tessarik-cli install
 if (($# == 0)); then
-  set -- settings
+  set -- demo
 fi
 ./build/tessarik-cli "$@"
