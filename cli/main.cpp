@@ -21,6 +21,7 @@
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "library/LibraryMgt.h"
+#include "persistence/Artwork.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
 #include "ui/Program.h"
@@ -72,6 +73,9 @@ Usage:
       Runs the Start command as far as matching: prints the grid size and the
       matching method's log lines; --csv writes one line per cell: cell number,
       column, row, chosen rank, chosen tile, its distance, the tile's file name.
+
+  tessarik-cli artwork NAME --out FILE.jpg|FILE.bmp
+      Writes one of the built-in pictures (Emergency, aMask, tMask, Chessboard).
 
   tessarik-cli --help
       This text.
@@ -194,11 +198,11 @@ Options ParseArguments(int argc, char** argv) {
       options.operands.push_back(arg);
     }
   }
-  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo", "library", "match"};
+  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo", "library", "match", "artwork"};
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
-  const size_t allowedOperands = options.command == "library" ? 2 : 0;
+  const size_t allowedOperands = options.command == "library" ? 2 : options.command == "artwork" ? 1 : 0;
   if (options.operands.size() > allowedOperands) {
     Fail("unexpected argument \"" + options.operands[allowedOperands] + "\"; try tessarik-cli --help");
   }
@@ -385,6 +389,22 @@ int RunMatch(const Options& options) {
   return 0;
 }
 
+bool OutputIsBmp(const fs::path& out);
+
+// Writes one of the built-in pictures to a file.
+int RunArtwork(const Options& options) {
+  if (options.operands.empty()) Fail("artwork needs a picture's name: Emergency, aMask, tMask or Chessboard");
+  if (!options.out) Fail("artwork needs --out FILE.jpg or FILE.bmp");
+  const bool bmp = OutputIsBmp(*options.out);
+  Result<Bitmap32> picture = LoadArtworkPicture(options.operands[0]);
+  if (!picture) Fail(picture.error().Describe());
+  Status written = bmp ? WriteBmp(*options.out, *picture, kDotsPerInch)
+                       : WriteJpeg(*options.out, *picture, kJpegQuality, kDotsPerInch);
+  if (!written) Fail(written.error().Describe());
+  std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), picture->Width(), picture->Height());
+  return 0;
+}
+
 int RunSettings(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
@@ -464,5 +484,6 @@ int main(int argc, char** argv) {
   if (options.command == "library") return RunLibrary(options);
   if (options.command == "match") return RunMatch(options);
   if (options.command == "demo") return RunDemo(options);
+  if (options.command == "artwork") return RunArtwork(options);
   return RunMosaic(options);
 }
