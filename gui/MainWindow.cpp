@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -279,9 +281,33 @@ QWidget* MainWindow::BuildWorkTabs() {
   QWidget* result = binder_->Page("TabResult", workTabs_);
   resultView_ = new PictureView(program_.job.resultView);
   resultView_->setObjectName("Viewer32");
+  resultScroll_ = new QScrollArea;
+  resultScroll_->setObjectName("ResultScroll");
+  resultScroll_->setAlignment(Qt::AlignCenter);
+  resultScroll_->setBackgroundRole(QPalette::Dark);
+  resultScroll_->setWidget(resultView_);
+  // Fit shows the whole mosaic; 1x shows it pixel for pixel, scrolled.
+  auto* fit = new QToolButton;
+  fit->setObjectName("FitBtn");
+  fit->setText(tr("Fit"));
+  auto* actual = new QToolButton;
+  actual->setObjectName("OneToOneBtn");
+  actual->setText(tr("1x"));
+  for (QToolButton* button : {fit, actual}) button->setCheckable(true);
+  auto* zoomGroup = new QButtonGroup(result);
+  zoomGroup->addButton(fit);
+  zoomGroup->addButton(actual);
+  fit->setChecked(true);
+  connect(fit, &QToolButton::toggled, this, [this](bool on) { SetResultFit(on); });
+  auto* zoomRow = new QHBoxLayout;
+  zoomRow->addWidget(fit);
+  zoomRow->addWidget(actual);
+  zoomRow->addStretch(1);
   auto* resultLayout = new QVBoxLayout(result);
   resultLayout->setContentsMargins(4, 4, 4, 4);
-  resultLayout->addWidget(resultView_);
+  resultLayout->addLayout(zoomRow);
+  resultLayout->addWidget(resultScroll_, 1);
+  SetResultFit(true);
 
   connect(workTabs_, &QTabWidget::currentChanged, this, [this] {
     if (QWidget* page = workTabs_->currentWidget()) program_.activeWorkPage = page->objectName().toStdString();
@@ -318,7 +344,7 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   if (picturesChanged) {
     sourceView_->PictureChanged();
     sourceThumbnail_->PictureChanged();
-    resultView_->PictureChanged();
+    ResultChanged();
   }
 }
 
@@ -364,7 +390,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void MainWindow::ResultChanged() { resultView_->PictureChanged(); }
+void MainWindow::ResultChanged() {
+  resultView_->PictureChanged();
+  SetResultFit(resultFit_);
+}
+
+void MainWindow::SetResultFit(bool fit) {
+  resultFit_ = fit;
+  resultScroll_->setWidgetResizable(fit);
+  if (!fit) resultView_->resize(resultView_->PictureSize().expandedTo(QSize(1, 1)));
+}
 
 void MainWindow::TimerIntervalChanged(int milliseconds) { timer1_->setInterval(milliseconds); }
 

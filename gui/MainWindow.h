@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QString>
 
 #include "QtHost.h"
@@ -61,6 +62,8 @@ class MainWindow : public QMainWindow, public HostView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Fit: the whole mosaic in the tab; otherwise 1:1 in a scroll area.
+  void SetResultFit(bool fit);
   void BuildMenus();
   QWidget* BuildLeftColumn();
   QWidget* BuildOptionTabs();
@@ -77,6 +80,8 @@ class MainWindow : public QMainWindow, public HostView {
   PictureView* sourceView_ = nullptr;
   PictureView* sourceThumbnail_ = nullptr;
   PictureView* resultView_ = nullptr;
+  QScrollArea* resultScroll_ = nullptr;
+  bool resultFit_ = true;  // the result view fits the mosaic into the tab, else shows it 1:1
   QTimer* timer1_ = nullptr;
   QString lastFolder_;  // where the open dialog starts; the pictures folder at first
 };

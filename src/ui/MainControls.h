@@ -26,6 +26,9 @@ struct QualityTab {
   Label DistLbl{"DistLbl"};
   Label QLbl{"QLbl"};
   Label Label51{"Label51"};
+  Panel QualSizeBox{"QualSizeBox", "Quality and size"};  // group boxes are captioned panels
+  Label Label8{"Label8", "Tile matching method"};
+  Label Label14{"Label14", "Size range"};
 };
 
 // Tab "Color", group "Color correction".
@@ -43,6 +46,9 @@ struct ColorTab {
   Button GridColorBtn{"GridColorBtn", "Grid color"};
   Label Label6{"Label6"};
   Label Label11{"Label11"};
+  Panel ColCorrBox{"ColCorrBox", "Color correction"};
+  Label Label24{"Label24", "luminance"};
+  Label Label25{"Label25", "before blend"};
 };
 
 // Tab "Masks".
@@ -73,6 +79,12 @@ struct MasksTab {
   Label AngLbl3{"AngLbl3"};
   Label Label1{"Label1"};
   Label Label2{"Label2"};
+  Panel MasksGroup{"MasksGroup", "Masks"};
+  Panel TextureBox{"TextureBox", "Textures"};
+  Panel ShadeBox{"ShadeBox", "Shadow"};
+  Label TxtSizeLbl{"TxtSizeLbl", "Size: 1.0"};
+  Label Label49{"Label49", "Transparency"};
+  Label TxtTransLbl{"TxtTransLbl", "Transparency: 100"};
 };
 
 // Tab "Pattern".
@@ -104,6 +116,11 @@ struct PatternTab {
   Label Label44{"Label44"};
   Label Label46{"Label46"};
   Label Label48{"Label48"};
+  Panel PatternBox{"PatternBox", "Pattern"};
+  Panel RandomBox{"RandomBox", "Random grid"};
+  Panel CircularsBox{"CircularsBox", "Circulars"};
+  Panel IrregularBox{"IrregularBox", " Adaptive patterns"};
+  Button AdaptiveBtn{"AdaptiveBtn", "Generate pattern"};
 };
 
 // Tab "Special".
@@ -119,6 +136,8 @@ struct SpecialTab {
   Label MosSizeLbl{"MosSizeLbl"};
   Label MosNumberLbl{"MosNumberLbl"};
   Label ThresholdLbl{"ThresholdLbl"};
+  Panel SingleCellBox{"SingleCellBox", "Single cell"};
+  Panel SMaskBox{"SMaskBox", "Source mask"};
 };
 
 // Pre- and post-processing controls that the settings read (tab "Pre-process", "Post-process").
@@ -138,6 +157,13 @@ struct ProcessingControls {
   Label Label40{"Label40"};
   Button ApplyPostBtn{"ApplyPostBtn", "Apply"};
   CheckBox CBLoRes{"CBLoRes", " Also create a low resolution mosaic"};
+  Button Button5{"Button5", "Reset"};
+  Button ResetPreBtn{"ResetPreBtn", "Reset"};
+  Label Label35{"Label35", "Brightness"};
+  Label Label36{"Label36", "Contrast"};
+  Label Label37{"Label37", "Saturation"};
+  Label Label38{"Label38", "Colorize"};
+  Label Label39{"Label39", "Blend"};
 };
 
 // The left column's information box and the status bar.
@@ -157,12 +183,142 @@ struct InfoControls {
   TabSheet TabPostproc{"TabPostproc", "Post-process"};
   TabSheet TabPaint{"TabPaint", "Paintbrush"};
   CheckBox PaintBox{"PaintBox", " Activate paintbrush"};
+  Panel InfoBox{"InfoBox", "Information"};
+  Panel TessarikBox{"TessarikBox", "Tessarik"};
+  Label Label4{"Label4", "Number of cells:"};
+  Label Label10{"Label10", "Zoom"};
+  Button ZoomBtn0{"ZoomBtn0", "Fit"};
+  Button Button1{"Button1", "  Open  "};
+  Panel DatePanel{"DatePanel"};
+  Panel RAMPanel{"RAMPanel"};
 };
 
 // Menu switches of "Special functions".
 struct MenuControls {
   MenuItem Savestonedata1{"Savestonedata1", "Save stone data"};
   MenuItem Savemosaicdata1{"Savemosaicdata1", "Save mosaic data"};
+  MenuItem SaveProject1{"SaveProject1", "Save"};
+  MenuItem ResetProject1{"ResetProject1", "Reset to default"};
+};
+
+// Tab "Library creation" with the merge group.
+struct LibraryTab {
+  TabSheet TabSheet3{"TabSheet3", "Library creation"};
+  Panel GroupBox1{"GroupBox1", " Folder explorer "};
+  Panel GroupBox22{"GroupBox22", " Picturelist summary "};
+  Panel GroupBox23{"GroupBox23", " Resize options "};
+  Button AnaDirBtn{"AnaDirBtn", "Analyze folder"};
+  Button AddLibBtn{"AddLibBtn", "Add Library"};
+  Button LibCancelBtn{"LibCancelBtn", "Exit"};
+  CheckBox SubBox{"SubBox", "Include subfolders"};
+  CheckBox LibResizeBox{"LibResizeBox", " Resize pictures"};
+  Label SourceLbl{"SourceLbl", "Source picture"};
+  Label LibLbl{"LibLbl", "Library files"};
+  Label AvailBmpLbl{"AvailBmpLbl", "Available bitmaps: 0"};
+  Label Label55{"Label55", "New picture size (pixels)"};
+  Label Label56{"Label56", "New aspect ratio (w : h)"};
+  Label Label67{"Label67", "Smallest size:"};
+  Label Label84{"Label84", "Largest size:"};
+  Label LibResizeLbl{"LibResizeLbl", "Resize: w x h"};
+  Panel NewLibBox{"NewLibBox", " Merge libraries "};
+  Label Label23{"Label23", "First library:"};
+  Label Label27{"Label27", "Second library:"};
+  Label Label34{"Label34", "New library name:"};
+  Button MergeLibBtn{"MergeLibBtn", "Merge Library"};
+  Button MergeCancelBtn{"MergeCancelBtn", "Exit"};
+};
+
+// Tile editing, the black-and-white analysis and the paintbrush's own effects.
+struct EditingControls {
+  Panel EditBox{"EditBox", "Edit tiles"};
+  Label Label31{"Label31", "Old"};
+  Label Label32{"Label32", "New"};
+  Label Label33{"Label33", "Best substitutes"};
+  Panel LibMatchBox{"LibMatchBox", "Library match"};
+  Label Label28{"Label28", "Source colors"};
+  Label Label29{"Label29", "Library colors"};
+  Label GrayQLbl{"GrayQLbl", "Gray quality: 100%"};
+  Button RefreshBtn{"RefreshBtn", "Refresh"};
+  CheckBox RBTrueRatio{"RBTrueRatio", " Show true ratio of source and library"};
+  Panel GenuineBox{"GenuineBox", "Genuine paintbrush "};
+  CheckBox ShadBoxPnt{"ShadBoxPnt", " Shadow"};
+  CheckBox BlendBoxPnt{"BlendBoxPnt", " Blend"};
+  CheckBox ColBoxPnt{"ColBoxPnt", " Colorize"};
+  CheckBox MaskBoxPnt{"MaskBoxPnt", " Mask"};
+  CheckBox OverBoxPnt{"OverBoxPnt", " Overlay"};
+  CheckBox RotateBoxPnt{"RotateBoxPnt", " Rotate"};
+  CheckBox ResizeBoxPnt{"ResizeBoxPnt", " Resize"};
+  Button Button2{"Button2", "  Background picture  "};
+  Label Label20{"Label20", "No background picture"};
+};
+
+// The macro mosaic panel.
+struct MacroControls {
+  Label Label16{"Label16", "Number of sub-mosaics:"};
+  Label Label18{"Label18", "Number of tiles per sub:"};
+  Label Label19{"Label19", "Total amount of tiles:"};
+  Label Label21{"Label21", "Estimated sizes per sub:"};
+  Label MacroJPGlbl{"MacroJPGlbl", "Bitmap on disk: 0 Mb"};
+  Label Label22{"Label22", "Print density:"};
+  Button MacroCancelBtn{"MacroCancelBtn", "Return"};
+  Button MacroRunBtn{"MacroRunBtn", "Run"};
+};
+
+// The start wizard's panel.
+struct WizardControls {
+  Panel Step1Panel{"Step1Panel", "Step 1: select a picture"};
+  Panel Step2Panel{"Step2Panel", "Step 2: select the mosaic size"};
+  Panel Step3Panel{"Step3Panel", "Step 3: tune the colors"};
+  Label Label9{"Label9", "Which picture would you like for the mosaic source?"};
+  Button WizSourceBtn{"WizSourceBtn", "Select source"};
+  Label Label3{"Label3", "What size of each miniature picture do you want?"};
+  Label Label5{"Label5", "How many pictures do you want on the horizontal?"};
+  Label Label12{"Label12", "How much do you want to blend with the original?"};
+  Label Label13{"Label13", "How much do you want to recolor each picture?"};
+  Label Step4Lbl{"Step4Lbl", ">>> When you're ready press the 'Start' button <<<"};
+  CheckBox WizBox{"WizBox", " Start with wizard"};
+  CheckBox NormalBox{"NormalBox", " Start normal"};
+};
+
+// The main menu, menu by menu (the switches of "Special functions" are in MenuControls).
+struct MainMenuControls {
+  MenuItem File1{"File1", "File"};
+  MenuItem New1{"New1", "New"};
+  MenuItem Open1{"Open1", "Open"};
+  MenuItem Savemosaic1{"Savemosaic1", "Save mosaic"};
+  MenuItem Printmosaic1{"Printmosaic1", "Print mosaic"};
+  MenuItem Showlogfile1{"Showlogfile1", "Show log file"};
+  MenuItem Exit1{"Exit1", "Exit"};
+  MenuItem Library1{"Library1", "Library"};
+  MenuItem Create1{"Create1", "New"};
+  MenuItem Load2{"Load2", "Open"};
+  MenuItem Delete1{"Delete1", "Delete"};
+  MenuItem Libraryinfo1{"Libraryinfo1", "Library info"};
+  MenuItem Mergelibraries1{"Mergelibraries1", "Merge libraries"};
+  MenuItem Showdefaults1{"Showdefaults1", "Show defaults"};
+  MenuItem Projects1{"Projects1", "Projects"};
+  MenuItem OpenProject1{"OpenProject1", "Open"};
+  MenuItem Saveproject1{"Saveproject1", "Save"};
+  MenuItem Resettodefault1{"Resettodefault1", "Reset to default"};
+  MenuItem View1{"View1", "View"};
+  MenuItem Masks1{"Masks1", "Masks"};
+  MenuItem Colors1{"Colors1", "Colors"};
+  MenuItem Patterns1{"Patterns1", "Patterns"};
+  MenuItem Postprocess1{"Postprocess1", "Post-process"};
+  MenuItem Specials1{"Specials1", "Specials"};
+  MenuItem Specialfunctions1{"Specialfunctions1", "Special functions"};
+  MenuItem Showmacrocontrols1{"Showmacrocontrols1", "Show macro controls"};
+  MenuItem Showblackandwhiteanalysis1{"Showblackandwhiteanalysis1", "Show black and white analysis"};
+  MenuItem Changeall1{"Changeall1", "Change all"};
+  MenuItem Changeselected1{"Changeselected1", "Change selected"};
+  MenuItem Tools1{"Tools1", "Tools"};
+  MenuItem StartWizard1{"StartWizard1", "Start Wizard"};
+  MenuItem Skin1{"Skin1", "Skin"};
+  MenuItem Language1{"Language1", "Language"};
+  MenuItem Help1{"Help1", "Help"};
+  MenuItem Aboutus1{"Aboutus1", "About us"};
+  MenuItem Sendemail1{"Sendemail1", "Send e-mail"};
+  MenuItem Visitwebsite1{"Visitwebsite1", "Visit website"};
 };
 
 struct MainControls {
@@ -178,6 +334,11 @@ struct MainControls {
   ProcessingControls processing;
   InfoControls info;
   MenuControls menu;
+  LibraryTab library;
+  EditingControls editing;
+  MacroControls macro;
+  WizardControls wizard;
+  MainMenuControls menus;
 
   // Every control above, in declaration order.
   std::vector<Control*> All();

@@ -18,6 +18,7 @@
 #include "persistence/Folders.h"
 #include "persistence/SettingsStore.h"
 #include "ui/MainControls.h"
+#include "ui/PrintControls.h"
 #include "ui/TextTable.h"
 
 namespace tessarik {
@@ -32,6 +33,7 @@ struct Program {
 
   Host& host;
   MainControls controls;
+  PrintControls printControls;  // the print options window's captioned controls
   ControlRegistry registry;
   TextTable texts;
   MosaicSettings settings;

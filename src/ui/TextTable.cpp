@@ -16,4 +16,13 @@ void TextTable::Set(int n, std::string text) {
 
 void TextTable::Clear() { entries_.fill({}); }
 
+const std::string& TextTable::DialogText(int i) const {
+  static const std::string kEmpty;
+  return (i >= 0 && i < kDialogTextCount) ? dialogTexts_[i] : kEmpty;
+}
+
+void TextTable::CopyDialogTexts() {
+  for (int i = 0; i < kDialogTextCount; ++i) dialogTexts_[i] = entries_[kFirstDialogEntry + i];
+}
+
 }  // namespace tessarik

@@ -11,14 +11,24 @@ namespace tessarik {
 class TextTable {
  public:
   static constexpr int kSize = 400;
+  // The run-time dialogs (progress window, name prompt, folder chooser, update window) read their
+  // texts from a list of their own, indices 0..24, refilled from entries 350..374 on every load.
+  static constexpr int kDialogTextCount = 25;
+  static constexpr int kFirstDialogEntry = 350;
 
   // Entry n; numbers outside 1..400 read as empty.
   const std::string& operator[](int n) const;
   void Set(int n, std::string text);
   void Clear();
 
+  // Dialog text i; indices outside 0..24 read as empty.
+  const std::string& DialogText(int i) const;
+  // Copies entries 350..374 to dialog texts 0..24.
+  void CopyDialogTexts();
+
  private:
   std::array<std::string, kSize + 1> entries_{};
+  std::array<std::string, kDialogTextCount> dialogTexts_{};
 };
 
 }  // namespace tessarik

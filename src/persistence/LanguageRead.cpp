@@ -1,0 +1,335 @@
+#include "persistence/LanguageRead.h"
+
+#include <algorithm>
+#include <cassert>
+#include <system_error>
+
+#include "persistence/IniFile.h"
+#include "persistence/SettingsStore.h"
+#include "ui/Program.h"
+
+namespace tessarik {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SectionRange {
+  const char* name;
+  int first;
+  int last;
+};
+
+constexpr SectionRange kSections[] = {
+    {"interface", 1, 179}, {"dynamic", 180, 217}, {"messages", 218, 321}, {"temporary", 350, 400}};
+
+// The caption of a control that shows one; nullptr for scroll bars, lists, edits and shapes.
+std::string* CaptionOf(Control& control) {
+  switch (control.Kind()) {
+    case ControlKind::CheckBox: return &static_cast<CheckBox&>(control).caption;
+    case ControlKind::RadioButton: return &static_cast<RadioButton&>(control).caption;
+    case ControlKind::Label: return &static_cast<Label&>(control).caption;
+    case ControlKind::MenuItem: return &static_cast<MenuItem&>(control).caption;
+    case ControlKind::Panel: return &static_cast<Panel&>(control).caption;
+    case ControlKind::TabSheet: return &static_cast<TabSheet&>(control).caption;
+    case ControlKind::Button: return &static_cast<Button&>(control).caption;
+    default: return nullptr;
+  }
+}
+
+void SetCaption(Control* control, const std::string& text) {
+  assert(control != nullptr);  // every name of the caption tables has a model
+  if (control == nullptr) return;
+  std::string* caption = CaptionOf(*control);
+  assert(caption != nullptr);
+  if (caption != nullptr) *caption = text;
+}
+
+Control* FindPrintControl(Program& program, const std::string& name) {
+  for (Control* control : program.printControls.All()) {
+    if (control->name == name) return control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<CaptionLine>& MainCaptionTable() {
+  static const std::vector<CaptionLine> kTable = {
+      {1, {"AddLibBtn"}, "", ""},
+      {2, {"BackColorBtn", "GridColorBtn"}, "", ""},
+      {3, {"Showlogfile1"}, "", ""},
+      {4, {"Exit1", "LibCancelBtn", "MergeCancelBtn"}, "", ""},
+      {7, {"Skin1"}, "", ""},
+      {8, {"Delete1"}, "", ""},
+      {10, {"ApplyPostBtn"}, "", ""},
+      {11, {"Button5", "ResetPreBtn"}, "", ""},
+      {12, {"RBTrueRatio"}, "", ""},
+      {13, {"StartBtn"}, "", ""},
+      {14, {"AlsoBox"}, "", ""},
+      {15, {"AutoBox"}, "", ""},
+      {16, {"BackgroundBox"}, "", ""},
+      {17, {"BlurBox"}, "", ""},
+      {18, {"GridBox"}, "", ""},
+      {19, {"LibResizeBox"}, "", ""},
+      {20, {"LumBox"}, "", ""},
+      {21, {"MaskBoxPnt", "MaskBox"}, "", ""},
+      {22, {"OverBoxPnt", "OverBox"}, "", ""},
+      {23, {"SingleBox"}, "", ""},
+      {24, {"SubBox"}, "", ""},
+      {27, {"AmountLbl", "Label42"}, "", ""},
+      {28, {"AmountRLbl"}, "", ""},
+      {29, {"AngLbl1"}, "", ""},
+      {30, {"AngLbl2"}, "", ""},
+      {31, {"AngLbl3"}, "", ""},
+      {32, {"AvailBmpLbl"}, "", ""},
+      {33, {"CellsizeLbl", "MosSizeLbl"}, "", ""},
+      {34, {"ColCorrBox"}, "", ""},
+      {35, {"DistLbl"}, "", ""},
+      {36, {"Label1"}, "", ""},
+      {37, {"Label2", "TxtSizeLbl"}, "", ""},
+      {38, {"QualSizeBox"}, "", ""},
+      {39, {"Label4"}, "", ""},
+      {40, {"TessarikBox"}, "", ""},
+      {41, {"ColBoxPnt", "Label38", "Label6"}, "", ""},
+      {42, {"Label7"}, "", ""},
+      {43, {"Label8"}, "", ""},
+      {44, {"TextureBox"}, "", ""},
+      {45, {"Label10"}, "", ""},
+      {46, {"BlendBoxPnt", "Label11", "Label39"}, "", ""},
+      {47, {"InfoBox"}, "", ""},
+      {48, {"RandomBox"}, "", ""},
+      {49, {"Label14"}, "", ""},
+      {50, {"Label15"}, "", ""},
+      {51, {"SingleCellBox"}, "", ""},
+      {52, {"Label17"}, "", ""},
+      {53, {"CircularsBox"}, "", ""},
+      {54, {"PatternBox"}, "", ""},
+      {56, {"MasksGroup", "Masks1", "TabMasks"}, "", ""},
+      {57, {"EditBox"}, "", ""},
+      {58, {"LibMatchBox"}, "", ""},
+      {59, {"Label24"}, "", ""},
+      {60, {"Label25"}, "", ""},
+      {61, {"Label28", "SourceLbl"}, "", ""},
+      {62, {"Label29", "LibLbl"}, "", ""},
+      {63, {"Label31"}, "", ""},
+      {64, {"Create1", "Label32", "New1"}, "", ""},
+      {65, {"Label33"}, "", ""},
+      {66, {"Label35"}, "", ""},
+      {67, {"Label36", "Label40"}, "", ""},
+      {68, {"Label37"}, "", ""},
+      {69, {"GrayQLbl"}, "", "100%"},
+      {70, {"RefreshBtn"}, "", ""},
+      {71, {"Savemosaicdata1"}, "", ""},
+      {72, {"NewLibBox", "Mergelibraries1"}, "", ""},
+      {73, {"MergeLibBtn"}, "", ""},
+      {74, {"Label44"}, "", ""},
+      {75, {"Label46"}, "", ""},
+      {76, {"Label23"}, "", ":"},
+      {79, {"Label48"}, "", ""},
+      {80, {"Label49", "TxtTransLbl"}, "", ""},
+      {81, {"ShadBoxPnt", "ShadeBox"}, "", ""},
+      {82, {"Label51"}, "", ""},
+      {83, {"Label55"}, "", ""},
+      {84, {"Label56"}, "", ""},
+      {85, {"GroupBox1"}, "", ""},
+      {86, {"Label67"}, "", ""},
+      {87, {"GroupBox22"}, "", ""},
+      {88, {"GroupBox23"}, "", ""},
+      {89, {"Label84"}, "", ""},
+      {90, {"LibResizeLbl"}, "", ""},
+      {91, {"Label27"}, "", ":"},
+      {92, {"QLbl", "TabQuality"}, "", ""},
+      {93, {"RandomLbl"}, "", ""},
+      {94, {"Label34"}, "", ":"},
+      {102, {"IrregularBox"}, "", ""},
+      {103, {"AdaptiveBtn"}, "", ""},
+      {104, {"StartWizard1"}, "", ""},
+      {105, {"SmartRB"}, "", ""},
+      {106, {"RedrawBox"}, "", ""},
+      {107, {"Aboutus1"}, "", ""},
+      {108, {"Changeall1"}, "", ""},
+      {109, {"Changeselected1"}, "", ""},
+      {110, {"Colors1", "TabColor"}, "", ""},
+      {113, {"File1"}, "", ""},
+      {114, {"Help1"}, "", ""},
+      {115, {"Library1"}, "", ""},
+      {115, {"Libraryinfo1"}, "", " info"},
+      {116, {"Button1", "Load2", "Open1", "OpenProject1"}, "", ""},
+      {121, {"Patterns1", "TabPattern"}, "", ""},
+      {122, {"Postprocess1", "TabPostproc"}, "", ""},
+      {123, {"Printmosaic1"}, "", ""},
+      {124, {"Projects1"}, "", ""},
+      {125, {"Savestonedata1"}, "", ""},
+      {126, {"Savemosaic1"}, "", ""},
+      {127, {"Saveproject1"}, "", ""},
+      {128, {"Sendemail1"}, "", ""},
+      {129, {"Specials1", "TabSpecial"}, "", ""},
+      {130, {"Tools1"}, "", ""},
+      {131, {"View1"}, "", ""},
+      {132, {"Visitwebsite1"}, "", ""},
+      {133, {"Radio1"}, "", ""},
+      {134, {"Radio2"}, "", ""},
+      {135, {"Radio3"}, "", ""},
+      {136, {"Radio4"}, "", ""},
+      {139, {"ZoomBtn0"}, "", ""},
+      {140, {"TabResult"}, "", ""},
+      {141, {"TabSheet3"}, "", ""},
+      {143, {"Language1"}, "", ""},
+      {144, {"TabPreproc"}, "", ""},
+      {151, {"AnaDirBtn"}, "", ""},
+      {157, {"Showdefaults1"}, "", ""},
+      {164, {"ThresholdLbl"}, "", ""},
+      {165, {"HighQBox"}, "", ""},
+      {167, {"Label16"}, "", ":"},
+      {168, {"Label18"}, "", ":"},
+      {169, {"Label19"}, "", ":"},
+      {170, {"Label21"}, "", ":"},
+      {171, {"MacroJPGlbl"}, "", ""},
+      {172, {"Label22"}, "", ""},
+      {173, {"MacroCancelBtn"}, "", ""},
+      {174, {"MacroRunBtn"}, "", ""},
+      {175, {"Showmacrocontrols1"}, "", ""},
+      {176, {"Showblackandwhiteanalysis1"}, "", ""},
+      {177, {"Specialfunctions1"}, "", ""},
+      {178, {"CBLoRes"}, "", ""},
+      {192, {"RandSeqBox"}, "", ""},
+      {193, {"AltBox"}, "", ""},
+      {194, {"Resettodefault1"}, "", ""},
+      {195, {"RotateBoxPnt"}, "", ""},
+      {196, {"ResizeBoxPnt"}, "", ""},
+      {197, {"PaintBox"}, "", ""},
+      {198, {"Button2"}, "", ""},
+      {199, {"Label20"}, "", ""},
+      {200, {"SMaskBox"}, "", ""},
+      {201, {"GenuineBox"}, "", ""},
+      {202, {"Step1Panel"}, "", ""},
+      {203, {"Step2Panel"}, "", ""},
+      {204, {"Step3Panel"}, "", ""},
+      {205, {"Label9"}, "", ""},
+      {206, {"WizSourceBtn"}, "", ""},
+      {207, {"Label3"}, "", ""},
+      {208, {"Label5"}, "", ""},
+      {209, {"Label12"}, "", ""},
+      {210, {"Label13"}, "", ""},
+      {211, {"Step4Lbl"}, "", ""},
+      {212, {"WizBox"}, "", ""},
+      {308, {"NormalBox"}, "", ""},
+  };
+  return kTable;
+}
+
+const std::vector<CaptionLine>& PrintCaptionTable() {
+  static const std::vector<CaptionLine> kTable = {
+      {5, {"CancelBtn"}, "", ""},        {6, {"OKBtn"}, "", ""},
+      {25, {"CenterBox"}, " ", ""},      {26, {"FillBox"}, " ", ""},
+      {78, {"OrientationBox"}, "", ""},  {96, {"PositionBox"}, "", ""},
+      {97, {"Label2"}, "", ""},          {99, {"Label4"}, "", ""},
+      {137, {"Orient1"}, " ", ""},       {138, {"Orient2"}, " ", ""},
+  };
+  return kTable;
+}
+
+const std::vector<PaddedControl>& PaddedControls() {
+  static const std::vector<PaddedControl> kList = {
+      {"AlsoBox", 1},      {"AutoBox", 1},      {"BackgroundBox", 1}, {"BlurBox", 1},      {"HighQBox", 1},
+      {"RandSeqBox", 1},   {"DatePanel", 1},    {"GridBox", 1},       {"AltBox", 1},       {"ShadBoxPnt", 1},
+      {"BlendBoxPnt", 1},  {"ColBoxPnt", 1},    {"MaskBoxPnt", 1},    {"OverBoxPnt", 1},   {"PaintBox", 1},
+      {"RotateBoxPnt", 1}, {"ResizeBoxPnt", 1}, {"GroupBox1", 1},     {"GroupBox22", 1},   {"GroupBox23", 1},
+      {"IrregularBox", 1}, {"LibPanel", 1},     {"LibResizeBox", 1},  {"CBLoRes", 1},      {"LumBox", 1},
+      {"MaskBox", 1},      {"OverBox", 1},      {"PosPanel", 4},      {"Radio1", 1},       {"Radio2", 1},
+      {"Radio3", 1},       {"Radio4", 1},       {"RAMPanel", 1},      {"RedrawBox", 1},    {"SingleBox", 1},
+      {"SizePanel", 1},    {"SmartRB", 1},      {"StatusPanel", 1},   {"Step1Panel", 1},   {"Step2Panel", 1},
+      {"Step3Panel", 1},   {"SubBox", 1},       {"WizBox", 1},
+  };
+  return kList;
+}
+
+void ReadLanguageTexts(const IniFile& file, TextTable& texts) {
+  texts.Clear();
+  for (const SectionRange& section : kSections) {
+    for (int n = section.first; n <= section.last; ++n) {
+      // The key is the plain decimal number; ReadString matches it as a name, so "0180" or
+      // "+180" in the file is a different key and fills nothing.
+      texts.Set(n, file.ReadString(section.name, std::to_string(n)));
+    }
+  }
+  texts.CopyDialogTexts();
+}
+
+fs::path LanguageFile(const Folders& folders, const std::string& name) {
+  return folders.languages / (name + ".lan");
+}
+
+Status LoadLanguage(Program& program, const std::string& name) {
+  Result<IniFile> file = IniFile::LoadOrEmpty(LanguageFile(program.folders, name));
+  Status status = Ok();
+  if (file.ok()) {
+    ReadLanguageTexts(file.value(), program.texts);
+  } else {
+    ReadLanguageTexts(IniFile(), program.texts);
+    status = file.error();
+  }
+
+  for (const CaptionLine& line : MainCaptionTable()) {
+    const std::string text = line.prefix + program.Txt(line.entry) + line.suffix;
+    for (const std::string& name : line.controls) SetCaption(program.registry.Find(name), text);
+  }
+
+  ComboBox& methods = program.controls.quality.MethodBox;
+  std::vector<std::string> items;
+  for (int entry : kMethodEntries) items.push_back(program.Txt(entry));
+  methods.SetItems(std::move(items));
+  methods.SetItemIndex(0);
+
+  PadCaptions(program);
+  return status;
+}
+
+void ApplyPrintWindowTexts(Program& program) {
+  for (const CaptionLine& line : PrintCaptionTable()) {
+    const std::string text = line.prefix + program.Txt(line.entry) + line.suffix;
+    for (const std::string& name : line.controls) SetCaption(FindPrintControl(program, name), text);
+  }
+}
+
+void PadCaptions(Program& program) {
+  for (const PaddedControl& padded : PaddedControls()) {
+    Control* control = program.registry.Find(padded.name);
+    assert(control != nullptr);
+    std::string* caption = control != nullptr ? CaptionOf(*control) : nullptr;
+    if (caption == nullptr) continue;
+    // Entries are trimmed, so a caption just set from the table never begins with a blank; the
+    // status bar panels keep their text across loads and are padded only the first time.
+    const std::string blanks(padded.blanks, ' ');
+    if (caption->compare(0, blanks.size(), blanks) != 0) caption->insert(0, blanks);
+  }
+}
+
+Status ChangeLanguage(Program& program, const std::string& name) {
+  Status loaded = LoadLanguage(program, name);
+  ApplyPrintWindowTexts(program);
+
+  SettingsStore& store = program.store;
+  if (!store.OpenKey(kMainKey)) {
+    return store.LastError() ? *store.LastError() : Error{"The settings store cannot be opened", store.File().string()};
+  }
+  Status written = store.WriteString("Language", name);
+  store.CloseKey();
+  if (!written.ok()) return written;
+  return loaded;
+}
+
+std::vector<std::string> BuildLanguageList(const Folders& folders) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folders.languages, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const fs::path& path = it->path();
+    if (path.extension() == ".lan") names.push_back(path.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace tessarik
