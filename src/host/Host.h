@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tessarik {
@@ -15,6 +16,17 @@ struct ProgressWindow;
 enum class MessageIcon { Error, Information, Warning, Confirmation };
 enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// What a file dialog shows: its title, its filter ("Description (*.ext)|*.ext|..." pairs), the
+// folder it opens in, and for a save dialog the extension added to a name typed without one and
+// whether replacing an existing file is confirmed first.
+struct FileDialogRequest {
+  std::string title;
+  std::string filter;
+  std::string initialFolder;
+  std::string defaultExtension;  // with its period (".tpr"); save dialogs only
+  bool confirmOverwrite = false;  // save dialogs only
+};
 
 struct MemoryFigures {
   int64_t availableBytes = 0;   // physical memory still available
@@ -39,6 +51,17 @@ class Host {
 
   // The main window's timer interval (1000 ms idle, 200 ms while a mosaic runs).
   virtual void SetTimerInterval(int milliseconds) = 0;
+
+  // The open and save file dialogs: the chosen file's full path, nullopt when cancelled. A host
+  // without dialogs cancels.
+  virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) {
+    (void)request;
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) {
+    (void)request;
+    return std::nullopt;
+  }
 
   // A picture in the result view changed and should be repainted.
   virtual void RepaintResult() {}

@@ -33,6 +33,18 @@ void ScriptedHost::ShowProgress(const ProgressWindow& window) {
   shownStepText_ = window.stepText;
 }
 
+std::optional<std::string> ScriptedHost::ChooseOpenFile(const FileDialogRequest& request) {
+  fileDialogs.push_back(request);
+  if (fileAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedHost::ChooseSaveFile(const FileDialogRequest& request) {
+  return ChooseOpenFile(request);
+}
+
 MemoryFigures ScriptedHost::Memory() {
   if (memory.availableBytes != 0 || memory.workingSetBytes != 0) return memory;
   return Host::Memory();

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class ScriptedHost : public Host {
   // (OK or Yes), as pressing Enter would.
   std::deque<MessageAnswer> answers;
   std::function<void()> onProcessMessages;
+  // Answers for the next open or save file dialogs, in order (nullopt = Cancel). With the queue
+  // empty a dialog is cancelled.
+  std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<FileDialogRequest> fileDialogs;  // every file dialog shown
   // What Memory() reports; left at zero, the machine's own figures are read.
   MemoryFigures memory;
 
@@ -45,6 +50,8 @@ class ScriptedHost : public Host {
   void SetStatus(const std::string& text, bool busy) override;
   void ProcessMessages() override;
   void ShowProgress(const ProgressWindow& window) override;
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   void SetTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
   MemoryFigures Memory() override;
 

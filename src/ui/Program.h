@@ -17,6 +17,7 @@
 #include "library/TileLibrary.h"
 #include "persistence/Folders.h"
 #include "persistence/SettingsStore.h"
+#include "persistence/StartLists.h"
 #include "ui/MainControls.h"
 #include "ui/PrintControls.h"
 #include "ui/TextTable.h"
@@ -45,6 +46,7 @@ struct Program {
   SettingsStore store;
   RandomGenerator random;
   StartupValues startup;  // what the store held at start (language, skin, start count, ...)
+  StartLists lists;       // recent pictures, masks, textures, libraries, projects, languages
 
   std::string activeWorkPage = "TabPreproc";  // the shown tab of the work tabs (PageControl1)
   std::string caption = "Tessarik Pro";       // the main window's caption

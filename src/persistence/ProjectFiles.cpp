@@ -1,0 +1,180 @@
+#include "persistence/ProjectFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "forms/MenuList.h"
+#include "job/MosaicSettings.h"
+#include "persistence/IniFile.h"
+#include "ui/Program.h"
+
+namespace tessarik {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTxtNoDefaultProject = 307;
+constexpr int kSnapshotValues = 59;
+constexpr char kProjectFilter[] = "Tessarik project files (*.tpr)|*.tpr|All files (*.*)|*.*";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return text;
+}
+
+std::string Key(int n) { return "Var" + std::to_string(n); }
+
+// The "*.tpr" files of the Projects folder (extension in any case), in byte order.
+std::vector<std::string> FindProjects(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return names;
+  for (const fs::directory_entry& entry : it) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string name = entry.path().filename().string();
+    if (Lower(name).ends_with(".tpr")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ReportError(Program& program, const Error& error) {
+  program.host.ShowMessage(error.Describe(), MessageIcon::Error, MessageButtons::Ok);
+}
+
+void TakeSettingsSnapshot(Program& program) { program.settings.snapshot = TakeSnapshot(program); }
+
+// Reads a project file into the settings list and applies it; a missing file does nothing.
+void OpenProjectFile(Program& program, const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return;
+  ProjectValues values = CurrentProjectValues(program);
+  if (Status read = ReadProjectFile(path, values); !read) {
+    ReportError(program, read.error());
+    return;
+  }
+  SetProjectValues(program, values);
+  ApplySnapshot(program, program.settings.snapshot);
+}
+
+void AddProjectItem(Program& program, const std::string& name) {
+  MenuList& menu = program.controls.menu.ProjectOpenMenu;
+  program.lists.projects.push_back(name);
+  MenuItem& item = menu.Add(NumberedCaption(menu.Count() + 1, StripExtension(name)));
+  (void)item;
+}
+
+}  // namespace
+
+ProjectValues CurrentProjectValues(const Program& program) {
+  ProjectValues values = program.lists.extraValues;
+  for (int n = 1; n <= kSnapshotValues; ++n) values[n] = program.settings.snapshot[n];
+  return values;
+}
+
+void SetProjectValues(Program& program, const ProjectValues& values) {
+  for (int n = 1; n <= kSnapshotValues; ++n) program.settings.snapshot[n] = values[n];
+  for (int n = kSnapshotValues + 1; n <= kProjectValueCount; ++n) program.lists.extraValues[n] = values[n];
+}
+
+Status ReadProjectFile(const fs::path& path, ProjectValues& values) {
+  Result<IniFile> file = IniFile::Load(path);
+  if (!file) return file.error();
+  for (int n = 1; n <= kProjectValueCount; ++n) values[n] = file->ReadInteger(kProjectSection, Key(n), values[n]);
+  return Ok();
+}
+
+Status WriteProjectFile(const fs::path& path, const ProjectValues& values) {
+  Result<IniFile> file = IniFile::LoadOrEmpty(path);
+  if (!file) return file.error();
+  for (int n = 1; n <= kProjectValueCount; ++n) file->WriteInteger(kProjectSection, Key(n), values[n]);
+  return file->Save(path);
+}
+
+void BuildProjectMenu(Program& program) {
+  StartLists& lists = program.lists;
+  MenuList& menu = program.controls.menu.ProjectOpenMenu;
+  menu.onClick = &ProjectOpenOrSave;
+  bool defaultWritten = false;
+  for (;;) {
+    lists.currentProject = 0;
+    lists.projects = FindProjects(program.folders.projects);
+    for (size_t i = 0; i < lists.projects.size(); ++i)
+      if (Lower(lists.projects[i]) == Lower(kDefaultProjectName)) lists.currentProject = static_cast<int>(i) + 1;
+    if (lists.currentProject != 0 || defaultWritten) break;
+
+    TakeSettingsSnapshot(program);
+    program.host.ShowMessage(program.Txt(kTxtNoDefaultProject), MessageIcon::Error, MessageButtons::Ok);
+    std::error_code error;
+    fs::create_directories(program.folders.projects, error);
+    if (Status written = WriteProjectFile(program.folders.projects / kDefaultProjectName, CurrentProjectValues(program));
+        !written) {
+      // Without a default project the menu lists what exists; trying again would only fail again.
+      ReportError(program, written.error());
+      break;
+    }
+    defaultWritten = true;
+  }
+  menu.Clear();
+  for (size_t i = 0; i < lists.projects.size(); ++i)
+    menu.Add(NumberedCaption(static_cast<int>(i) + 1, StripExtension(lists.projects[i])));
+  menu.Check(lists.currentProject);
+}
+
+void ProjectFileAction(Program& program, ProjectMode mode) {
+  StartLists& lists = program.lists;
+  const fs::path& folder = program.folders.projects;
+  switch (mode) {
+    case ProjectMode::Save: {
+      FileDialogRequest request;
+      request.title = "Save file";
+      request.filter = kProjectFilter;
+      request.initialFolder = folder.string();
+      request.defaultExtension = ".tpr";
+      request.confirmOverwrite = true;
+      const std::optional<std::string> chosen = program.host.ChooseSaveFile(request);
+      if (!chosen || chosen->empty()) return;
+      TakeSettingsSnapshot(program);
+      if (Status written = WriteProjectFile(*chosen, CurrentProjectValues(program)); !written) {
+        ReportError(program, written.error());
+        return;
+      }
+      // Saving under a name already listed adds a second item: the list is not searched.
+      AddProjectItem(program, fs::path(*chosen).filename().string());
+      MenuList& menu = program.controls.menu.ProjectOpenMenu;
+      menu.Check(menu.Count());
+      return;
+    }
+    case ProjectMode::Open:
+      if (lists.currentProject < 1 || lists.currentProject > static_cast<int>(lists.projects.size())) return;
+      OpenProjectFile(program, folder / lists.projects[static_cast<size_t>(lists.currentProject - 1)]);
+      return;
+    case ProjectMode::ResetToDefault:
+      OpenProjectFile(program, folder / kDefaultProjectName);
+      return;
+  }
+}
+
+void ProjectOpenOrSave(Program& program, Control* sender) {
+  MenuControls& menus = program.controls.menu;
+  if (sender == &menus.SaveProject1) {
+    ProjectFileAction(program, ProjectMode::Save);
+    return;
+  }
+  if (sender == &menus.ResetProject1) {
+    ProjectFileAction(program, ProjectMode::ResetToDefault);
+    return;
+  }
+  const int position = menus.ProjectOpenMenu.PositionOf(sender);
+  if (position == 0) return;
+  program.lists.currentProject = position;
+  menus.ProjectOpenMenu.Check(position);
+  ProjectFileAction(program, ProjectMode::Open);
+  // TODO(masks): MaskGroupShow, so that the mask controls match the opened settings.
+}
+
+}  // namespace tessarik

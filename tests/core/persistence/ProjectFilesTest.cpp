@@ -1,0 +1,237 @@
+#include "persistence/ProjectFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "persistence/IniFile.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+// Snapshot values that are derived rather than set, and so are not applied back.
+bool Derived(int n) { return n == 2 || n == 6 || n == 11 || n == 12 || n == 13; }
+
+class ProjectFilesTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    P().folders.temp = home / "tmp";
+    P().folders.languages = home / "languages";
+    WriteFileBytes(P().folders.textures / "t_Linen.jpg", "not a picture");
+    WriteFileBytes(P().folders.textures / "t_Paper.jpg", "not a picture");
+  }
+  fs::path Projects() { return P().folders.projects; }
+  MenuList& Menu() { return C().menu.ProjectOpenMenu; }
+  // Builds the start lists with the default project in place, so no message is shown.
+  void StartWithDefault() {
+    BuildTextureList(P());
+    C().masks.TxtCombo.SetItemIndex(0);
+    P().settings.snapshot = TakeSnapshot(P());  // as the start takes one
+    ASSERT_TRUE(WriteProjectFile(Projects() / kDefaultProjectName, CurrentProjectValues(P())).ok());
+    BuildStartLists(P());
+    ASSERT_TRUE(host.messages.empty());
+  }
+  void Save(const fs::path& file) {
+    host.fileAnswers.push_back(file.string());
+    ProjectOpenOrSave(P(), &C().menu.SaveProject1);
+  }
+  void OpenItem(int position) { ProjectOpenOrSave(P(), &Menu().Item(position)); }
+};
+
+TEST_F(ProjectFilesTest, DefaultProjectIsFoundInAnyLetterCase) {
+  for (const std::string name : {"Default.tpr", "DEFAULT.TPR", "default.Tpr"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(Projects());
+    fs::create_directories(Projects());
+    WriteFileBytes(Projects() / "Animals.tpr", "[Project]\nVar1=30\n");
+    WriteFileBytes(Projects() / name, "[Project]\nVar1=40\n");
+    WriteFileBytes(Projects() / "notes.txt", "");
+    host.messages.clear();
+    BuildProjectMenu(P());
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(P().lists.projects.size(), 2u);
+    const int position = P().lists.currentProject;
+    ASSERT_GE(position, 1);
+    EXPECT_EQ(P().lists.projects[static_cast<size_t>(position - 1)], name);
+    EXPECT_EQ(Menu().CheckedPosition(), position);
+    EXPECT_EQ(Menu().Item(position).caption, NumberedCaption(position, StripExtension(name)));
+    // No second default was written beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Projects()), fs::directory_iterator()), 3);
+  }
+}
+
+TEST_F(ProjectFilesTest, MissingDefaultIsWrittenFromTheDesignedSettingsAfterTheMessage) {
+  const SettingsSnapshot designed = TakeSnapshot(P());
+  WriteFileBytes(Projects() / "Zebra.tpr", "[Project]\nVar1=30\n");
+  BuildProjectMenu(P());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "T307");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+
+  Result<IniFile> file = IniFile::Load(Projects() / "Default.tpr");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file->Keys("Project").size(), 75u);
+  for (int n = 1; n <= 59; ++n) EXPECT_EQ(file->ReadInteger("Project", "Var" + std::to_string(n), -999), designed[n]) << n;
+  EXPECT_EQ(file->ReadString("Project", "Var75"), "0");
+  EXPECT_EQ(Menu().Captions(), (std::vector<std::string>{" 1.  Default", " 2.  Zebra"}));
+  EXPECT_EQ(P().lists.currentProject, 1);
+  EXPECT_EQ(Menu().CheckedPosition(), 1);
+}
+
+TEST_F(ProjectFilesTest, DefaultThatCannotBeWrittenIsReportedOnce) {
+  fs::remove_all(Projects());
+  WriteFileBytes(Projects(), "a file where the folder should be");
+  BuildProjectMenu(P());
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, "T307");
+  EXPECT_EQ(host.messages[1].icon, MessageIcon::Error);
+  EXPECT_NE(host.messages[1].text.find("Default.tpr"), std::string::npos) << host.messages[1].text;
+  EXPECT_EQ(P().lists.currentProject, 0);
+  EXPECT_EQ(Menu().Count(), 0);
+  ProjectFileAction(P(), ProjectMode::Open);  // nothing current: nothing happens
+  EXPECT_EQ(host.messages.size(), 2u);
+}
+
+// Every setting of the snapshot moved away from its designed value, saved, reset and opened again.
+// Random grid and adaptive patterns exclude each other, as do the pattern radio buttons, so two
+// files between them move every value.
+TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
+  StartWithDefault();
+  const SettingsSnapshot designed = TakeSnapshot(P());
+  struct Case {
+    const char* file;
+    RadioButton* pattern;
+    bool adaptive;
+  } cases[] = {{"Circles.tpr", &C().pattern.Radio2, false}, {"Spiral.tpr", &C().pattern.Radio3, true}};
+  std::array<bool, 60> moved{};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProjectOpenOrSave(P(), &C().menu.ResetProject1);
+    ASSERT_EQ(TakeSnapshot(P()), designed);
+    for (Control* control : P().registry.All()) {
+      if (auto* bar = dynamic_cast<ScrollBar*>(control)) bar->SetPosition(bar->position == bar->max ? bar->min : bar->max - 1);
+      if (auto* box = dynamic_cast<CheckBox*>(control)) box->checked = !box->checked;
+      if (auto* combo = dynamic_cast<ComboBox*>(control); combo && !combo->items.empty())
+        combo->SetItemIndex((combo->itemIndex + 1) % static_cast<int>(combo->items.size()));
+    }
+    c.pattern->SetChecked(true);
+    C().pattern.SmartRB.checked = c.adaptive;
+    C().pattern.RandBox.checked = !c.adaptive;
+    P().settings.backgroundColor = MakeColor(12, 34, 56);
+    // Applying once settles the values that depend on others (ranges of the paper class).
+    ApplySnapshot(P(), TakeSnapshot(P()));
+    const SettingsSnapshot changed = TakeSnapshot(P());
+    for (int n = 1; n <= 59; ++n) moved[n] = moved[n] || changed[n] != designed[n];
+
+    Save(Projects() / c.file);
+    ASSERT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.fileDialogs.back().initialFolder, Projects().string());
+    EXPECT_EQ(host.fileDialogs.back().defaultExtension, ".tpr");
+    EXPECT_TRUE(host.fileDialogs.back().confirmOverwrite);
+
+    ProjectOpenOrSave(P(), &C().menu.ResetProject1);
+    EXPECT_EQ(TakeSnapshot(P()), designed);
+    OpenItem(Menu().Count());
+    EXPECT_EQ(TakeSnapshot(P()), changed);
+    EXPECT_EQ(P().lists.currentProject, Menu().Count());
+  }
+  for (int n = 1; n <= 59; ++n)
+    if (!Derived(n)) EXPECT_TRUE(moved[n]) << "value " << n << " was never moved";
+}
+
+TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
+  StartWithDefault();
+  ProjectFileAction(P(), ProjectMode::Open);
+  const SettingsSnapshot before = TakeSnapshot(P());
+  ASSERT_NE(before[1], 40);
+  WriteFileBytes(Projects() / "Small.tpr", "[Project]\nVar1=40\nVar3=eight\nVar7=\n");
+  BuildProjectMenu(P());
+  const int small = 2;
+  ASSERT_EQ(P().lists.projects[small - 1], "Small.tpr");
+
+  OpenItem(small);
+  EXPECT_EQ(C().quality.CellsizeBar.position, 40);
+  const SettingsSnapshot after = TakeSnapshot(P());
+  for (int n = 1; n <= 59; ++n) {
+    if (n != 1 && !Derived(n)) EXPECT_EQ(after[n], before[n]) << n;
+  }
+}
+
+TEST_F(ProjectFilesTest, ValuesBeyondTheSnapshotAndForeignLinesAreCarriedAlong) {
+  StartWithDefault();
+  WriteFileBytes(Projects() / "Carried.tpr",
+                 "; kept comment\n[Project]\nVar60=7\nVar75=-3\nComment=mine\n[Notes]\nWho=me\n");
+  BuildProjectMenu(P());
+  OpenItem(1);  // Carried.tpr sorts first
+  ASSERT_EQ(P().lists.projects[0], "Carried.tpr");
+
+  Save(Projects() / "Copy.tpr");
+  Save(Projects() / "Carried.tpr");  // over the file itself
+  for (const char* name : {"Copy.tpr", "Carried.tpr"}) {
+    SCOPED_TRACE(name);
+    Result<IniFile> file = IniFile::Load(Projects() / name);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file->ReadInteger("Project", "Var60", 0), 7);
+    EXPECT_EQ(file->ReadInteger("Project", "Var75", 0), -3);
+    EXPECT_EQ(file->ReadInteger("Project", "Var61", -1), 0);
+    EXPECT_EQ(file->ReadInteger("Project", "Var1", 0), C().quality.CellsizeBar.position);
+  }
+  const std::string carried = ReadFileBytes(Projects() / "Carried.tpr");
+  EXPECT_NE(carried.find("; kept comment"), std::string::npos);
+  EXPECT_NE(carried.find("Comment=mine"), std::string::npos);
+  EXPECT_NE(carried.find("[Notes]\nWho=me"), std::string::npos);
+}
+
+TEST_F(ProjectFilesTest, SavingTwiceUnderOneNameAddsTwoItems) {
+  StartWithDefault();
+  const int current = P().lists.currentProject;
+  const fs::path elsewhere = home / "elsewhere";
+  fs::create_directories(elsewhere);
+  Save(elsewhere / "Mine.tpr");
+  Save(elsewhere / "Mine.tpr");
+  EXPECT_EQ(Menu().Captions(), (std::vector<std::string>{" 1.  Default", " 2.  Mine", " 3.  Mine"}));
+  EXPECT_EQ(Menu().CheckedPosition(), 3);
+  EXPECT_EQ(P().lists.currentProject, current);
+  EXPECT_TRUE(fs::exists(elsewhere / "Mine.tpr"));
+
+  // The item looks for its name in the Projects folder, where there is no such file.
+  C().quality.CellsizeBar.SetPosition(77);
+  OpenItem(2);
+  EXPECT_EQ(C().quality.CellsizeBar.position, 77);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ProjectFilesTest, CancelledOrFailedSaveAddsNothing) {
+  StartWithDefault();
+  host.fileAnswers.push_back(std::nullopt);
+  ProjectOpenOrSave(P(), &C().menu.SaveProject1);
+  EXPECT_EQ(Menu().Count(), 1);
+  EXPECT_TRUE(host.messages.empty());
+
+  Save(home / "no such folder" / "Lost.tpr");
+  EXPECT_EQ(Menu().Count(), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+  EXPECT_NE(host.messages[0].text.find("Lost.tpr"), std::string::npos) << host.messages[0].text;
+}
+
+TEST_F(ProjectFilesTest, GoneFilesOpenNothing) {
+  StartWithDefault();
+  C().quality.CellsizeBar.SetPosition(77);
+  fs::remove(Projects() / kDefaultProjectName);
+  ProjectOpenOrSave(P(), &C().menu.ResetProject1);
+  OpenItem(1);
+  EXPECT_EQ(C().quality.CellsizeBar.position, 77);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+}  // namespace tessarik
