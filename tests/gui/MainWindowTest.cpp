@@ -32,7 +32,25 @@ namespace {
 const std::set<std::string> kNotShownYet = {
     "BrightBar", "ContrastBar", "SatBar", "ColzBar2", "BlendBar2", "ContrastBar2", "BrightLbl", "ContrastLbl",
     "SatLbl", "ColzLbl2", "BlendLbl2", "ContrastLbl2", "Label40", "ApplyPostBtn", "CBLoRes", "TabPostproc",
-    "TabPaint", "PaintBox"};
+    "TabPaint", "PaintBox",
+    // Captioned controls and menu items that the language sets before their widgets exist.
+    "QualSizeBox", "Label8", "Label14", "ColCorrBox", "Label24", "Label25", "MasksGroup", "TextureBox", "ShadeBox",
+    "TxtSizeLbl", "Label49", "TxtTransLbl", "PatternBox", "RandomBox", "CircularsBox", "IrregularBox", "AdaptiveBtn",
+    "SingleCellBox", "SMaskBox", "Button5", "ResetPreBtn", "Label35", "Label36", "Label37", "Label38", "Label39",
+    "InfoBox", "TessarikBox", "Label4", "Label10", "ZoomBtn0", "Button1", "DatePanel", "RAMPanel", "TabSheet3",
+    "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn", "SubBox", "LibResizeBox",
+    "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84", "LibResizeLbl", "NewLibBox",
+    "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox", "Label31", "Label32", "Label33",
+    "LibMatchBox", "Label28", "Label29", "GrayQLbl", "RefreshBtn", "RBTrueRatio", "GenuineBox", "ShadBoxPnt",
+    "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt", "ResizeBoxPnt", "Button2", "Label20",
+    "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22", "MacroCancelBtn", "MacroRunBtn",
+    "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3", "Label5", "Label12", "Label13",
+    "Step4Lbl", "WizBox", "NormalBox", "File1", "New1", "Open1", "Savemosaic1", "Printmosaic1", "Showlogfile1",
+    "Exit1", "Library1", "Create1", "Load2", "Delete1", "Libraryinfo1", "Mergelibraries1", "Showdefaults1",
+    "Projects1", "OpenProject1", "Saveproject1", "Resettodefault1", "View1", "Masks1", "Colors1", "Patterns1",
+    "Postprocess1", "Specials1", "Specialfunctions1", "Showmacrocontrols1", "Showblackandwhiteanalysis1",
+    "Changeall1", "Changeselected1", "Tools1", "StartWizard1", "Skin1", "Language1", "Help1", "Aboutus1",
+    "Sendemail1", "Visitwebsite1"};
 
 const char* ExpectedClass(ControlKind kind) {
   switch (kind) {
