@@ -144,7 +144,9 @@ TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
     EXPECT_EQ(P().lists.currentProject, Menu().Count());
   }
   for (int n = 1; n <= 59; ++n)
-    if (!Derived(n)) EXPECT_TRUE(moved[n]) << "value " << n << " was never moved";
+    if (!Derived(n)) {
+      EXPECT_TRUE(moved[n]) << "value " << n << " was never moved";
+    }
 }
 
 TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
@@ -161,7 +163,9 @@ TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
   EXPECT_EQ(C().quality.CellsizeBar.position, 40);
   const SettingsSnapshot after = TakeSnapshot(P());
   for (int n = 1; n <= 59; ++n) {
-    if (n != 1 && !Derived(n)) EXPECT_EQ(after[n], before[n]) << n;
+    if (n != 1 && !Derived(n)) {
+      EXPECT_EQ(after[n], before[n]) << n;
+    }
   }
 }
 
