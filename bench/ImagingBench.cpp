@@ -10,29 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchPictures.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 
 namespace tessarik {
+
+using bench::PhotoLike;
 namespace {
 
-// A photo-like picture: smooth gradients with some texture, so neither codec nor filter meets an
-// unrealistically easy case.
-Bitmap32 PhotoLike(int w, int h) {
-  Bitmap32 p(w, h);
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y) {
-    Pixel32* row = p.Row(y);
-    for (int x = 0; x < w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int noise = static_cast<int>(seed >> 28) - 8;
-      row[x] = Pixel32{static_cast<uint8_t>(std::clamp(x * 255 / w + noise, 0, 255)),
-                       static_cast<uint8_t>(std::clamp(y * 255 / h + noise, 0, 255)),
-                       static_cast<uint8_t>(std::clamp(((x / 37 + y / 29) % 2) * 120 + 60 + noise, 0, 255)), 255};
-    }
-  }
-  return p;
-}
 
 const Bitmap32& LargeSource() {
   static const Bitmap32 source = PhotoLike(4000, 3000);

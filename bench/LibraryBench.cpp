@@ -24,6 +24,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "BenchPictures.h"
 #include "host/ScriptedHost.h"
 #include "imaging/PictureIO.h"
 #include "library/LibraryMgt.h"
@@ -31,6 +32,8 @@
 #include "ui/Program.h"
 
 namespace tessarik {
+
+using bench::PhotoLike;
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,23 +43,6 @@ fs::path BenchRoot() {
   return dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::path("/tmp/tessarik-bench-library");
 }
 
-// A photo-like picture: gradients, a checker of soft patches and a little noise, so that the JPEG
-// files have the entropy of real photos rather than of flat colour.
-Bitmap32 PhotoLike(int w, int h) {
-  Bitmap32 p(w, h);
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y) {
-    Pixel32* row = p.Row(y);
-    for (int x = 0; x < w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int noise = static_cast<int>(seed >> 28) - 8;
-      row[x] = Pixel32{static_cast<uint8_t>(std::clamp(x * 255 / w + noise, 0, 255)),
-                       static_cast<uint8_t>(std::clamp(y * 255 / h + noise, 0, 255)),
-                       static_cast<uint8_t>(std::clamp(((x * 20 / w + y * 15 / h) % 2) * 120 + 60 + noise, 0, 255)), 255};
-    }
-  }
-  return p;
-}
 
 // The folder of `count` JPEG pictures of w × h (quality 85), made once; picture k is the base
 // picture with its channels shifted by k, so no two files are the same.
@@ -70,7 +56,7 @@ const fs::path& PictureFolder(int w, int h, int count) {
   const fs::path marker = BenchRoot() / (key + ".complete");
   if (!fs::exists(marker)) {
     fs::create_directories(folder);
-    const Bitmap32 base = PhotoLike(w, h);
+    const Bitmap32 base = PhotoLike(w, h, w / 20, h / 15);
     Bitmap32 picture;
     for (int k = 1; k <= count; ++k) {
       picture = base;

@@ -18,6 +18,20 @@ inline constexpr const char* kDamaged = "The picture file is damaged or incomple
 inline constexpr const char* kTooLarge = "The picture is too large to open (more than 30000 pixels on a side or 400 megapixels)";
 inline constexpr const char* kUnsupported = "The picture uses a variant of its format that cannot be read";
 inline constexpr const char* kOutOfMemory = "There is not enough memory to open the picture";
+
+// What a decoder's setjmp-guarded core reports; the caller turns it into the result.
+enum class DecodeOutcome { Ok, Damaged, TooLarge, OutOfMemory };
+
+// The decoded picture, or the error that the outcome stands for.
+inline Result<DecodedPicture> DecodeResult(DecodeOutcome outcome, DecodedPicture&& decoded) {
+  switch (outcome) {
+    case DecodeOutcome::Ok: return std::move(decoded);
+    case DecodeOutcome::TooLarge: return Error{kTooLarge, ""};
+    case DecodeOutcome::OutOfMemory: return Error{kOutOfMemory, ""};
+    case DecodeOutcome::Damaged: break;
+  }
+  return Error{kDamaged, ""};
+}
 inline constexpr const char* kEmptyPicture = "The picture has no pixels";
 
 // Whether a picture of this size may be decoded: positive sides within kMaxPictureSide and area

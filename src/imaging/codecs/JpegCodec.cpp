@@ -47,7 +47,7 @@ void InstallErrorManager(JpegErrorManager& err, j_common_ptr cinfo) {
   err.message[0] = '\0';
 }
 
-enum class Outcome { Ok, Damaged, TooLarge, OutOfMemory };
+using Outcome = DecodeOutcome;
 
 void CmykRowToBgra(const JSAMPLE* cmyk, Pixel32* out, int width, bool inverted) {
   for (int x = 0; x < width; ++x, cmyk += 4) {
@@ -146,17 +146,8 @@ bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, unsigned 
 
 Result<DecodedPicture> DecodeJpeg(const uint8_t* data, size_t size, const ReadOptions& options) {
   DecodedPicture decoded;
-  switch (DecodeInto(data, size, options.minWidth, options.minHeight, &decoded.picture)) {
-    case Outcome::Ok:
-      return decoded;
-    case Outcome::TooLarge:
-      return Error{kTooLarge, ""};
-    case Outcome::OutOfMemory:
-      return Error{kOutOfMemory, ""};
-    case Outcome::Damaged:
-      break;
-  }
-  return Error{kDamaged, ""};
+  const DecodeOutcome outcome = DecodeInto(data, size, options.minWidth, options.minHeight, &decoded.picture);
+  return DecodeResult(outcome, std::move(decoded));
 }
 
 Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch) {

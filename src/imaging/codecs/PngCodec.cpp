@@ -58,7 +58,7 @@ uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-enum class Outcome { Ok, Damaged, TooLarge, OutOfMemory };
+using Outcome = DecodeOutcome;
 
 Outcome DecodeInto(MemoryReader* reader, Bitmap32* picture, bool* hasAlpha) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
@@ -149,17 +149,8 @@ Result<DecodedPicture> DecodePng(const uint8_t* data, size_t size) {
 
   MemoryReader reader{data, size, 0};
   DecodedPicture decoded;
-  switch (DecodeInto(&reader, &decoded.picture, &decoded.hasAlpha)) {
-    case Outcome::Ok:
-      return decoded;
-    case Outcome::TooLarge:
-      return Error{kTooLarge, ""};
-    case Outcome::OutOfMemory:
-      return Error{kOutOfMemory, ""};
-    case Outcome::Damaged:
-      break;
-  }
-  return Error{kDamaged, ""};
+  const DecodeOutcome outcome = DecodeInto(&reader, &decoded.picture, &decoded.hasAlpha);
+  return DecodeResult(outcome, std::move(decoded));
 }
 
 Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture) {
