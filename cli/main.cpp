@@ -22,6 +22,7 @@
 #include "job/MosaicSettings.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Artwork.h"
+#include "persistence/StartLists.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
 #include "ui/Program.h"
@@ -467,7 +468,10 @@ int RunDemo(const Options& options) {
   }
   const bool bmp = OutputIsBmp(out);
   Options demo = options;
-  demo.tilesFromSource = options.tilesFromSource || ListLibraries(folders).empty();
+  // The emergency library only holds the built-in texture: tiles from the picture look better.
+  std::vector<std::string> libraries = ListLibraries(folders);
+  std::erase(libraries, std::string(kEmergencyLibraryName));
+  demo.tilesFromSource = options.tilesFromSource || libraries.empty();
   CliHost host;
   Program program(host, folders);
   if (!StartProgram(program, demo)) return 1;

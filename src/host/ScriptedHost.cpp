@@ -4,6 +4,16 @@
 
 namespace tessarik {
 
+void ScriptedHost::ClearRecords() {
+  messages.clear();
+  statuses.clear();
+  progressTexts.clear();
+  fileDialogs.clear();
+  processMessagesCalls = 0;
+  shownFirstLine_.clear();
+  shownStepText_.clear();
+}
+
 MessageAnswer ScriptedHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
   MessageAnswer answer = buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   if (!answers.empty()) {

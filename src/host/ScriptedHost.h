@@ -46,6 +46,9 @@ class ScriptedHost : public Host {
   int progressMaximum = 0;
   int progressPosition = 0;
 
+  // Forgets what was shown so far (messages, statuses, progress lines, file dialogs).
+  void ClearRecords();
+
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
   void SetStatus(const std::string& text, bool busy) override;
   void ProcessMessages() override;

@@ -161,11 +161,11 @@ void ProjectFileAction(Program& program, ProjectMode mode) {
 
 void ProjectOpenOrSave(Program& program, Control* sender) {
   MenuControls& menus = program.controls.menu;
-  if (sender == &menus.SaveProject1) {
+  if (sender == &program.controls.menus.Saveproject1) {
     ProjectFileAction(program, ProjectMode::Save);
     return;
   }
-  if (sender == &menus.ResetProject1) {
+  if (sender == &program.controls.menus.Resettodefault1) {
     ProjectFileAction(program, ProjectMode::ResetToDefault);
     return;
   }

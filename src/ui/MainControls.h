@@ -198,14 +198,12 @@ struct InfoControls {
 struct MenuControls {
   MenuItem Savestonedata1{"Savestonedata1", "Save stone data"};
   MenuItem Savemosaicdata1{"Savemosaicdata1", "Save mosaic data"};
-  // The lists built at start (persistence/StartLists.h) and the fixed items of Projects.
+  // The lists built at start (persistence/StartLists.h).
   MenuList FileOpenMenu{"FileOpen"};          // recent source pictures
   MenuList LibraryOpenMenu{"LibraryOpen"};
   MenuList LibraryDeleteMenu{"LibraryDelete", false};
   MenuList ProjectOpenMenu{"ProjectOpen"};
   MenuList LanguageMenu{"Language"};
-  MenuItem SaveProject1{"SaveProject1", "Save"};
-  MenuItem ResetProject1{"ResetProject1", "Reset to default"};
 };
 
 // Tab "Library creation" with the merge group.

@@ -4,7 +4,13 @@
 
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
+#include "imaging/MaskPictures.h"
+#include "job/MosaicSettings.h"
 #include "library/LibraryMgt.h"
+#include "patterns/PatternSettings.h"
+#include "persistence/LanguageRead.h"
+#include "persistence/ProjectFiles.h"
+#include "persistence/StartLists.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -28,36 +34,28 @@ bool CheckInstallation(Program& program) {
   return true;
 }
 
-void LoadCurrentLibrary(Program& program) {
-  const std::vector<std::string> libraries = ListLibraries(program.folders);
-  if (libraries.empty()) return;  // TODO(start lists): the emergency library of the textures
-  std::string current;
-  bool valueExists = false;
-  if (program.store.OpenKey(kMainKey)) {
-    valueExists = program.store.ValueExists("Library");
-    current = program.store.ReadString("Library");
-    program.store.CloseKey();
-  }
-  const bool listed = std::find(libraries.begin(), libraries.end(), current) != libraries.end();
-  if (!listed) {
-    // A library that is gone is replaced by the first one found; the stored value is only
-    // written when there was none, until the user chooses a library.
-    current = libraries.front();
-    if (!valueExists && program.store.OpenKey(kMainKey)) {
-      (void)program.store.WriteString("Library", current);
-      program.store.CloseKey();
-    }
-  }
-  (void)LoadLibrary(program, current);
-}
-
 bool FormCreate(Program& program) {
   if (!CheckInstallation(program)) return false;
-  LoadCurrentLibrary(program);
-  // TODO(main window): the rest of the start-up (language, layers, start lists, library, the first
-  // recent source picture, the default project) as each part arrives.
-  SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
-  RunOptionHandlers(program);
+  // A language file that cannot be read leaves the texts empty; the program still works.
+  if (Status loaded = LoadLanguage(program, program.startup.language); !loaded) {
+    program.host.ShowMessage(loaded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  }
+  BuildStartLists(program);
+  // TODO(main window): ApplyWinView with program.lists.winView, once the option tabs can hide.
+  ReadShadeGauges(program);
+  if (!program.lists.currentLibraryFile.empty()) (void)LoadLibrary(program, program.lists.currentLibraryFile);
+
+  // The first recent picture is the source (the built-in picture when there is none).
+  if (!program.controls.menu.FileOpenMenu.items.empty()) {
+    RecentFileChange(program, &program.controls.menu.FileOpenMenu.Item(1));
+  }
+  if (program.source.picture.Empty()) SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
+  QualityChange(program, nullptr);
+  ShapeBarChange(program, nullptr);
+  MaskChange(program);
+  // The default project's values are applied; a key it lacks keeps the designed setting.
+  program.settings.snapshot = TakeSnapshot(program);
+  ProjectFileAction(program, ProjectMode::Open);
   SetStatus(program, program.Txt(kTxtReady), false);
   return true;
 }

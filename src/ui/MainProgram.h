@@ -18,13 +18,9 @@ inline constexpr const char* kNotInstalledMessage =
 // has been shown).
 bool CheckInstallation(Program& program);
 
-// Loads the library the store names (or, when that one is gone, the first of the Libraries folder;
-// the store's value is written only when it had none). No library file at all leaves the library
-// empty. A library that fails to load has been reported through the host.
-void LoadCurrentLibrary(Program& program);
-
-// Everything the main window does when it is created that exists so far: the install check, the
-// default source picture, the option handlers. False when the program must end.
+// Everything the main window does when it is created: the install check, the language, the start
+// lists, the current library, the first recent source picture, the option handlers and the
+// default project. False when the program must end.
 bool FormCreate(Program& program);
 
 }  // namespace tessarik

@@ -5,6 +5,7 @@
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
 #include "patterns/PatternSettings.h"
+#include "persistence/ProjectFiles.h"
 
 namespace tessarik {
 
@@ -51,14 +52,8 @@ void RegisterMainControls(Program& program) {
   r.Bind("Savemosaicdata1", Event::Click, &SetSaveMosaicData);
   r.Bind("StartBtn", Event::Click, &CreateMosaic);
   r.Bind("MskCombo", Event::Change, &MaskChangeHandler);
-}
-
-void RunOptionHandlers(Program& program) {
-  QualityChange(program, nullptr);
-  ShapeBarChange(program, nullptr);
-  // Until project files exist, the designed settings are applied as the default project would be,
-  // which runs every option handler in its order.
-  ApplySnapshot(program, TakeSnapshot(program));
+  r.Bind("Saveproject1", Event::Click, &ProjectOpenOrSave);
+  r.Bind("Resettodefault1", Event::Click, &ProjectOpenOrSave);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {

@@ -58,7 +58,4 @@ struct Program {
 // Registers every control and binds the change handlers of the option controls.
 void RegisterMainControls(Program& program);
 
-// The option handlers once, so that every label and derived value is current (start of the program).
-void RunOptionHandlers(Program& program);
-
 }  // namespace tessarik

@@ -74,6 +74,7 @@ class ControlBinderTest : public QObject {
   void aUserChangeRunsItsHandlerOnce() {
     GuiProgram gui;
     Program& program = *gui.program;
+    MessageWatcher watcher;  // the start may tell the user about the default project it writes
     QVERIFY(FormCreate(program));
     ControlBinder binder(program);
     auto* slider = qobject_cast<QSlider*>(binder.Widget("CellsizeBar"));
@@ -87,7 +88,7 @@ class ControlBinderTest : public QObject {
     QCOMPARE(moves, 1);  // the refresh after the handler did not move it again
     QCOMPARE(program.controls.quality.CellsizeBar.position, 44);
     QCOMPARE(program.settings.grid.cellW, 44);
-    QCOMPARE(program.controls.quality.CellsizeLbl.caption, std::string(": 44"));
+    QCOMPARE(program.controls.quality.CellsizeLbl.caption, program.Txt(33) + ": 44");
   }
 
   void unknownNamesAndWrongKindsFailAtOnce() {

@@ -122,6 +122,9 @@ class MainWindowTest : public QObject {
     gui_ = std::make_unique<GuiProgram>();
     QVERIFY2(gui_->installError.empty(), gui_->installError.c_str());
     QVERIFY(gui_->StartWindow());
+    // The start itself may tell the user something (the default project written anew): the
+    // tests look at what their own actions show.
+    watcher_->seen.clear();
   }
   void cleanup() {
     gui_.reset();
@@ -152,16 +155,22 @@ class MainWindowTest : public QObject {
     }
     // The two work tabs and the five option tabs are pages of their tab widgets.
     QCOMPARE(W().WorkTabs()->objectName(), QString("PageControl1"));
-    QCOMPARE(W().WorkTabs()->tabText(0), QString("    Pre-process    "));
-    QCOMPARE(W().WorkTabs()->tabText(1), QString("Mosaic result"));
+    // The tabs show the captions the language gave their models.
+    QCOMPARE(W().WorkTabs()->tabText(0), QString::fromStdString(P().controls.info.TabPreproc.caption));
+    QCOMPARE(W().WorkTabs()->tabText(1), QString::fromStdString(P().controls.info.TabResult.caption));
     QCOMPARE(W().OptionTabs()->objectName(), QString("PageControl2"));
-    const QStringList captions = {"Quality", "Color", "Masks", "Pattern", "Special"};
-    for (int i = 0; i < captions.size(); ++i) QCOMPARE(W().OptionTabs()->tabText(i), captions[i]);
+    const std::vector<const TabSheet*> tabs = {&P().controls.quality.TabQuality, &P().controls.color.TabColor,
+                                               &P().controls.masks.TabMasks, &P().controls.pattern.TabPattern,
+                                               &P().controls.special.TabSpecial};
+    for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+      QCOMPARE(W().OptionTabs()->tabText(i), QString::fromStdString(tabs[i]->caption));
+    }
   }
 
   void windowStartsAtItsDesignedSize() {
     QCOMPARE(W().size(), QSize(1022, 701));
-    QCOMPARE(W().windowTitle(), QString("Tessarik Pro"));
+    QCOMPARE(W().windowTitle(), QString::fromStdString(P().caption));
+    QVERIFY(W().windowTitle().startsWith("Tessarik Pro"));
     QCOMPARE(W().WorkTabs()->currentWidget()->objectName(), QString("TabPreproc"));
   }
 
@@ -240,7 +249,12 @@ class MainWindowTest : public QObject {
     QVERIFY(target != nullptr);
     const QVariant actual = property == "swatch" ? QVariant(qobject_cast<QWidget*>(target)->palette().color(QPalette::Window))
                                                  : target->property(property);
-    QCOMPARE(actual, expected);
+    if (property == "text") {
+      // A label's word comes from the language; what the change must show follows it.
+      QVERIFY2(actual.toString().endsWith(expected.toString()), qPrintable(actual.toString()));
+    } else {
+      QCOMPARE(actual, expected);
+    }
     // The widget shows what the model holds.
     if (property == "checked") {
       QCOMPARE(actual.toBool(), ControlValue(*P().registry.Find(shown.toStdString())) == 1);
@@ -278,7 +292,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(slider->minimum(), minimum);
     QCOMPARE(slider->maximum(), maximum);
     QCOMPARE(slider->value(), position);
-    QCOMPARE(Shown<QLabel>("CellsizeLbl")->text(), label);
+    // The label's word comes from the language; the value and unit follow it.
+    QVERIFY2(Shown<QLabel>("CellsizeLbl")->text().endsWith(": " + label),
+             qPrintable(Shown<QLabel>("CellsizeLbl")->text()));
   }
 
   void startShowsTheResult_data() {
@@ -340,16 +356,17 @@ class MainWindowTest : public QObject {
   }
 
   void emptyLabelsAreHiddenUntilTheyHaveText() {
-    auto* coverage = Shown<QLabel>("Label17");
-    QVERIFY(P().controls.info.Label17.caption.empty());
-    QVERIFY(coverage->isHidden());
-    P().controls.info.Label17.caption = "Coverage: 80%";
+    // The render time has no text until the first run.
+    auto* renderTime = Shown<QLabel>("RenderLbl");
+    QVERIFY(P().controls.info.RenderLbl.caption.empty());
+    QVERIFY(renderTime->isHidden());
+    P().controls.info.RenderLbl.caption = "1.5 sec";
     W().SyncFromProgram(false);
-    QVERIFY(coverage->isVisible());
-    QCOMPARE(coverage->text(), QString("Coverage: 80%"));
-    P().controls.info.Label17.caption.clear();
+    QVERIFY(renderTime->isVisible());
+    QCOMPARE(renderTime->text(), QString("1.5 sec"));
+    P().controls.info.RenderLbl.caption.clear();
     W().SyncFromProgram(false);
-    QVERIFY(coverage->isHidden());
+    QVERIFY(renderTime->isHidden());
     // A model that hides a control hides its widget, whatever its text.
     P().controls.info.PaperLbl.visible = false;
     W().SyncFromProgram(false);
@@ -398,6 +415,7 @@ class MainWindowTest : public QObject {
       text.write("not a picture\n");
     }
     const QString titleBefore = W().windowTitle();
+    const std::filesystem::path sourceBefore = P().source.path;
 
     QCOMPARE(W().OpenSourceFile(path), opens);
     QCOMPARE(W().SourceView()->PictureSize(), sourceSize);
@@ -410,7 +428,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(watcher_->seen.size(), size_t{1});
       QCOMPARE(watcher_->seen[0].icon, QMessageBox::Critical);
       QVERIFY2(watcher_->seen[0].text.contains(file), qPrintable(watcher_->seen[0].text));
-      QCOMPARE(P().source.path, std::filesystem::path());
+      QCOMPARE(P().source.path, sourceBefore);
     }
   }
 };

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "host/ScriptedHost.h"
+#include "imaging/SourcePicture.h"
+#include "job/MosaicSettings.h"
 #include "persistence/Installation.h"
 #include "support/TestSupport.h"
 #include "ui/MainProgram.h"
@@ -23,11 +25,28 @@ class ProgramFixture : public ::testing::Test {
     Result<InstallReport> installed = Install(folders);
     ASSERT_TRUE(installed.ok()) << installed.error().Describe();
     program = std::make_unique<Program>(host, folders);
+    if (startLists_) {
+      ASSERT_TRUE(FormCreate(*program));
+    } else {
+      // The start without the language, the start lists and the default project: for the tests
+      // of those pieces, which build them from folders they arrange themselves.
+      ASSERT_TRUE(CheckInstallation(*program));
+      SetSource(*program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
+    }
+    // From the program as the window starts it, tests go on with texts that read "Tn" (so that an
+    // expected text shows which entry it uses), without the one-tile library of the built-in
+    // texture, and with a host record of their own actions only.
     for (int n = 1; n <= TextTable::kSize; ++n) program->texts.Set(n, "T" + std::to_string(n));
-    ASSERT_TRUE(FormCreate(*program));
+    program->library = TileLibrary{};
+    ApplySnapshot(*program, TakeSnapshot(*program));
+    host.ClearRecords();
   }
 
   Program& P() { return *program; }
+
+  // Whether SetUp starts the program as the window does (the default) or stops before the
+  // language, the start lists and the default project.
+  bool startLists_ = true;
 
  public:
   MainControls& C() { return program->controls; }

@@ -51,6 +51,7 @@ TEST_F(SourcePictureTest, OpeningAFileMakesItTheWholeWorkingSource) {
 TEST_F(SourcePictureTest, AFileThatCannotBeReadChangesNothing) {
   testing::WriteFileBytes(home / "broken.jpg", std::string("\xFF\xD8\xFF\xE0 truncated", 15));
   const Bitmap32 before = P().source.picture;
+  const std::string caption = P().caption;
   P().job.mosaicComplete = true;
   for (const char* name : {"broken.jpg", "missing.png"}) {
     Status opened = OpenSource(P(), home / name);
@@ -58,7 +59,7 @@ TEST_F(SourcePictureTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_NE(opened.error().Describe().find(name), std::string::npos) << opened.error().Describe();
     EXPECT_EQ(P().source.picture, before);
     EXPECT_TRUE(P().job.mosaicComplete);
-    EXPECT_EQ(P().caption, "Tessarik Pro");
+    EXPECT_EQ(P().caption, caption);
   }
 }
 

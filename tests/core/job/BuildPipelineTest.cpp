@@ -40,7 +40,7 @@ TEST_F(BuildPipelineTest, StartShowsTheBackgroundAndTheResizedSource) {
   EXPECT_EQ(job.workingSource.Width(), 800);
   EXPECT_EQ(job.workingSource.Height(), 600);
   ASSERT_GE(job.runLog.size(), 3u);
-  EXPECT_EQ(job.runLog[2], "T280: ");
+  EXPECT_EQ(job.runLog[2], "T280: " + P().source.path.string());
   EXPECT_EQ(P().settings.snapshot[1], 36);
 
   ASSERT_GE(host.statuses.size(), 2u);

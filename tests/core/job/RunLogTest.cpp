@@ -60,7 +60,7 @@ TEST_F(RunLogTest, ConditionalLines) {
 TEST_F(RunLogTest, TheFileHoldsEveryRunSinceTheStart) {
   CreateMosaic(P(), nullptr);
   const std::string first = testing::ReadFileBytes(RunLogFile(P()));
-  EXPECT_EQ(first.rfind("Log data\r\n" + std::string(46, '=') + "\r\nT280: \r\n", 0), 0u);
+  EXPECT_EQ(first.rfind("Log data\r\n" + std::string(46, '=') + "\r\nT280: " + P().source.path.string() + "\r\n", 0), 0u);
   EXPECT_EQ(first.substr(first.size() - 47), std::string(45, '-') + "\r\n");
 
   CreateMosaic(P(), nullptr);

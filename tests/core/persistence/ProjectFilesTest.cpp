@@ -20,6 +20,8 @@ bool Derived(int n) { return n == 2 || n == 6 || n == 11 || n == 12 || n == 13; 
 
 class ProjectFilesTest : public testing::ProgramFixture {
  protected:
+  ProjectFilesTest() { startLists_ = false; }
+
   void SetUp() override {
     ProgramFixture::SetUp();
     P().folders.temp = home / "tmp";
@@ -40,7 +42,7 @@ class ProjectFilesTest : public testing::ProgramFixture {
   }
   void Save(const fs::path& file) {
     host.fileAnswers.push_back(file.string());
-    ProjectOpenOrSave(P(), &C().menu.SaveProject1);
+    ProjectOpenOrSave(P(), &C().menus.Saveproject1);
   }
   void OpenItem(int position) { ProjectOpenOrSave(P(), &Menu().Item(position)); }
 };
@@ -114,7 +116,7 @@ TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ProjectOpenOrSave(P(), &C().menu.ResetProject1);
+    ProjectOpenOrSave(P(), &C().menus.Resettodefault1);
     ASSERT_EQ(TakeSnapshot(P()), designed);
     for (Control* control : P().registry.All()) {
       if (auto* bar = dynamic_cast<ScrollBar*>(control)) bar->SetPosition(bar->position == bar->max ? bar->min : bar->max - 1);
@@ -137,7 +139,7 @@ TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
     EXPECT_EQ(host.fileDialogs.back().defaultExtension, ".tpr");
     EXPECT_TRUE(host.fileDialogs.back().confirmOverwrite);
 
-    ProjectOpenOrSave(P(), &C().menu.ResetProject1);
+    ProjectOpenOrSave(P(), &C().menus.Resettodefault1);
     EXPECT_EQ(TakeSnapshot(P()), designed);
     OpenItem(Menu().Count());
     EXPECT_EQ(TakeSnapshot(P()), changed);
@@ -216,7 +218,7 @@ TEST_F(ProjectFilesTest, SavingTwiceUnderOneNameAddsTwoItems) {
 TEST_F(ProjectFilesTest, CancelledOrFailedSaveAddsNothing) {
   StartWithDefault();
   host.fileAnswers.push_back(std::nullopt);
-  ProjectOpenOrSave(P(), &C().menu.SaveProject1);
+  ProjectOpenOrSave(P(), &C().menus.Saveproject1);
   EXPECT_EQ(Menu().Count(), 1);
   EXPECT_TRUE(host.messages.empty());
 
@@ -231,7 +233,7 @@ TEST_F(ProjectFilesTest, GoneFilesOpenNothing) {
   StartWithDefault();
   C().quality.CellsizeBar.SetPosition(77);
   fs::remove(Projects() / kDefaultProjectName);
-  ProjectOpenOrSave(P(), &C().menu.ResetProject1);
+  ProjectOpenOrSave(P(), &C().menus.Resettodefault1);
   OpenItem(1);
   EXPECT_EQ(C().quality.CellsizeBar.position, 77);
   EXPECT_TRUE(host.messages.empty());

@@ -18,6 +18,8 @@ using Names = std::vector<std::string>;
 
 class StartListsTest : public testing::ProgramFixture {
  protected:
+  StartListsTest() { startLists_ = false; }
+
   void SetUp() override {
     ProgramFixture::SetUp();
     P().folders.temp = home / "tmp";
