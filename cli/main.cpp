@@ -22,6 +22,8 @@
 #include "job/MosaicSettings.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Artwork.h"
+#include "persistence/LanguageRead.h"
+#include "persistence/ProjectFiles.h"
 #include "persistence/StartLists.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
@@ -44,7 +46,8 @@ Usage:
       (Libraries, Sources, Masks, Textures, Projects). Run it once; running it
       again keeps every value a user has changed.
 
-  tessarik-cli settings [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
+  tessarik-cli settings [--home DIR] [--project FILE.tpr] [--source PICTURE]
+                        [--set NAME=VALUE]...
       Prints the 59 settings snapshot values ("SnapshotN: value") and the
       derived quantities and information labels ("name: value") of the
       designed settings, after the given changes.
@@ -75,6 +78,14 @@ Usage:
       matching method's log lines; --csv writes one line per cell: cell number,
       column, row, chosen rank, chosen tile, its distance, the tile's file name.
 
+  tessarik-cli project save FILE.tpr [--project FILE.tpr] [--set NAME=VALUE]...
+      Saves the designed settings (or a project's), with the changes, as a
+      project file.
+
+  tessarik-cli lists
+      Prints the lists the program builds at start, as its menus show them:
+      recent pictures, libraries, masks, textures, projects and languages.
+
   tessarik-cli artwork NAME --out FILE.jpg|FILE.bmp
       Writes one of the built-in pictures (Emergency, aMask, tMask, Chessboard).
 
@@ -93,6 +104,10 @@ Options:
                      VALUE is a slider position, 0 or 1 for a check box, radio
                      button or menu switch, or a list index from 0.
   --seed N           Seeds the random generator, so that a run can be repeated.
+  --project FILE     Applies a project file's settings first, as Projects >
+                     Open does (settings, match, mosaic, project save).
+  --language NAME    The language of this run's texts (English, Deutsch, ...);
+                     the language stored for the program stays as it is.
   --library NAME     Uses that tile library for this run only; the library
                      stored as current stays as it is.
   --out FILE         The picture to write; the extension chooses the format.
@@ -119,6 +134,8 @@ struct Options {
   std::optional<fs::path> folder;
   std::optional<std::string> name;
   std::optional<std::string> library;
+  std::optional<fs::path> project;
+  std::optional<std::string> language;
   bool subfolders = false;
   bool tilesFromSource = false;
   bool reportSimilarity = false;
@@ -170,6 +187,10 @@ Options ParseArguments(int argc, char** argv) {
       options.name = value();
     } else if (arg == "--library") {
       options.library = value();
+    } else if (arg == "--project") {
+      options.project = value();
+    } else if (arg == "--language") {
+      options.language = value();
     } else if (arg == "--subfolders") {
       options.subfolders = true;
     } else if (arg == "--tiles-from-source") {
@@ -199,11 +220,14 @@ Options ParseArguments(int argc, char** argv) {
       options.operands.push_back(arg);
     }
   }
-  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo", "library", "match", "artwork"};
+  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo", "library", "match", "artwork",
+                                                     "project", "lists"};
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
-  const size_t allowedOperands = options.command == "library" ? 2 : options.command == "artwork" ? 1 : 0;
+  const size_t allowedOperands = options.command == "library"                                ? 2
+                                 : options.command == "artwork" || options.command == "project" ? 2
+                                                                                                : 0;
   if (options.operands.size() > allowedOperands) {
     Fail("unexpected argument \"" + options.operands[allowedOperands] + "\"; try tessarik-cli --help");
   }
@@ -264,7 +288,28 @@ bool StartProgram(Program& program, const Options& options) {
     Result<LibraryInfo> info = GetLibraryInfo(FoldersFor(options), *options.library);
     if (!info) Fail("there is no library named " + *options.library + " (" + info.error().Describe() + ")");
   }
+  if (options.language) {
+    const std::vector<std::string> languages = BuildLanguageList(FoldersFor(options));
+    if (std::find(languages.begin(), languages.end(), *options.language) == languages.end()) {
+      Fail("there is no language named " + *options.language);
+    }
+  }
+  if (options.project && !fs::is_regular_file(*options.project)) {
+    Fail("the project file does not exist: " + options.project->string());
+  }
   if (!FormCreate(program)) return false;
+  if (options.language) {
+    // For this run's texts only: the store keeps the user's language.
+    if (Status loaded = LoadLanguage(program, *options.language); !loaded) Fail(loaded.error().Describe());
+    ApplySnapshot(program, TakeSnapshot(program));  // every label again, in that language
+  }
+  if (options.project) {
+    // As Projects > Open does: the file's values, then every handler in its order.
+    ProjectValues values = CurrentProjectValues(program);
+    if (Status read = ReadProjectFile(*options.project, values); !read) Fail(read.error().Describe());
+    SetProjectValues(program, values);
+    ApplySnapshot(program, program.settings.snapshot);
+  }
   if (options.library) {
     Result<LibraryLoad> loaded = LoadLibrary(program, ListFileName(*options.library));
     if (!loaded) return false;
@@ -406,6 +451,42 @@ int RunArtwork(const Options& options) {
   return 0;
 }
 
+// project save FILE.tpr: the settings (the designed ones, or a project's, with the changes) as a
+// project file.
+int RunProject(const Options& options) {
+  if (options.operands.size() != 2 || options.operands[0] != "save") Fail("project takes save FILE.tpr");
+  const fs::path file = options.operands[1];
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (!fs::is_directory(folder)) Fail("the folder does not exist: " + folder.string());
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  program.settings.snapshot = TakeSnapshot(program);
+  Status written = WriteProjectFile(file, CurrentProjectValues(program));
+  if (!written) Fail(written.error().Describe());
+  std::printf("Saved %s\n", file.c_str());
+  return 0;
+}
+
+// The start lists as the menus show them.
+int RunLists(const Options& options) {
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  const MenuControls& menus = program.controls.menu;
+  auto print = [](const char* title, const std::vector<std::string>& lines) {
+    std::printf("%s:\n", title);
+    for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+  };
+  print("Recent pictures", menus.FileOpenMenu.Captions());
+  print("Libraries", menus.LibraryOpenMenu.Captions());
+  print("Masks", program.controls.masks.MskCombo.items);
+  print("Textures", program.controls.masks.TxtCombo.items);
+  print("Projects", menus.ProjectOpenMenu.Captions());
+  print("Languages", menus.LanguageMenu.Captions());
+  return 0;
+}
+
 int RunSettings(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
@@ -489,5 +570,7 @@ int main(int argc, char** argv) {
   if (options.command == "match") return RunMatch(options);
   if (options.command == "demo") return RunDemo(options);
   if (options.command == "artwork") return RunArtwork(options);
+  if (options.command == "project") return RunProject(options);
+  if (options.command == "lists") return RunLists(options);
   return RunMosaic(options);
 }

@@ -99,6 +99,22 @@ expect_line "$home/out" "grid: 24 x 27 = 648 cells"
 grep -q $'^1,1,1,[0-9]*,[0-9]*,[0-9]*,tile-.*\.bmp\r$' "$home/match.csv" || fail "match.csv line: $(head -1 "$home/match.csv")"
 expect_status 2 "match with an unknown library" "$cli" match --home "$home" --library Nothing
 
+# Projects, start lists and languages.
+expect_status 0 "project save" "$cli" project save "$home/big.tpr" --home "$home" --set CellsizeBar=48
+grep -qx "Var1=48" "$home/big.tpr" || fail "project file: $(head -3 "$home/big.tpr")"
+[[ $(grep -c '^Var' "$home/big.tpr") == 75 ]] || fail "the project file does not hold 75 values"
+expect_status 0 "settings of a project" "$cli" settings --home "$home" --project "$home/big.tpr"
+expect_line "$home/out" "cellW: 48"
+expect_status 2 "missing project" "$cli" settings --home "$home" --project "$home/none.tpr"
+expect_status 0 "lists" "$cli" lists --home "$home"
+expect_line "$home/out" "Libraries:"
+grep -q "^   1\.  Flat\|^   [0-9]\.  Flat" "$home/out" || fail "lists: no Flat library: $(cat "$home/out")"
+expect_status 0 "settings in German" "$cli" settings --home "$home" --language Deutsch
+grep -q "^QLbl: Qualität: 8$" "$home/out" || fail "German labels: $(grep QLbl "$home/out")"
+expect_status 0 "settings in English again" "$cli" settings --home "$home"
+expect_line "$home/out" "QLbl: Quality: 8"
+expect_status 2 "unknown language" "$cli" settings --home "$home" --language Klingon
+
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"
   exit 1
