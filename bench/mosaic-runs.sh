@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process mosaic runs: wall time, CPU time and peak memory of `tessarik-cli mosaic` on a
 # 48 × 36 and a 100 × 75 grid of 48-pixel cells against a library of 2,000 pictures of 400 × 300,
-# plain and with shadows and colorizing; and, when it is installed, metapixel on the same source,
+# plain and with shadows, a mask and colorizing; and, when it is installed, metapixel on the same source,
 # library and grids (an unrelated photomosaic tool, for comparison only; nothing here installs it).
 #
 #   bench/mosaic-runs.sh [BUILD_DIR]       BUILD_DIR defaults to build-release (a Release build)
@@ -39,8 +39,8 @@ measure "library data, 2000 pictures" "$cli" library create --home "$home" --fol
 
 grids=("48x36:--set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
        "100x75:--set PaperBox=1 --set ShapeBar=100 --set AmountBar=100 --set CellsizeBar=48")
-effects=("plain:" "shadows:--set ShadBox=1" "colorize:--set ColBox=1"
-         "shadows+colorize+keep off:--set ShadBox=1 --set ColBox=1 --set LumBox=0")
+effects=("plain:" "shadows:--set ShadBox=1" "mask:--set MaskBox=1" "colorize:--set ColBox=1"
+         "shadows+mask+colorize, keep off:--set ShadBox=1 --set MaskBox=1 --set ColBox=1 --set LumBox=0")
 for grid in "${grids[@]}"; do
   for effect in "${effects[@]}"; do
     # shellcheck disable=SC2086
