@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -202,6 +203,8 @@ QWidget* MainWindow::BuildOptionTabs() {
   optionTabs_->setObjectName("PageControl2");
   optionTabs_->setUsesScrollButtons(false);
   optionTabs_->setElideMode(Qt::ElideRight);
+  // Five tabs share the narrow column: a compact tab keeps every caption whole.
+  optionTabs_->tabBar()->setStyleSheet("QTabBar::tab { padding: 4px 7px; }");
   for (const OptionTab& tab : OptionTabLayout()) {
     QWidget* page = binder_->Page(tab.sheet, optionTabs_);
     auto* pageLayout = new QVBoxLayout(page);
