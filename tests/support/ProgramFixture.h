@@ -38,6 +38,7 @@ class ProgramFixture : public ::testing::Test {
     // texture, and with a host record of their own actions only.
     for (int n = 1; n <= TextTable::kSize; ++n) program->texts.Set(n, "T" + std::to_string(n));
     program->library = TileLibrary{};
+    program->random.Seed(1);  // runs repeat exactly; a test that needs other draws seeds again
     ApplySnapshot(*program, TakeSnapshot(*program));
     host.ClearRecords();
   }
