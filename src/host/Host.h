@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "imaging/Bitmap32.h"
+
 namespace tessarik {
 
 struct ProgressWindow;
@@ -26,6 +28,20 @@ struct FileDialogRequest {
   std::string initialFolder;
   std::string defaultExtension;  // with its period (".tpr"); save dialogs only
   bool confirmOverwrite = false;  // save dialogs only
+  int filterIndex = 1;            // the filter shown first, 1-based
+};
+
+// A file chosen in a dialog and the filter position (1-based) it was chosen with.
+struct FileChoice {
+  std::string path;
+  int filterIndex = 1;
+};
+
+// The windows that show a panel of a hidden tab, by the panel's name ("DefaultPanel", ...).
+struct PanelWindowRequest {
+  std::string panel;
+  std::string caption;
+  int clientWidth = 0;
 };
 
 struct MemoryFigures {
@@ -63,8 +79,40 @@ class Host {
     return std::nullopt;
   }
 
+  // A save dialog whose filter choice matters (the file format follows it). The default asks
+  // ChooseSaveFile and answers the request's filter.
+  virtual std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) {
+    std::optional<std::string> path = ChooseSaveFile(request);
+    if (!path) return std::nullopt;
+    return FileChoice{*path, request.filterIndex};
+  }
+
+  // The colour dialog: the chosen colour, nullopt when cancelled.
+  virtual std::optional<Color> ChooseColor(Color initial) {
+    (void)initial;
+    return std::nullopt;
+  }
+
   // A picture in the result view changed and should be repainted.
   virtual void RepaintResult() {}
+
+  // Shows a panel of a hidden tab in a window of its own, or puts it back (`open` false).
+  virtual void ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+    (void)request;
+    (void)open;
+  }
+
+  // Selects skin number 0..11 for every window.
+  virtual void ApplySkin(int skin) { (void)skin; }
+
+  // Hands the file to the desktop's "open" action. False when nothing could open it.
+  virtual bool OpenWithDesktop(const std::string& path) {
+    (void)path;
+    return false;
+  }
+
+  // Ends the program once the current handler returns.
+  virtual void Quit() {}
 
   virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
   virtual MemoryFigures Memory();

@@ -9,6 +9,8 @@ void ScriptedHost::ClearRecords() {
   statuses.clear();
   progressTexts.clear();
   fileDialogs.clear();
+  openedWithDesktop.clear();
+  panelWindowEvents.clear();
   processMessagesCalls = 0;
   shownFirstLine_.clear();
   shownStepText_.clear();
@@ -53,6 +55,33 @@ std::optional<std::string> ScriptedHost::ChooseOpenFile(const FileDialogRequest&
 
 std::optional<std::string> ScriptedHost::ChooseSaveFile(const FileDialogRequest& request) {
   return ChooseOpenFile(request);
+}
+
+std::optional<FileChoice> ScriptedHost::ChooseSaveFileAndFilter(const FileDialogRequest& request) {
+  std::optional<std::string> path = ChooseSaveFile(request);
+  int filter = request.filterIndex;
+  if (!filterAnswers.empty()) {
+    filter = filterAnswers.front();
+    filterAnswers.pop_front();
+  }
+  if (!path) return std::nullopt;
+  return FileChoice{*path, filter};
+}
+
+std::optional<Color> ScriptedHost::ChooseColor(Color /*initial*/) {
+  if (colorAnswers.empty()) return std::nullopt;
+  std::optional<Color> answer = colorAnswers.front();
+  colorAnswers.pop_front();
+  return answer;
+}
+
+void ScriptedHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+  panelWindowEvents.push_back((open ? "+" : "-") + request.panel);
+}
+
+bool ScriptedHost::OpenWithDesktop(const std::string& path) {
+  openedWithDesktop.push_back(path);
+  return true;
 }
 
 MemoryFigures ScriptedHost::Memory() {

@@ -34,6 +34,15 @@ class ScriptedHost : public Host {
   // empty a dialog is cancelled.
   std::deque<std::optional<std::string>> fileAnswers;
   std::vector<FileDialogRequest> fileDialogs;  // every file dialog shown
+  // Filter positions chosen in the next save dialogs; with the queue empty the request's own.
+  std::deque<int> filterAnswers;
+  // Answers for the next colour dialogs (nullopt = Cancel); with the queue empty it is cancelled.
+  std::deque<std::optional<Color>> colorAnswers;
+  std::vector<std::string> openedWithDesktop;  // files handed to the desktop's "open"
+  // Panel windows opened and closed, in order: "+DefaultPanel", "-DefaultPanel".
+  std::vector<std::string> panelWindowEvents;
+  int skin = -1;  // the last skin applied
+  bool quitRequested = false;
   // What Memory() reports; left at zero, the machine's own figures are read.
   MemoryFigures memory;
 
@@ -55,6 +64,12 @@ class ScriptedHost : public Host {
   void ShowProgress(const ProgressWindow& window) override;
   std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+  std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;
+  std::optional<Color> ChooseColor(Color initial) override;
+  void ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  void ApplySkin(int number) override { skin = number; }
+  bool OpenWithDesktop(const std::string& path) override;
+  void Quit() override { quitRequested = true; }
   void SetTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
   MemoryFigures Memory() override;
 

@@ -9,6 +9,7 @@ MainControls::MainControls() {
   masks.MultiChk.enabled = false;        // needs two or more masks
   processing.ContrastBar2.enabled = false;
   processing.ApplyPostBtn.enabled = false;
+  window.Button3.visible = false;
 }
 
 std::vector<Control*> MainControls::All() {
@@ -72,6 +73,10 @@ std::vector<Control*> MainControls::All() {
       &menus.Showblackandwhiteanalysis1, &menus.Changeall1, &menus.Changeselected1, &menus.Tools1,
       &menus.StartWizard1, &menus.Skin1, &menus.Language1, &menus.Help1, &menus.Aboutus1, &menus.Sendemail1,
       &menus.Visitwebsite1,
+      &window.ZoomBar, &window.ZoomLbl, &window.ZoomBtn1, &window.ZoomBtn2, &window.InsPanel,
+      &window.BackShape, &window.GridShape, &window.Button3, &window.Savepaintbrush1, &window.DefaultPanel,
+      &window.SavePathLbl, &window.LibPathLbl, &window.NewSourceLbl, &window.StonePathLbl,
+      &window.DefaultCancelBtn, &window.TransShow, &window.Label30,
   };
 }
 

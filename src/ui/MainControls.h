@@ -326,6 +326,29 @@ struct MainMenuControls {
   MenuItem Visitwebsite1{"Visitwebsite1", "Visit website"};
 };
 
+// The main window's own controls: the result view's zoom, the status bar's insert panel, the
+// colour shapes, the defaults panel, the skin menu and the hidden self-test button.
+struct WindowControls {
+  ScrollBar ZoomBar{"ZoomBar", 5, 200, 20};
+  Label ZoomLbl{"ZoomLbl", "20%"};
+  Button ZoomBtn1{"ZoomBtn1", "1x"};
+  Button ZoomBtn2{"ZoomBtn2", "2x"};
+  Panel InsPanel{"InsPanel", "Ins"};
+  Shape BackShape{"BackShape"};
+  Shape GridShape{"GridShape"};
+  Button Button3{"Button3", "Testing"};  // hidden
+  MenuItem Savepaintbrush1{"Savepaintbrush1", "Save paintbrush"};
+  Panel DefaultPanel{"DefaultPanel", "Default folders"};
+  Label SavePathLbl{"SavePathLbl"};
+  Label LibPathLbl{"LibPathLbl"};
+  Label NewSourceLbl{"NewSourceLbl"};
+  Label StonePathLbl{"StonePathLbl"};
+  Button DefaultCancelBtn{"DefaultCancelBtn", "Exit"};
+  CheckBox TransShow{"TransShow", " Show pattern"};
+  Label Label30{"Label30", "Source mask"};
+  MenuList SkinMenu{"Skin"};  // Tools > Skin: the twelve skins
+};
+
 struct MainControls {
   MainControls();
   MainControls(const MainControls&) = delete;
@@ -344,6 +367,7 @@ struct MainControls {
   MacroControls macro;
   WizardControls wizard;
   MainMenuControls menus;
+  WindowControls window;
 
   // Every control above, in declaration order.
   std::vector<Control*> All();

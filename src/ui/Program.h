@@ -21,6 +21,7 @@
 #include "ui/MainControls.h"
 #include "ui/PrintControls.h"
 #include "ui/TextTable.h"
+#include "ui/WindowState.h"
 
 namespace tessarik {
 
@@ -47,6 +48,7 @@ struct Program {
   RandomGenerator random;
   StartupValues startup;  // what the store held at start (language, skin, start count, ...)
   StartLists lists;       // recent pictures, masks, textures, libraries, projects, languages
+  WindowState window;     // the main window's flags, views, panel windows and skin
 
   std::string activeWorkPage = "TabPreproc";  // the shown tab of the work tabs (PageControl1)
   std::string caption = "Tessarik Pro";       // the main window's caption

@@ -1,0 +1,88 @@
+// The main window's own state: start-up flags, the views' geometry and layers, the panel windows,
+// the status figures and the skin. The front end keeps the views' client sizes and scroll offsets
+// current; the core's handlers compute scales, frames and layers from them and the front end draws
+// what they leave here.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "imaging/Bitmap32.h"
+
+namespace tessarik {
+
+// A rectangle in view or picture pixels.
+struct ViewRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  int Right() const { return left + width; }
+  int Bottom() const { return top + height; }
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const ViewRect&) const = default;
+};
+
+enum class ViewCursor { Arrow, HandPoint };
+
+// The result view `Viewer32`.
+struct ResultViewState {
+  int clientWidth = 0, clientHeight = 0;      // the view's client size
+  int viewportWidth = 0, viewportHeight = 0;  // the part of the client that shows the picture
+  int offsetX = 0, offsetY = 0;               // the picture's position in the view; <= 0 when scrolled
+  double scale = 1.0;
+  ViewCursor cursor = ViewCursor::Arrow;
+  bool editPosVisible = false;  // the cell-position marker of tile editing
+};
+
+// The source thumbnail `ImgSource32`: the source preview, layer 1 (the crop frame, source-sized)
+// and layer 2 (the green locator, in view pixels).
+struct SourceThumbnailState {
+  int clientWidth = 0, clientHeight = 0;
+  ViewRect pictureRect;  // where the thumbnail shows its picture
+  Bitmap32 preview;      // the source, or the source over a chessboard when it has transparency
+  Bitmap32 overlayLayer;
+  Bitmap32 locatorLayer;
+  bool locatorVisible = false;
+};
+
+// The crop view `ImgEnCrop`: the crop view picture as bottom layer, the pattern preview and the
+// texture preview above it, and the user's selection in crop view picture pixels.
+struct CropViewState {
+  int clientWidth = 0, clientHeight = 0;
+  Bitmap32 picture;  // the source fitted into the view (opaque)
+  bool hasSelection = false;
+  ViewRect selection;
+  Bitmap32 patternLayer;
+  int patternOpacity = 255;
+  bool patternVisible = false;
+  Bitmap32 textureLayer;
+  bool textureVisible = false;
+  double idealZoom = 0;  // the zoom at which the whole source fits the view
+  Color background = kWhite;
+};
+
+// The windows that show a panel of a hidden tab.
+enum class PanelWindow { Library, Defaults, MultiMask, Macro, BlackAndWhite };
+inline constexpr int kPanelWindowCount = 5;
+
+struct WindowState {
+  bool creating = true;   // during FormCreate
+  bool activated = false;  // the first activation has run
+  bool insertMode = true;  // paintbrush: insert (true) or overwrite
+  double fitScale = 0;     // the scale at which the result fits the result view
+  int workingSetMB = 0, availableMB = 0;
+  int skin = 0;
+  int startClientWidth = 1022, startClientHeight = 701;
+  // The designed widths of BasicPanel, MacroPanel, BlackPanel, MergePanel, DefaultPanel.
+  std::array<int, 5> panelWidths{360, 420, 420, 360, 420};
+  std::array<bool, kPanelWindowCount> panelOpen{};
+  int saveFilterIndex = 3;  // the save dialog's filter position, kept between saves
+  int printDensity = 300;   // dots per inch of written and printed pictures
+  bool ended = false;       // the program was asked to end
+
+  ResultViewState result;
+  SourceThumbnailState thumbnail;
+  CropViewState crop;
+  Bitmap32 sourceChart;  // `ImgSrc32`: the source's cell colours on the Cb/Cr plane
+  Bitmap32 paintView;    // the paintbrush view's picture
+};
+
+}  // namespace tessarik
