@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "job/BuildPipeline.h"
 #include "patterns/PatternSettings.h"
+#include "ui/MainProgram.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -415,8 +416,9 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   c.pattern.AccuBar.SetPosition(s[58]);
   check(c.pattern.SmartRB, s[59]);
 
-  program.settings.backgroundColor = program.settings.colorDialogColor;
-  program.settings.gridColor = program.settings.colorDialogColor;
+  // The stored colour becomes the background and the grid colour, shapes included.
+  CreateColorGlyph(program, &c.color.BackColorBtn, false);
+  CreateColorGlyph(program, &c.color.GridColorBtn, false);
 
   PaperBoxChange(program, nullptr);
   QualityChange(program, nullptr);

@@ -1,11 +1,18 @@
 #include "ui/MainProgram.h"
 
 #include <algorithm>
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <type_traits>
 
+#include "core/Arith.h"
+#include "core/Format.h"
+#include "imaging/MaskPictures.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
-#include "imaging/MaskPictures.h"
 #include "job/MosaicSettings.h"
+#include "job/RunLog.h"
 #include "library/LibraryMgt.h"
 #include "patterns/PatternSettings.h"
 #include "persistence/LanguageRead.h"
@@ -16,39 +23,153 @@
 namespace tessarik {
 
 namespace {
+
 constexpr int kTxtReady = 186;
+constexpr int kTxtWizardView = 309;
+constexpr int kTxtDefaultFolders = 158;
+constexpr int kTxtSavePath = 160;
+constexpr int kTxtNewSource = 161;
+constexpr int kTxtStonePath = 162;
+constexpr int kTxtLibraryPath = 163;
+constexpr int kTxtEmergencyFirst = 304;  // 304..306: built-in pictures replaced missing files
+
+constexpr int kFeedbackEvery = 25;
+constexpr double kFitMargin = 0.98;
+constexpr Pixel32 kLocatorGreen{0, 255, 0, 255};  // b, g, r, a
+
+// The index of a panel in WindowState::panelWidths.
+int PanelWidthIndex(PanelWindow which) {
+  switch (which) {
+    case PanelWindow::Library: return 0;
+    case PanelWindow::Macro: return 1;
+    case PanelWindow::BlackAndWhite: return 2;
+    case PanelWindow::MultiMask: return 3;
+    case PanelWindow::Defaults: return 4;
+  }
+  return 0;
+}
+
+// The View items and the option tabs they show, in WinView order.
+struct ViewSwitch {
+  MenuItem* item;
+  std::vector<TabSheet*> tabs;
+};
+std::array<ViewSwitch, 5> ViewSwitches(MainControls& c) {
+  return {{{&c.menus.Patterns1, {&c.pattern.TabPattern}},
+           {&c.menus.Specials1, {&c.special.TabSpecial, &c.info.TabPaint}},
+           {&c.menus.Colors1, {&c.color.TabColor}},
+           {&c.menus.Masks1, {&c.masks.TabMasks}},
+           {&c.menus.Postprocess1, {&c.info.TabPostproc}}}};
+}
+
+void SelectSkinNumber(Program& program, int skin) {
+  if (skin < 0 || skin >= kSkinCount) skin = kDefaultSkin;
+  program.window.skin = skin;
+  program.controls.window.SkinMenu.Check(skin + 1);
+  program.host.ApplySkin(skin);
+}
+
+void BuildSkinMenu(Program& program) {
+  MenuList& menu = program.controls.window.SkinMenu;
+  menu.Clear();
+  menu.onClick = &SelectSkin;
+  for (const char* name : kSkinNames) menu.Add(name);
+}
+
+void DrawFrame(Bitmap32& layer, const ViewRect& frame, Pixel32 colour) {
+  const int right = frame.Right() - 1;
+  const int bottom = frame.Bottom() - 1;
+  auto put = [&layer, colour](int x, int y) {
+    if (x >= 0 && y >= 0 && x < layer.Width() && y < layer.Height()) layer.At(x, y) = colour;
+  };
+  for (int x = frame.left; x <= right; ++x) {
+    put(x, frame.top);
+    put(x, bottom);
+  }
+  for (int y = frame.top; y <= bottom; ++y) {
+    put(frame.left, y);
+    put(right, y);
+  }
+}
+
+// Writes one value of the main key; a store that cannot be written is told to the user.
+template <typename Value>
+void WriteMainValue(Program& program, std::string_view name, const Value& value) {
+  SettingsStore& store = program.store;
+  Status written = Ok();
+  if (!store.OpenKey(kMainKey)) {
+    if (store.LastError()) written = *store.LastError();
+  } else {
+    if constexpr (std::is_same_v<Value, int>) {
+      written = store.WriteInteger(name, value);
+    } else {
+      written = store.WriteString(name, value);
+    }
+    store.CloseKey();
+  }
+  if (!written) program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+}
+
+void ZoomHandler(Program& program, Control* sender) { Viewer32Zoom(program, sender); }
+void ColorGlyphHandler(Program& program, Control* sender) { CreateColorGlyph(program, sender, true); }
+
 }  // namespace
 
 bool CheckInstallation(Program& program) {
   if (!InstallationPresent(program.store)) {
     program.host.ShowMessage(kNotInstalledMessage, MessageIcon::Error, MessageButtons::Ok);
+    program.window.ended = true;
+    program.host.Quit();
     return false;
   }
   Result<StartupValues> values = ReadStartupValues(program.store);
   if (!values) {
     program.host.ShowMessage(values.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    program.window.ended = true;
+    program.host.Quit();
     return false;
   }
   program.startup = *values;
+  // The open and save dialogs and library creation start in the pictures folder.
+  program.window.openDialogFolder = program.folders.pictures.string();
+  program.window.libraryCreationFolder = program.folders.pictures.string();
+  SelectSkinNumber(program, values->skin);
   program.job.memoryLimit = values->maxmem;
+  program.controls.wizard.WizBox.checked = values->wizard;
+  program.controls.wizard.NormalBox.checked = !values->wizard;
   return true;
 }
 
 bool FormCreate(Program& program) {
+  WindowState& window = program.window;
+  MainControls& c = program.controls;
+  program.random.Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  window.creating = true;
+  window.activated = false;
+  window.insertMode = true;
+  BuildSkinMenu(program);
+
+  // The first tab of both tab controls; the post-process and paintbrush tabs appear later.
+  program.activeWorkPage = c.info.TabPreproc.name;
+  program.activeOptionPage = c.quality.TabQuality.name;
+  c.info.TabPostproc.visible = false;
+  c.info.TabPaint.visible = false;
+
   if (!CheckInstallation(program)) return false;
   // A language file that cannot be read leaves the texts empty; the program still works.
   if (Status loaded = LoadLanguage(program, program.startup.language); !loaded) {
     program.host.ShowMessage(loaded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
   }
+  program.caption = kProgramTitle;
+
   BuildStartLists(program);
-  // TODO(main window): ApplyWinView with program.lists.winView, once the option tabs can hide.
+  ApplyWinView(program, program.lists.winView);
   ReadShadeGauges(program);
   if (!program.lists.currentLibraryFile.empty()) (void)LoadLibrary(program, program.lists.currentLibraryFile);
+  // TODO(library maintenance): the library's colour chart beside the source chart.
 
   // The first recent picture is the source (the built-in picture when there is none).
-  if (!program.controls.menu.FileOpenMenu.items.empty()) {
-    RecentFileChange(program, &program.controls.menu.FileOpenMenu.Item(1));
-  }
+  if (!c.menu.FileOpenMenu.items.empty()) RecentFileChange(program, &c.menu.FileOpenMenu.Item(1));
   if (program.source.picture.Empty()) SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
   QualityChange(program, nullptr);
   ShapeBarChange(program, nullptr);
@@ -56,8 +177,253 @@ bool FormCreate(Program& program) {
   // The default project's values are applied; a key it lacks keeps the designed setting.
   program.settings.snapshot = TakeSnapshot(program);
   ProjectFileAction(program, ProjectMode::Open);
+  c.window.InsPanel.caption = "Ins";
   SetStatus(program, program.Txt(kTxtReady), false);
+  window.creating = false;
   return true;
+}
+
+void FormActivate(Program& program) {
+  WindowState& window = program.window;
+  if (window.activated) return;
+  ApplyPrintWindowTexts(program);
+  // TODO(start wizard): SelectWizard when the store's Wizard value is true.
+  // TODO(feedback): FeedbackToVandrel on every 25th start.
+  (void)kFeedbackEvery;
+  if (program.lists.emergency) {
+    const std::string text = program.Txt(kTxtEmergencyFirst) + "\r\n" + program.Txt(kTxtEmergencyFirst + 1) +
+                             "\r\n" + program.Txt(kTxtEmergencyFirst + 2);
+    program.host.ShowMessage(text, MessageIcon::Error, MessageButtons::Ok);
+  }
+  window.activated = true;
+  program.lists.windowActivated = true;
+}
+
+void ApplyWinView(Program& program, const std::string& winView) {
+  MainControls& c = program.controls;
+  const std::array<ViewSwitch, 5> switches = ViewSwitches(c);
+  for (size_t i = 0; i < switches.size(); ++i) {
+    const bool shown = i < winView.size() && winView[i] == '1';
+    for (TabSheet* tab : switches[i].tabs) tab->visible = shown;
+    switches[i].item->checked = shown;
+  }
+  c.editing.EditBox.visible = c.info.TabPostproc.visible;
+  // A hidden tab cannot stay the shown one.
+  auto shownOrFirst = [](std::string& active, std::initializer_list<TabSheet*> tabs) {
+    for (TabSheet* tab : tabs)
+      if (tab->name == active && tab->visible) return;
+    for (TabSheet* tab : tabs)
+      if (tab->visible) {
+        active = tab->name;
+        return;
+      }
+  };
+  shownOrFirst(program.activeOptionPage, {&c.quality.TabQuality, &c.color.TabColor, &c.masks.TabMasks,
+                                          &c.pattern.TabPattern, &c.special.TabSpecial});
+  shownOrFirst(program.activeWorkPage,
+               {&c.info.TabPreproc, &c.info.TabResult, &c.info.TabPostproc, &c.info.TabPaint});
+}
+
+void ChangeWinView(Program& program, Control* sender) {
+  auto* item = dynamic_cast<MenuItem*>(sender);
+  if (item == nullptr) return;
+  item->checked = !item->checked;
+  if (program.controls.wizard.WizBox.checked) {
+    program.host.ShowMessage(program.Txt(kTxtWizardView), MessageIcon::Information, MessageButtons::Ok);
+  }
+  StoreWinView(program);
+}
+
+void StoreWinView(Program& program) {
+  std::string winView;
+  for (const ViewSwitch& view : ViewSwitches(program.controls)) winView += view.item->checked ? '1' : '0';
+  ApplyWinView(program, winView);
+  program.lists.winView = winView;
+  WriteMainValue(program, "WinView", winView);
+}
+
+void ChangePageControl(Program& program, const std::string& activePage) {
+  program.activeWorkPage = activePage;
+  program.window.result.editPosVisible = false;
+  program.window.thumbnail.locatorVisible = false;
+}
+
+void SetZoomBar(Program& program) {
+  WindowState& window = program.window;
+  const Bitmap32& result = program.job.resultView;
+  if (result.Empty() || window.result.clientWidth <= 0 || window.result.clientHeight <= 0) return;
+  const double fit = std::min(window.result.clientWidth * kFitMargin / result.Width(),
+                              window.result.clientHeight * kFitMargin / result.Height());
+  // A fit below the bar's minimum still becomes the scale; the bar then shows its minimum.
+  window.result.scale = fit;
+  WindowControls& w = program.controls.window;
+  w.ZoomBar.SetPosition(Round(fit * 100.0));
+  w.ZoomLbl.caption = Format("%d%%", w.ZoomBar.position);
+  window.result.cursor = w.ZoomBar.position > 100 ? ViewCursor::HandPoint : ViewCursor::Arrow;
+  window.fitScale = fit;
+  const Bitmap32& source = program.source.picture;
+  if (!source.Empty() && window.crop.clientWidth > 0 && window.crop.clientHeight > 0) {
+    window.crop.idealZoom = std::min(static_cast<double>(window.crop.clientWidth) / source.Width(),
+                                     static_cast<double>(window.crop.clientHeight) / source.Height());
+  }
+  program.host.RepaintResult();
+}
+
+void Viewer32Zoom(Program& program, Control* sender) {
+  WindowState& window = program.window;
+  WindowControls& w = program.controls.window;
+  if (sender == &program.controls.info.ZoomBtn0) {
+    w.ZoomBar.SetPosition(Round(window.fitScale * 100.0));
+  } else if (sender == &w.ZoomBtn1) {
+    w.ZoomBar.SetPosition(100);
+  } else if (sender == &w.ZoomBtn2) {
+    w.ZoomBar.SetPosition(200);
+  }
+  window.result.scale = w.ZoomBar.position / 100.0;
+  program.host.RepaintResult();
+  UpdateLocator(program);
+  w.ZoomLbl.caption = Format("%d%%", w.ZoomBar.position);
+  window.result.cursor = w.ZoomBar.position > 100 ? ViewCursor::HandPoint : ViewCursor::Arrow;
+  window.result.editPosVisible = false;
+}
+
+void UpdateLocator(Program& program) {
+  WindowState& window = program.window;
+  if (window.crop.hasSelection) return;
+  const ViewRect& b = window.thumbnail.pictureRect;
+  const Bitmap32& result = program.job.resultView;
+  if (b.Empty() || result.Empty() || window.thumbnail.clientWidth <= 0 || window.thumbnail.clientHeight <= 0) return;
+  const ResultViewState& view = window.result;
+  const double s = view.scale;
+  ViewRect frame = b;
+  if (s > window.fitScale) {
+    const double w = result.Width();
+    const double h = result.Height();
+    frame.left = b.left - Round(view.offsetX / w / s * b.width);
+    frame.top = b.top - Round(view.offsetY / h / s * b.height);
+    frame.width = Round(view.viewportWidth / w / s * b.width);
+    frame.height = Round(b.height * (view.viewportHeight / h / s));
+  }
+  Bitmap32& layer = window.thumbnail.locatorLayer;
+  layer.SetSize(window.thumbnail.clientWidth, window.thumbnail.clientHeight, Pixel32{0, 0, 0, 0});
+  DrawFrame(layer, frame, kLocatorGreen);
+  window.thumbnail.locatorVisible = true;
+}
+
+std::string DatePanelText(std::chrono::system_clock::time_point time) {
+  static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+  const std::time_t t = std::chrono::system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return Format(" %d %s %d   %02d:%02d", local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour,
+                local.tm_min);
+}
+
+void Timer1Timer(Program& program) {
+  WindowState& window = program.window;
+  MainControls& c = program.controls;
+  c.info.DatePanel.caption = DatePanelText(program.host.Now());
+  window.datePanelWidth = Round(static_cast<double>(c.info.DatePanel.caption.size()) * 5.75);
+  const MemoryFigures memory = program.host.Memory();
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  window.availableMB = Round(static_cast<double>(memory.availableBytes) / kMegabyte);
+  window.workingSetMB = Round(static_cast<double>(memory.workingSetBytes) / kMegabyte);
+  c.info.RAMPanel.caption = Format(" %d / %d MB", window.workingSetMB, window.availableMB);
+  program.host.ProcessMessages();
+}
+
+void EscapePressed(Program& program, int key) {
+  if (key == kInsertKey) program.window.insertMode = !program.window.insertMode;
+  program.controls.window.InsPanel.caption = program.window.insertMode ? "Ins" : "Ovr";
+}
+
+void SelectSkin(Program& program, Control* sender) {
+  const int position = program.controls.window.SkinMenu.PositionOf(sender);
+  if (position < 1) return;
+  SelectSkinNumber(program, position - 1);
+  WriteMainValue(program, "Skin", position - 1);
+}
+
+void CreateColorGlyph(Program& program, Control* sender, bool askUser) {
+  MainControls& c = program.controls;
+  MosaicSettings& settings = program.settings;
+  if (askUser) {
+    const std::optional<Color> chosen = program.host.ChooseColor(settings.colorDialogColor);
+    if (!chosen) return;
+    settings.colorDialogColor = *chosen;
+  }
+  if (sender == &c.color.BackColorBtn) {
+    c.window.BackShape.brushColor = settings.colorDialogColor;
+    settings.backgroundColor = settings.colorDialogColor;
+  } else if (sender == &c.color.GridColorBtn) {
+    c.window.GridShape.brushColor = settings.colorDialogColor;
+    settings.gridColor = settings.colorDialogColor;
+  }
+}
+
+void SetBackgroundColor(Program& program, Control* /*sender*/) {
+  if (!program.controls.color.BackgroundBox.checked) program.settings.backgroundColor = kWhite;
+}
+
+bool OpenPanelWindow(Program& program, PanelWindow which, const std::string& panel, const std::string& caption) {
+  WindowState& window = program.window;
+  bool& open = window.panelOpen[static_cast<size_t>(which)];
+  if (open) return false;
+  program.host.ShowPanelWindow({panel, caption, window.panelWidths[static_cast<size_t>(PanelWidthIndex(which))]}, true);
+  open = true;
+  return true;
+}
+
+void ClosePanelWindow(Program& program, PanelWindow which, const std::string& panel) {
+  WindowState& window = program.window;
+  program.host.ShowPanelWindow({panel, {}, window.panelWidths[static_cast<size_t>(PanelWidthIndex(which))]}, false);
+  CloseEmptyForm(program);
+}
+
+void CloseEmptyForm(Program& program) { program.window.panelOpen.fill(false); }
+
+void ShowDefaultValues(Program& program, Control* sender) {
+  WindowControls& w = program.controls.window;
+  if (sender == &w.DefaultCancelBtn) {
+    ClosePanelWindow(program, PanelWindow::Defaults, w.DefaultPanel.name);
+    return;
+  }
+  if (program.window.panelOpen[static_cast<size_t>(PanelWindow::Defaults)]) return;
+  const std::string pictures = program.folders.pictures.string();
+  w.SavePathLbl.caption = program.Txt(kTxtSavePath) + ": " + pictures;
+  w.LibPathLbl.caption = program.Txt(kTxtLibraryPath) + ": " + program.window.libraryCreationFolder;
+  w.NewSourceLbl.caption = program.Txt(kTxtNewSource) + ": " + program.window.openDialogFolder;
+  w.StonePathLbl.caption = program.Txt(kTxtStonePath) + ": " + pictures;
+  OpenPanelWindow(program, PanelWindow::Defaults, w.DefaultPanel.name, program.Txt(kTxtDefaultFolders));
+}
+
+void Showlogfile(Program& program, Control* /*sender*/) {
+  const std::filesystem::path log = RunLogFile(program);
+  std::error_code error;
+  if (!std::filesystem::exists(log, error)) return;
+  program.host.OpenWithDesktop(log.string());
+}
+
+void ExitClick(Program& program, Control* /*sender*/) {
+  program.window.ended = true;
+  program.host.Quit();
+}
+
+void RegisterWindowHandlers(Program& program) {
+  ControlRegistry& r = program.registry;
+  for (const char* name : {"ZoomBtn0", "ZoomBtn1", "ZoomBtn2"}) r.Bind(name, Event::Click, &ZoomHandler);
+  r.Bind("ZoomBar", Event::Change, &ZoomHandler);
+  for (const char* name : {"Patterns1", "Specials1", "Colors1", "Masks1", "Postprocess1"}) {
+    r.Bind(name, Event::Click, &ChangeWinView);
+  }
+  r.Bind("BackColorBtn", Event::Click, &ColorGlyphHandler);
+  r.Bind("GridColorBtn", Event::Click, &ColorGlyphHandler);
+  r.Bind("BackgroundBox", Event::Click, &SetBackgroundColor);
+  r.Bind("Showdefaults1", Event::Click, &ShowDefaultValues);
+  r.Bind("DefaultCancelBtn", Event::Click, &ShowDefaultValues);
+  r.Bind("Showlogfile1", Event::Click, &Showlogfile);
+  r.Bind("Exit1", Event::Click, &ExitClick);
 }
 
 }  // namespace tessarik

@@ -1,26 +1,100 @@
-// Start-up of the program: the installation check, the values remembered between runs, the
-// working pictures and the first pass of the option handlers.
+// The main window's controller: start-up (install check, FormCreate, the first activation), the
+// option tabs the View menu shows, the result view's zoom and the locator on the source thumbnail,
+// the status bar's timer and insert panel, skins, the colour buttons, the panel windows, "Show
+// defaults", "Show log file" and Exit.
 #pragma once
 
+#include <chrono>
+#include <string>
+
 #include "persistence/SettingsStore.h"
+#include "ui/WindowState.h"
 
 namespace tessarik {
 
 struct Program;
+struct Control;
 
 // The message shown when the settings store's main key is missing; the program then ends.
 inline constexpr const char* kNotInstalledMessage =
     "Fatal error: the application is not properly installed.\r\n"
     "Tessarik Pro will now exit. Please reinstall the software.";
 
-// The install check and the start-up reads. False when the program must end: the store's main key
-// is missing (the fatal message has been shown) or the store cannot be read or written (its error
-// has been shown).
+inline constexpr const char* kProgramTitle = "Tessarik Pro ";
+
+// The twelve skins of Tools > Skin, by number.
+inline constexpr const char* kSkinNames[kSkinCount] = {
+    "Bionix", "Gamestyle", "iMetal dark", "IPX",   "Optima",  "Fine vector",
+    "VisionEx", "Cooller", "2010 Black", "iMetal", "Mercury", "Smart style"};
+
+// The key code of Insert.
+inline constexpr int kInsertKey = 45;
+
+// The install check and the start-up reads (language, skin, start count, feedback, memory limit,
+// wizard). False when the program must end: the store's main key is missing (the fatal message
+// has been shown) or the store cannot be read or written (its error has been shown).
 bool CheckInstallation(Program& program);
 
 // Everything the main window does when it is created: the install check, the language, the start
-// lists, the current library, the first recent source picture, the option handlers and the
-// default project. False when the program must end.
+// lists and the shown option tabs, the current library, the first recent source picture, the
+// option handlers and the default project. False when the program must end.
 bool FormCreate(Program& program);
+
+// The first activation: the print window's texts, the wizard, the feedback prompt every 25th
+// start, the message about built-in replacement pictures. Later activations do nothing.
+void FormActivate(Program& program);
+
+// Shows the option tabs whose character of `winView` ("11111": Patterns, Specials, Colors, Masks,
+// Post-process) is "1", checks the View items to match, shows EditBox with the post-process tab.
+void ApplyWinView(Program& program, const std::string& winView);
+// A View item was clicked: inverts its check, applies and stores the five checks.
+void ChangeWinView(Program& program, Control* sender);
+// The View items' checks as a WinView string, applied and written to the store.
+void StoreWinView(Program& program);
+
+// The shown work tab changed: the result view's position marker and the locator are hidden.
+void ChangePageControl(Program& program, const std::string& activePage);
+
+// Makes the result fit the result view: fit scale, view scale, zoom bar and its label.
+void SetZoomBar(Program& program);
+// Fit, 1x, 2x or the zoom bar (sender nullptr: the bar's position): view scale, label, cursor,
+// locator.
+void Viewer32Zoom(Program& program, Control* sender);
+// Redraws the green frame on the thumbnail's locator layer around the part of the result that
+// the result view shows.
+void UpdateLocator(Program& program);
+
+// " d mmmm yyyy   hh:mm": the date panel's text.
+std::string DatePanelText(std::chrono::system_clock::time_point time);
+// The once-a-second update: date panel, memory figures, pending events.
+void Timer1Timer(Program& program);
+// Every key the window sees: Insert inverts the insert mode; InsPanel shows "Ins" or "Ovr".
+void EscapePressed(Program& program, int key);
+
+// Tools > Skin: selects the clicked skin, stores its number and checks its item.
+void SelectSkin(Program& program, Control* sender);
+
+// BackColorBtn or GridColorBtn: the colour dialog (when `askUser`), then the shape beside the
+// button and the background or grid colour. Without `askUser` the dialog's current colour is taken.
+void CreateColorGlyph(Program& program, Control* sender, bool askUser = true);
+// BackgroundBox: unchecked, the background returns to white.
+void SetBackgroundColor(Program& program, Control* sender);
+
+// Opens the panel window that shows `panel`, unless it is open. False when it was open already.
+bool OpenPanelWindow(Program& program, PanelWindow which, const std::string& panel, const std::string& caption);
+// The panel's Exit button: the panel goes back to its tab and the window closes.
+void ClosePanelWindow(Program& program, PanelWindow which, const std::string& panel);
+// Any panel window closed: no panel window counts as open any more.
+void CloseEmptyForm(Program& program);
+
+// Special functions > Show defaults, and its Exit button (DefaultCancelBtn).
+void ShowDefaultValues(Program& program, Control* sender);
+// Special functions > Show log file: the run log, opened by the desktop, when it exists.
+void Showlogfile(Program& program, Control* sender);
+// File > Exit.
+void ExitClick(Program& program, Control* sender);
+
+// Binds the main window's own handlers (zoom, View items, skins, colours, panels, Exit).
+void RegisterWindowHandlers(Program& program);
 
 }  // namespace tessarik

@@ -6,6 +6,9 @@
 #include "job/RunLog.h"
 #include "patterns/PatternSettings.h"
 #include "persistence/ProjectFiles.h"
+#include "ui/SaveResult.h"
+#include "ui/SelfTest.h"
+#include "ui/MainProgram.h"
 
 namespace tessarik {
 
@@ -54,6 +57,11 @@ void RegisterMainControls(Program& program) {
   r.Bind("MskCombo", Event::Change, &MaskChangeHandler);
   r.Bind("Saveproject1", Event::Click, &ProjectOpenOrSave);
   r.Bind("Resettodefault1", Event::Click, &ProjectOpenOrSave);
+  r.Bind("Savemosaic1", Event::Click, &SaveResult);
+  r.Bind("Savepaintbrush1", Event::Click, &SaveResult);
+  r.Bind("Button1", Event::Click, &LoadSourceMask);
+  r.Bind("Button3", Event::Click, &Testing);
+  RegisterWindowHandlers(program);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {

@@ -50,7 +50,8 @@ struct Program {
   StartLists lists;       // recent pictures, masks, textures, libraries, projects, languages
   WindowState window;     // the main window's flags, views, panel windows and skin
 
-  std::string activeWorkPage = "TabPreproc";  // the shown tab of the work tabs (PageControl1)
+  std::string activeWorkPage = "TabPreproc";    // the shown tab of the work tabs (PageControl1)
+  std::string activeOptionPage = "TabQuality";  // the shown tab of the option tabs (PageControl2)
   std::string caption = "Tessarik Pro";       // the main window's caption
 
   // Text table entry n.

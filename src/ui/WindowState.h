@@ -69,6 +69,7 @@ struct WindowState {
   bool insertMode = true;  // paintbrush: insert (true) or overwrite
   double fitScale = 0;     // the scale at which the result fits the result view
   int workingSetMB = 0, availableMB = 0;
+  int datePanelWidth = 168;
   int skin = 0;
   int startClientWidth = 1022, startClientHeight = 701;
   // The designed widths of BasicPanel, MacroPanel, BlackPanel, MergePanel, DefaultPanel.
@@ -77,11 +78,14 @@ struct WindowState {
   int saveFilterIndex = 3;  // the save dialog's filter position, kept between saves
   int printDensity = 300;   // dots per inch of written and printed pictures
   bool ended = false;       // the program was asked to end
+  std::string openDialogFolder;       // where the picture open dialog starts
+  std::string libraryCreationFolder;  // the folder list of library creation
 
   ResultViewState result;
   SourceThumbnailState thumbnail;
   CropViewState crop;
   Bitmap32 sourceChart;  // `ImgSrc32`: the source's cell colours on the Cb/Cr plane
+  int sourceChartSize = 150;  // `ImgSrc32`'s width; the front end keeps it current
   Bitmap32 paintView;    // the paintbrush view's picture
 };
 

@@ -1,0 +1,267 @@
+#include "ui/MainProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "core/Arith.h"
+#include "job/RunLog.h"
+#include "persistence/SettingsStore.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik::testing {
+namespace {
+
+class MainProgramTest : public ProgramFixture {
+ protected:
+  std::string StoredValue(const char* name) {
+    EXPECT_TRUE(P().store.OpenKey(kMainKey));
+    std::string value = P().store.ReadString(name);
+    P().store.CloseKey();
+    return value;
+  }
+
+  void ClickItem(const std::string& name) { ASSERT_TRUE(Dispatch(P(), name, Event::Click)); }
+
+  // A result picture of w × h and a result view with a client of cw × ch.
+  void ShowResult(int w, int h, int cw, int ch) {
+    P().job.resultView.SetSize(w, h, Pixel32{10, 20, 30, 255});
+    P().window.result.clientWidth = P().window.result.viewportWidth = cw;
+    P().window.result.clientHeight = P().window.result.viewportHeight = ch;
+  }
+};
+
+TEST_F(MainProgramTest, WinViewShowsTabsAndChecksTheirViewItems) {
+  ApplyWinView(P(), "10101");
+  EXPECT_TRUE(C().pattern.TabPattern.visible);
+  EXPECT_FALSE(C().special.TabSpecial.visible);
+  EXPECT_FALSE(C().info.TabPaint.visible);
+  EXPECT_TRUE(C().color.TabColor.visible);
+  EXPECT_FALSE(C().masks.TabMasks.visible);
+  EXPECT_TRUE(C().info.TabPostproc.visible);
+  EXPECT_TRUE(C().editing.EditBox.visible);
+  EXPECT_TRUE(C().menus.Patterns1.checked);
+  EXPECT_FALSE(C().menus.Specials1.checked);
+  EXPECT_TRUE(C().menus.Colors1.checked);
+  EXPECT_FALSE(C().menus.Masks1.checked);
+  EXPECT_TRUE(C().menus.Postprocess1.checked);
+
+  // A shown tab that becomes hidden hands over to the first one still shown.
+  P().activeOptionPage = "TabMasks";
+  ApplyWinView(P(), "00000");
+  EXPECT_EQ(P().activeOptionPage, "TabQuality");
+  EXPECT_FALSE(C().editing.EditBox.visible);
+}
+
+TEST_F(MainProgramTest, ToggledViewItemIsAppliedAndStoredAndTheWizardNoteShown) {
+  ApplyWinView(P(), "11111");
+  C().wizard.WizBox.checked = false;
+  ClickItem("Masks1");
+  EXPECT_FALSE(C().masks.TabMasks.visible);
+  EXPECT_EQ(StoredValue("WinView"), "11101");
+  EXPECT_TRUE(host.messages.empty());
+
+  C().wizard.WizBox.checked = true;
+  ClickItem("Masks1");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "T309");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Information);
+  EXPECT_TRUE(C().masks.TabMasks.visible);  // toggled all the same
+  EXPECT_EQ(StoredValue("WinView"), "11111");
+}
+
+TEST_F(MainProgramTest, ZoomButtonsSetTheBarScaleLabelAndCursor) {
+  ShowResult(1000, 800, 490, 400);  // fits at 0.98 × 0.49 = 0.4802
+  SetZoomBar(P());
+  EXPECT_NEAR(P().window.fitScale, 0.4802, 1e-9);
+  EXPECT_DOUBLE_EQ(P().window.result.scale, P().window.fitScale);
+  EXPECT_EQ(C().window.ZoomBar.position, 48);
+  EXPECT_EQ(C().window.ZoomLbl.caption, "48%");
+
+  struct Case {
+    const char* button;
+    int position;
+    ViewCursor cursor;
+  };
+  for (const Case& c : {Case{"ZoomBtn2", 200, ViewCursor::HandPoint}, Case{"ZoomBtn1", 100, ViewCursor::Arrow},
+                        Case{"ZoomBtn0", 48, ViewCursor::Arrow}}) {
+    SCOPED_TRACE(c.button);
+    P().window.result.editPosVisible = true;
+    ClickItem(c.button);
+    EXPECT_EQ(C().window.ZoomBar.position, c.position);
+    EXPECT_DOUBLE_EQ(P().window.result.scale, c.position / 100.0);
+    EXPECT_EQ(C().window.ZoomLbl.caption, std::to_string(c.position) + "%");
+    EXPECT_EQ(P().window.result.cursor, c.cursor);
+    EXPECT_FALSE(P().window.result.editPosVisible);
+  }
+  Change("ZoomBar", 150);
+  EXPECT_DOUBLE_EQ(P().window.result.scale, 1.5);
+  EXPECT_EQ(P().window.result.cursor, ViewCursor::HandPoint);
+}
+
+TEST_F(MainProgramTest, FitAtHalfSetsFiftyAndATinyFitKeepsItsScaleWithTheBarAtItsMinimum) {
+  ShowResult(980, 980, 1000, 1000);  // 1000 × 0.98 / 980 = 1.0
+  P().job.resultView.SetSize(1960, 1960);
+  SetZoomBar(P());
+  EXPECT_EQ(C().window.ZoomBar.position, 50);
+
+  P().job.resultView.SetSize(40000, 40000);  // fits at 0.0245
+  SetZoomBar(P());
+  EXPECT_NEAR(P().window.result.scale, 0.0245, 1e-12);
+  EXPECT_EQ(C().window.ZoomBar.position, 5);
+  EXPECT_EQ(C().window.ZoomLbl.caption, "5%");
+}
+
+TEST_F(MainProgramTest, LocatorFramesTheWholePictureAtFitAndTheVisiblePartWhenZoomedIn) {
+  ShowResult(1000, 500, 400, 200);
+  SourceThumbnailState& thumbnail = P().window.thumbnail;
+  thumbnail.clientWidth = 220;
+  thumbnail.clientHeight = 150;
+  thumbnail.pictureRect = {10, 25, 200, 100};
+  SetZoomBar(P());
+  UpdateLocator(P());
+  ASSERT_TRUE(thumbnail.locatorVisible);
+  const Pixel32 green{0, 255, 0, 255};
+  const Pixel32 clear{0, 0, 0, 0};
+  EXPECT_EQ(thumbnail.locatorLayer.At(10, 25), green);
+  EXPECT_EQ(thumbnail.locatorLayer.At(209, 124), green);
+  EXPECT_EQ(thumbnail.locatorLayer.At(100, 70), clear);
+
+  // At 1x the view shows 400 × 200 of 1000 × 500, scrolled 300 right and 100 down.
+  ClickItem("ZoomBtn1");
+  P().window.result.offsetX = -300;
+  P().window.result.offsetY = -100;
+  UpdateLocator(P());
+  // left = 10 + 60, top = 25 + 20, width 80, height 40.
+  EXPECT_EQ(thumbnail.locatorLayer.At(70, 45), green);
+  EXPECT_EQ(thumbnail.locatorLayer.At(149, 84), green);
+  EXPECT_EQ(thumbnail.locatorLayer.At(10, 25), clear);
+  EXPECT_EQ(thumbnail.locatorLayer.At(150, 85), clear);
+
+  // With a crop selection the locator is left alone; a change of work tab hides it.
+  P().window.crop.hasSelection = true;
+  P().window.result.offsetX = 0;
+  UpdateLocator(P());
+  EXPECT_EQ(thumbnail.locatorLayer.At(70, 45), green);
+  ChangePageControl(P(), "TabPreproc");
+  EXPECT_FALSE(thumbnail.locatorVisible);
+  EXPECT_EQ(P().activeWorkPage, "TabPreproc");
+}
+
+TEST_F(MainProgramTest, InsertKeyTogglesTheInsertModeAndOtherKeysOnlyShowIt) {
+  EscapePressed(P(), 65);
+  EXPECT_EQ(C().window.InsPanel.caption, "Ins");
+  EscapePressed(P(), kInsertKey);
+  EXPECT_FALSE(P().window.insertMode);
+  EXPECT_EQ(C().window.InsPanel.caption, "Ovr");
+  EscapePressed(P(), kInsertKey);
+  EXPECT_TRUE(P().window.insertMode);
+  EXPECT_EQ(C().window.InsPanel.caption, "Ins");
+}
+
+TEST_F(MainProgramTest, TimerShowsTheDateAndTheMemoryFigures) {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 7;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_isdst = -1;
+  const auto time = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  EXPECT_EQ(DatePanelText(time), " 7 March 2026   09:05");
+
+  host.memory.availableBytes = 3LL * 1024 * 1024 * 1024 + 512 * 1024;  // 3072.5 MB: halves go to even
+  host.memory.workingSetBytes = 150LL * 1024 * 1024;
+  Timer1Timer(P());
+  EXPECT_EQ(C().info.RAMPanel.caption, " 150 / 3072 MB");
+  EXPECT_EQ(P().window.datePanelWidth, Round(C().info.DatePanel.caption.size() * 5.75));
+  EXPECT_EQ(host.processMessagesCalls, 1);
+}
+
+TEST_F(MainProgramTest, ShowDefaultsOpensOneWindowAndItsExitButtonClosesIt) {
+  ClickItem("Showdefaults1");
+  ClickItem("Showdefaults1");
+  EXPECT_EQ(host.panelWindowEvents, std::vector<std::string>{"+DefaultPanel"});
+  EXPECT_EQ(C().window.SavePathLbl.caption, "T160: " + folders.pictures.string());
+  EXPECT_EQ(C().window.NewSourceLbl.caption, "T161: " + folders.pictures.string());
+  EXPECT_EQ(C().window.StonePathLbl.caption, "T162: " + folders.pictures.string());
+  EXPECT_EQ(C().window.LibPathLbl.caption, "T163: " + folders.pictures.string());
+
+  ClickItem("DefaultCancelBtn");
+  EXPECT_EQ(host.panelWindowEvents, (std::vector<std::string>{"+DefaultPanel", "-DefaultPanel"}));
+  ClickItem("Showdefaults1");
+  EXPECT_EQ(host.panelWindowEvents.back(), "+DefaultPanel");
+}
+
+TEST_F(MainProgramTest, ColourButtonsTakeTheDialogsColourAndCancelKeepsIt) {
+  host.colorAnswers = {MakeColor(10, 20, 30), std::nullopt, MakeColor(1, 2, 3)};
+  ClickItem("BackColorBtn");
+  EXPECT_EQ(P().settings.backgroundColor, MakeColor(10, 20, 30));
+  EXPECT_EQ(C().window.BackShape.brushColor, MakeColor(10, 20, 30));
+  ClickItem("GridColorBtn");  // cancelled
+  EXPECT_EQ(P().settings.gridColor, kWhite);
+  ClickItem("GridColorBtn");
+  EXPECT_EQ(P().settings.gridColor, MakeColor(1, 2, 3));
+  EXPECT_EQ(C().window.GridShape.brushColor, MakeColor(1, 2, 3));
+
+  Click("BackgroundBox", true);
+  EXPECT_EQ(P().settings.backgroundColor, MakeColor(10, 20, 30));
+  Click("BackgroundBox", false);
+  EXPECT_EQ(P().settings.backgroundColor, kWhite);
+}
+
+TEST_F(MainProgramTest, SkinItemSelectsStoresAndChecksTheSkin) {
+  MenuList& skins = C().window.SkinMenu;
+  ASSERT_EQ(skins.Count(), 12);
+  EXPECT_EQ(skins.Item(3).caption, "iMetal dark");
+  skins.onClick(P(), &skins.Item(9));
+  EXPECT_EQ(host.skin, 8);
+  EXPECT_EQ(StoredValue("Skin"), "8");
+  EXPECT_EQ(skins.CheckedPosition(), 9);
+}
+
+TEST_F(MainProgramTest, ShowLogFileOpensAnExistingLogOnly) {
+  ClickItem("Showlogfile1");
+  EXPECT_TRUE(host.openedWithDesktop.empty());
+  std::filesystem::create_directories(RunLogFile(P()).parent_path());
+  std::ofstream(RunLogFile(P())) << "log\r\n";
+  ClickItem("Showlogfile1");
+  EXPECT_EQ(host.openedWithDesktop, std::vector<std::string>{RunLogFile(P()).string()});
+}
+
+TEST_F(MainProgramTest, ExitEndsTheProgram) {
+  ClickItem("Exit1");
+  EXPECT_TRUE(host.quitRequested);
+}
+
+TEST_F(MainProgramTest, FirstActivationTellsOfReplacementPicturesOnce) {
+  P().lists.emergency = true;
+  FormActivate(P());
+  FormActivate(P());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "T304\r\nT305\r\nT306");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+  EXPECT_TRUE(P().window.activated);
+  EXPECT_TRUE(P().lists.windowActivated);
+}
+
+TEST_F(MainProgramTest, StartCountsUpAndAStoreWithoutItsKeyEndsTheProgram) {
+  const int starts = P().startup.starts;
+  Program again(host, folders);
+  ASSERT_TRUE(FormCreate(again));
+  EXPECT_EQ(again.startup.starts, starts + 1);
+  EXPECT_FALSE(again.window.creating);
+  EXPECT_EQ(again.caption.rfind("Tessarik Pro - ", 0), 0u) << again.caption;
+
+  std::filesystem::remove(folders.StoreFile());
+  host.ClearRecords();
+  Program broken(host, folders);
+  EXPECT_FALSE(FormCreate(broken));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, kNotInstalledMessage);
+  EXPECT_TRUE(host.quitRequested);
+}
+
+}  // namespace
+}  // namespace tessarik::testing
