@@ -464,7 +464,6 @@ void PrepareEffects(Program& program) {
     job.placementSequence.clear();
   }
   if (c.special.SourceBox.checked) {
-    // TODO(source picture): loading the source mask itself (the source crop view's mask command).
     job.sourceMaskGrid = MakeSourceMaskGrid(program.source.sourceMask, g.cols, g.rows);
   } else {
     job.sourceMaskGrid = Bitmap32();

@@ -1,5 +1,10 @@
 // The source picture: the picture a mosaic reproduces, brought to the standard width of 800 pixels
 // with its transparency as an alpha channel, and the crop that makes the working source.
+//
+// Coordinates: the source picture, its alpha mask, its preview and the preview's overlay layer
+// (the red crop frame) are all source-sized and share the source's pixel coordinates. The crop
+// view picture is the source fitted into the crop view; the view's selection is in its pixels and
+// is scaled by source width / crop view picture width to become the crop rectangle.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +16,16 @@
 namespace tessarik {
 
 struct Program;
+struct Control;
+
+// The filter of the picture open dialogs: every format the readers know, then all files.
+inline constexpr char kPictureFilter[] =
+    "All pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.webp)|"
+    "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.webp|All files (*.*)|*.*";
+
+// The crop view's size while the front end has not reported one.
+constexpr int kDefaultCropViewWidth = 640;
+constexpr int kDefaultCropViewHeight = 480;
 
 constexpr int kSourceWidth = 800;
 
@@ -25,31 +40,64 @@ struct SourceState {
   Bitmap32 picture;       // 800 wide; colour flattened onto white; alpha = the file's alpha
   Bitmap32 alphaMask;     // the file's alpha as grey (white without transparency)
   bool hasTransparency = false;
-  Bitmap32 sourceMask;    // the mask that keeps cells free of tiles (SourceBox); empty until loaded
+  Bitmap32 sourceMask;    // grey; the mask that keeps cells free of tiles (SourceBox); empty until loaded
   CropRectangle crop;
   float cropWidthFraction = 1.0f;   // fw
   float cropHeightFraction = 1.0f;  // fh
 };
 
 // A picture prepared as a source: read, resampled bilinearly to 800 pixels wide (also when it is
-// smaller), colour flattened onto white where transparent, alpha kept.
+// smaller), colour flattened onto white where transparent, alpha kept. The preview is the picture
+// itself, or, for a picture with transparency, its own colours laid by their alpha over the
+// built-in chessboard (opaque).
 struct PreparedSource {
   Bitmap32 picture;
   Bitmap32 alphaMask;
   bool hasTransparency = false;
+  Bitmap32 preview;
 };
 Result<PreparedSource> PrepareSourcePicture(const std::filesystem::path& path);
 PreparedSource PrepareSourcePicture(const Bitmap32& decoded, bool hasAlpha);
 
-// Makes the file the source: on success the source picture, its alpha mask and the crop (the
-// whole picture) are replaced, the working source is the whole picture and the mosaic no longer
-// counts as made. On failure nothing changes and the error names the file.
+// `picture` (with its colours not yet flattened) over the chessboard cut to its aspect from the
+// top-left corner and stretched to its size; opaque.
+Bitmap32 MakePreviewOverChessboard(const Bitmap32& picture);
+
+// Makes the file the source: on success the source picture, its alpha mask, the preview, the crop
+// view picture and the crop (the whole picture) are replaced, the views and the dependent values
+// are refreshed and the mosaic no longer counts as made. On failure nothing changes and the error
+// names the file.
 Status OpenSource(Program& program, const std::filesystem::path& path);
 // The same with a picture already in memory (the built-in default).
 void SetSource(Program& program, PreparedSource prepared, const std::filesystem::path& path);
 
+// The crop view picture: the source fitted into the crop view's client size a × b (640 × 480
+// while it is unknown) keeping its aspect, opaque. The front end calls it again when the view is
+// resized.
+void MakeCropViewPicture(Program& program);
+
+// Mouse handlers of the crop view; the front end has stored the selection (crop view picture
+// pixels) in window.crop before calling. A move without a selection resets the crop to the whole
+// source; a move with one shows its size in source pixels in PosPanel and sets the fractions and
+// the crop ratio. The release applies the crop and recomputes the size settings.
+void ImgEnCropMouseMove(Program& program);
+void ImgEnCropMouseUp(Program& program);
+
+// The view's selection becomes the crop rectangle (the whole source without one, or when it is
+// under half a source pixel per cell column or row, which also drops the selection), the red frame
+// around it is drawn on the preview's overlay layer and the working source becomes the crop.
+void CropSelection(Program& program);
+
 // The working source := the crop rectangle of the source picture.
 void TakeCrop(Program& program);
+
+// Button1 ("  Open  "): a picture chosen in the open dialog becomes the source mask, as grey. A
+// file that cannot be read is reported and the previous mask stays.
+void LoadSourceMask(Program& program, Control* sender);
+
+// window.sourceChart := the colour chart of the cell colours (the low-resolution copy of the
+// working source), window.sourceChartSize pixels square.
+void UpdateSourceChart(Program& program);
 
 // The built-in source picture "Emergency" (a sunset landscape, 800 × 600).
 Bitmap32 MakeDefaultSourcePicture();

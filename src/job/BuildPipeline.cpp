@@ -132,7 +132,7 @@ void UpdateSourceData(Program& program) {
   // TODO(main window): fit the result view's zoom bar to the new result size.
   if (program.job.workingSource.Empty()) return;
   ComputeCellColours(program);
-  // TODO(source picture): redraw the source colour chart.
+  UpdateSourceChart(program);
 }
 
 void RestoreOriginalValues(Program& program) {

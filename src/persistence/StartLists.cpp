@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kArtworkJpegQuality = 90;
 constexpr int kArtworkDotsPerInch = 96;
-constexpr char kPictureFilter[] =
-    "All pictures (*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.webp)|"
-    "*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.gif;*.webp|All files (*.*)|*.*";
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });

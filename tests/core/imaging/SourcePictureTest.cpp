@@ -3,13 +3,49 @@
 #include <gtest/gtest.h>
 
 #include "core/Arith.h"
+#include "imaging/ColorChart.h"
+#include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
+#include "persistence/Artwork.h"
 #include "support/ProgramFixture.h"
 
 namespace tessarik {
 namespace {
 
 using SourcePictureTest = testing::ProgramFixture;
+
+constexpr Pixel32 kClear{0, 0, 0, 0};
+constexpr Pixel32 kRed{0, 0, 255, 255};
+
+Pixel32 Grey(int v) { return Pixel32{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v), 255}; }
+
+// The pixels of `layer` that are not fully transparent lie exactly on the one-pixel border of
+// (left, top) - (right, bottom), right and bottom excluded, and are red.
+void ExpectFrameOnly(const Bitmap32& layer, int left, int top, int right, int bottom) {
+  int wrong = 0;
+  for (int y = 0; y < layer.Height(); ++y) {
+    for (int x = 0; x < layer.Width(); ++x) {
+      const bool inside = x >= left && x < right && y >= top && y < bottom;
+      const bool border = inside && (x == left || x == right - 1 || y == top || y == bottom - 1);
+      if (layer.At(x, y) != (border ? kRed : kClear) && ++wrong < 5) {
+        ADD_FAILURE() << "overlay pixel " << x << "," << y << (border ? " should be red" : " should be clear");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(PrepareSourcePictureTest, EveryPictureBecomes800Wide) {
+  struct Case {
+    int width, height, expectedHeight;
+  };
+  for (const Case c : {Case{400, 300, 600}, Case{1600, 1000, 500}, Case{1000, 333, 266}, Case{800, 1, 1}}) {
+    const PreparedSource prepared = PrepareSourcePicture(Bitmap32(c.width, c.height, Grey(90)), false);
+    EXPECT_EQ(prepared.picture.Width(), 800) << c.width << "x" << c.height;
+    EXPECT_EQ(prepared.picture.Height(), c.expectedHeight) << c.width << "x" << c.height;
+    EXPECT_EQ(prepared.preview, prepared.picture);  // no transparency: the preview is the picture
+  }
+}
 
 TEST(PrepareSourcePictureTest, BringsThePictureTo800WideAndFlattensTransparencyOntoWhite) {
   Bitmap32 decoded(40, 30, Pixel32{0, 0, 200, 255});
@@ -50,17 +86,204 @@ TEST_F(SourcePictureTest, OpeningAFileMakesItTheWholeWorkingSource) {
 
 TEST_F(SourcePictureTest, AFileThatCannotBeReadChangesNothing) {
   testing::WriteFileBytes(home / "broken.jpg", std::string("\xFF\xD8\xFF\xE0 truncated", 15));
-  const Bitmap32 before = P().source.picture;
+  // A cropped state, so that a reset to the whole picture would show.
+  P().window.crop.hasSelection = true;
+  P().window.crop.selection = ViewRect{100, 50, 300, 200};
+  ImgEnCropMouseUp(P());
+  const SourceState source = P().source;
+  const Bitmap32 preview = P().window.thumbnail.preview;
+  const Bitmap32 overlay = P().window.thumbnail.overlayLayer;
+  const Bitmap32 cropView = P().window.crop.picture;
+  const Bitmap32 working = P().job.workingSource;
   const std::string caption = P().caption;
   P().job.mosaicComplete = true;
   for (const char* name : {"broken.jpg", "missing.png"}) {
     Status opened = OpenSource(P(), home / name);
     ASSERT_FALSE(opened.ok()) << name;
     EXPECT_NE(opened.error().Describe().find(name), std::string::npos) << opened.error().Describe();
-    EXPECT_EQ(P().source.picture, before);
+    EXPECT_EQ(P().source.picture, source.picture);
+    EXPECT_EQ(P().source.alphaMask, source.alphaMask);
+    EXPECT_EQ(P().source.crop.left, source.crop.left);
+    EXPECT_EQ(P().source.crop.right, source.crop.right);
+    EXPECT_EQ(P().window.thumbnail.preview, preview);
+    EXPECT_EQ(P().window.thumbnail.overlayLayer, overlay);
+    EXPECT_EQ(P().window.crop.picture, cropView);
+    EXPECT_TRUE(P().window.crop.hasSelection);
+    EXPECT_EQ(P().job.workingSource, working);
     EXPECT_TRUE(P().job.mosaicComplete);
     EXPECT_EQ(P().caption, caption);
   }
+}
+
+TEST_F(SourcePictureTest, ATransparentFileIsWhiteWhereClearAndShowsTheChessboardInItsPreview) {
+  // 80 × 40: the left half clear, the right half opaque red; 800 × 400 once prepared.
+  Bitmap32 file(80, 40, kRed);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) file.At(x, y) = Pixel32{0, 200, 0, 0};  // green, but fully clear
+  ASSERT_TRUE(WritePng(home / "half.png", file).ok());
+  ASSERT_TRUE(OpenSource(P(), home / "half.png").ok());
+
+  const SourceState& source = P().source;
+  ASSERT_EQ(source.picture.Width(), 800);
+  ASSERT_EQ(source.picture.Height(), 400);
+  EXPECT_TRUE(source.hasTransparency);
+  EXPECT_EQ(source.picture.At(100, 200), (Pixel32{255, 255, 255, 0}));
+  EXPECT_EQ(source.alphaMask.At(100, 200), Grey(0));
+  EXPECT_EQ(source.picture.At(700, 200), kRed);
+  EXPECT_EQ(source.alphaMask.At(700, 200), Grey(255));
+
+  // The picture is wider than high: the chessboard's full width, 512 × 256 from its top-left
+  // corner, is stretched to 800 × 400, so its 32-pixel squares become 50 pixels wide.
+  const Bitmap32 chessboard = *LoadArtworkPicture("Chessboard");
+  const Bitmap32& preview = P().window.thumbnail.preview;
+  ASSERT_EQ(preview.Width(), 800);
+  ASSERT_EQ(preview.Height(), 400);
+  EXPECT_EQ(preview.At(10, 10), chessboard.At(6, 6));
+  EXPECT_EQ(preview.At(60, 10), chessboard.At(38, 6));
+  EXPECT_EQ(preview.At(60, 60), chessboard.At(38, 38));
+  EXPECT_NE(preview.At(10, 10), preview.At(60, 10));
+  EXPECT_EQ(preview.At(700, 200), kRed);
+  // The crop view shows the flattened colours, opaque.
+  const Bitmap32& view = P().window.crop.picture;
+  EXPECT_EQ(view.At(5, view.Height() / 2), Grey(255));
+}
+
+TEST_F(SourcePictureTest, ANewSourceResetsTheCropThePatternCentreAndTheViews) {
+  P().window.crop.hasSelection = true;
+  P().window.crop.selection = ViewRect{100, 50, 300, 200};
+  ImgEnCropMouseMove(P());
+  ImgEnCropMouseUp(P());
+  P().settings.patternCentreX = 0.2;
+  P().settings.patternCentreY = 0.9;
+  P().window.sourceChartSize = 120;
+
+  ASSERT_TRUE(WritePng(home / "tall.png", Bitmap32(300, 600, Pixel32{40, 120, 200, 255})).ok());
+  ASSERT_TRUE(OpenSource(P(), home / "tall.png").ok());
+  const SourceState& source = P().source;
+  ASSERT_EQ(source.picture.Width(), 800);
+  ASSERT_EQ(source.picture.Height(), 1600);
+  EXPECT_FALSE(P().window.crop.hasSelection);
+  EXPECT_EQ(source.crop.Width(), 800);
+  EXPECT_EQ(source.crop.Height(), 1600);
+  EXPECT_EQ(P().job.workingSource, source.picture);
+  EXPECT_EQ(P().job.resultView, source.picture);
+  EXPECT_EQ(P().settings.patternCentreX, 0.5);
+  EXPECT_EQ(P().settings.patternCentreY, 0.5);
+  EXPECT_EQ(P().job.cropAspect, 1.0f);
+  EXPECT_EQ(source.cropWidthFraction, 1.0f);
+  EXPECT_EQ(source.cropHeightFraction, 1.0f);
+  EXPECT_EQ(P().window.thumbnail.preview, source.picture);
+  ExpectFrameOnly(P().window.thumbnail.overlayLayer, 0, 0, 800, 1600);
+  // The source colour chart follows the new cell colours.
+  EXPECT_EQ(P().window.sourceChart.Width(), 120);
+  EXPECT_EQ(P().window.sourceChart, DrawColorChart(P().job.lowRes, 120));
+  EXPECT_EQ(P().job.lowRes.Width(), G().cols);
+}
+
+TEST_F(SourcePictureTest, TheCropViewPictureFitsTheViewKeepingTheAspect) {
+  struct Case {
+    int clientWidth, clientHeight, width, height;
+  };
+  // The source is 800 × 600.
+  for (const Case c : {Case{0, 0, 640, 480}, Case{400, 400, 400, 300}, Case{1000, 300, 400, 300},
+                       Case{333, 250, 333, 250}, Case{101, 1000, 101, 76}}) {
+    P().window.crop.clientWidth = c.clientWidth;
+    P().window.crop.clientHeight = c.clientHeight;
+    MakeCropViewPicture(P());
+    EXPECT_EQ(P().window.crop.picture.Width(), c.width) << c.clientWidth << "x" << c.clientHeight;
+    EXPECT_EQ(P().window.crop.picture.Height(), c.height) << c.clientWidth << "x" << c.clientHeight;
+  }
+}
+
+TEST_F(SourcePictureTest, ASelectionBecomesTheCropWithItsFrameOnTheOverlay) {
+  // A picture whose pixels tell their position, so that the working source shows where it came from.
+  Bitmap32 picture(800, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) picture.At(x, y) = Pixel32{static_cast<uint8_t>(x % 256), static_cast<uint8_t>(y % 256), 0, 255};
+  SetSource(P(), PrepareSourcePicture(picture, false), "");
+  P().window.crop.clientWidth = 400;
+  P().window.crop.clientHeight = 400;
+  MakeCropViewPicture(P());  // 400 × 300: k = 2
+  ASSERT_EQ(P().window.crop.picture.Width(), 400);
+
+  P().window.crop.hasSelection = true;
+  P().window.crop.selection = ViewRect{25, 10, 101, 51};  // right 126, bottom 61
+  ImgEnCropMouseMove(P());
+  const float fw = 101.0f / 400.0f, fh = 51.0f / 300.0f;
+  EXPECT_EQ(P().source.cropWidthFraction, fw);
+  EXPECT_EQ(P().source.cropHeightFraction, fh);
+  EXPECT_EQ(P().job.cropAspect, fh / fw);
+  EXPECT_EQ(C().info.PosPanel.caption, " T181: 202x102");
+  ImgEnCropMouseUp(P());
+
+  const CropRectangle& crop = P().source.crop;
+  EXPECT_EQ(crop.left, 50);
+  EXPECT_EQ(crop.top, 20);
+  EXPECT_EQ(crop.right, 252);
+  EXPECT_EQ(crop.bottom, 122);
+  EXPECT_EQ(P().job.workingSource, CropRect(P().source.picture, 50, 20, 202, 102));
+  EXPECT_EQ(G().srcW, 202);
+  EXPECT_EQ(G().srcH, 102);
+  ExpectFrameOnly(P().window.thumbnail.overlayLayer, 50, 20, 252, 122);
+
+  // Moving without a selection goes back to the whole picture.
+  P().window.crop.hasSelection = false;
+  ImgEnCropMouseMove(P());
+  EXPECT_EQ(C().info.PosPanel.caption, " T180");
+  EXPECT_EQ(P().source.crop.Width(), 800);
+  EXPECT_EQ(P().job.workingSource, P().source.picture);
+  EXPECT_EQ(P().job.cropAspect, 1.0f);
+  EXPECT_EQ(P().source.cropWidthFraction, 1.0f);
+  ExpectFrameOnly(P().window.thumbnail.overlayLayer, 0, 0, 800, 600);
+}
+
+TEST_F(SourcePictureTest, ASelectionUnderHalfASourcePixelPerCellIsDropped) {
+  P().window.crop.clientWidth = 400;
+  P().window.crop.clientHeight = 400;
+  MakeCropViewPicture(P());  // 400 × 300 for the 800 × 600 source: k = 2
+  struct Case {
+    int width, height;
+    bool kept;
+  };
+  // 48 columns and 20 rows need at least 24 × 10 source pixels.
+  for (const Case c : {Case{10, 10, false}, Case{12, 10, true}, Case{12, 4, false}, Case{12, 5, true}, Case{0, 0, false}}) {
+    P().settings.grid.cols = 48;
+    P().settings.grid.rows = 20;
+    P().window.crop.hasSelection = true;
+    P().window.crop.selection = ViewRect{100, 100, c.width, c.height};
+    CropSelection(P());
+    EXPECT_EQ(P().window.crop.hasSelection, c.kept) << c.width << "x" << c.height;
+    EXPECT_EQ(P().source.crop.Width(), c.kept ? 2 * c.width : 800) << c.width << "x" << c.height;
+    EXPECT_EQ(P().job.workingSource.Height(), c.kept ? 2 * c.height : 600) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(SourcePictureTest, TheSourceMaskIsOpenedAsGreyAndKeptWhenAFileFails) {
+  Bitmap32 mask(6, 4, Pixel32{0, 0, 255, 255});  // red: grey 61
+  mask.At(0, 0) = Pixel32{255, 255, 255, 255};
+  ASSERT_TRUE(WritePng(home / "mask.png", mask).ok());
+  host.fileAnswers = {(home / "mask.png").string()};
+  ASSERT_TRUE(Dispatch(P(), "Button1", Event::Click));
+  ASSERT_EQ(host.fileDialogs.size(), 1u);
+  EXPECT_EQ(host.fileDialogs[0].title, "Open");
+  EXPECT_EQ(host.fileDialogs[0].filter, kPictureFilter);
+  EXPECT_EQ(host.fileDialogs[0].initialFolder, folders.pictures.string());
+  const Bitmap32& loaded = P().source.sourceMask;
+  ASSERT_EQ(loaded.Width(), 6);
+  ASSERT_EQ(loaded.Height(), 4);
+  EXPECT_EQ(loaded.At(0, 0), Grey(255));
+  EXPECT_EQ(loaded.At(5, 3), Grey(60));
+
+  testing::WriteFileBytes(home / "broken.png", "\x89PNG\r\n\x1a\n cut");
+  host.fileAnswers = {(home / "broken.png").string(), std::nullopt};
+  LoadSourceMask(P(), &C().info.Button1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+  EXPECT_NE(host.messages[0].text.find("broken.png"), std::string::npos) << host.messages[0].text;
+  EXPECT_EQ(P().source.sourceMask.Width(), 6);
+  LoadSourceMask(P(), &C().info.Button1);  // cancelled
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(P().source.sourceMask.At(5, 3), Grey(60));
 }
 
 }  // namespace
