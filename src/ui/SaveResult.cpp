@@ -1,0 +1,43 @@
+#include "ui/SaveResult.h"
+
+#include "imaging/Functions32.h"
+#include "imaging/PictureIO.h"
+#include "ui/Program.h"
+
+namespace tessarik {
+
+bool ApplyPictureExtension(std::string& name, int filterIndex) {
+  if (name.empty()) return false;
+  const size_t lastSeparator = name.find_last_of('/');
+  const size_t componentStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+  const size_t period = name.find_last_of('.');
+  if (period != std::string::npos && period >= componentStart) name.erase(period);
+  name += filterIndex == kSaveFilterBitmaps ? ".bmp" : ".jpg";
+  return true;
+}
+
+void SaveResult(Program& program, Control* sender) {
+  WindowState& window = program.window;
+  const bool paintbrush = sender == &program.controls.window.Savepaintbrush1;
+  // A copy without alpha: what the view shows now, even while the user goes on editing.
+  const Bitmap32 picture = ToBitmap32(ToBitmap24(paintbrush ? window.paintView : program.job.resultView));
+
+  FileDialogRequest request;
+  request.title = "Save file";
+  request.filter = kSavePictureFilter;
+  request.initialFolder = program.folders.pictures.string();
+  request.confirmOverwrite = true;
+  request.filterIndex = window.saveFilterIndex;
+  const std::optional<FileChoice> choice = program.host.ChooseSaveFileAndFilter(request);
+  if (!choice) return;
+  window.saveFilterIndex = choice->filterIndex;
+
+  std::string name = choice->path;
+  if (!ApplyPictureExtension(name, choice->filterIndex)) return;
+  const Status written = choice->filterIndex == kSaveFilterBitmaps
+                             ? WriteBmp(name, picture, window.printDensity)
+                             : WriteJpeg(name, picture, kSaveJpegQuality, window.printDensity);
+  if (!written) program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+}
+
+}  // namespace tessarik

@@ -1,0 +1,31 @@
+// Saving the result view's picture (File > Save mosaic) or the paintbrush view's picture (File >
+// Save paintbrush) through one save dialog. The file's format follows the filter chosen in the
+// dialog (2 = Bitmaps: BMP; 1 = All and 3 = Jpeg: JPEG) and its name's extension is made to
+// match. Written pictures are 24-bit with the print density (300 dots per inch); JPEG files have
+// quality 95. Files are written atomically: a failed write leaves nothing behind.
+#pragma once
+
+#include <string>
+
+namespace tessarik {
+
+struct Program;
+struct Control;
+
+// The save dialog's filter; positions 1 All, 2 Bitmaps, 3 Jpeg.
+inline constexpr char kSavePictureFilter[] =
+    "All (*.jpg;*.bmp)|*.jpg;*.bmp|Bitmaps (*.bmp)|*.bmp|Jpeg (*.jpg)|*.jpg";
+constexpr int kSaveFilterBitmaps = 2;
+constexpr int kSaveJpegQuality = 95;
+
+// Replaces the name's extension (the text from the last period of its last path component on, if
+// any) by ".bmp" for filter position 2, else ".jpg". False, and the name untouched, when it is
+// empty.
+bool ApplyPictureExtension(std::string& name, int filterIndex);
+
+// File > Save mosaic (`Savemosaic1`) or File > Save paintbrush (`Savepaintbrush1`). Cancelling the
+// dialog writes nothing; a write failure is shown with its reason. The chosen filter position is
+// kept for the next save.
+void SaveResult(Program& program, Control* sender);
+
+}  // namespace tessarik
