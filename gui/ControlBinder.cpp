@@ -166,12 +166,12 @@ QWidget* ControlBinder::Widget(const std::string& name) {
   return widget;
 }
 
-QAction* ControlBinder::Action(const std::string& name, QObject* parent) {
+QAction* ControlBinder::Action(const std::string& name, QObject* parent, bool checkable) {
   if (Binding* existing = FindBinding(name)) return qobject_cast<QAction*>(existing->object);
   Control& control = Find(name);
   if (control.Kind() != ControlKind::MenuItem) throw std::logic_error(name + " is not a menu item");
   auto* action = new QAction(parent);
-  action->setCheckable(true);
+  action->setCheckable(checkable);
   connect(action, &QAction::triggered, this, [this, &control] { UserChanged(control, 0); });
   Add(control, action);
   return action;
@@ -226,7 +226,7 @@ void ControlBinder::RefreshOne(const Binding& binding) {
     const auto& item = static_cast<const MenuItem&>(control);
     action->setText(DisplayCaption(item.caption, binding.designedCaption));
     action->setChecked(item.checked);
-    action->setEnabled(item.enabled);
+    action->setEnabled(item.enabled && program_.registry.HandlerFor(item.name, Event::Click) != nullptr);
     action->setVisible(item.visible);
     return;
   }

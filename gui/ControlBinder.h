@@ -46,8 +46,9 @@ class ControlBinder : public QObject {
   // colour swatch for a shape). Not for menu items and tab sheets. Throws std::logic_error for an
   // unknown name, so a misspelt layout fails at once.
   QWidget* Widget(const std::string& name);
-  // The checkable action of the named menu switch, created on the first call.
-  QAction* Action(const std::string& name, QObject* parent);
+  // The action of the named menu item, created on the first call: a checkable one for a switch.
+  // A command whose item has no handler yet is shown disabled.
+  QAction* Action(const std::string& name, QObject* parent, bool checkable = true);
   // The page of the named tab sheet, added to `tabs` on the first call.
   QWidget* Page(const std::string& name, QTabWidget* tabs);
 

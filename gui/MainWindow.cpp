@@ -1,16 +1,20 @@
 #include "MainWindow.h"
 
 #include <QAction>
-#include <QButtonGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
@@ -18,15 +22,21 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "ControlBinder.h"
+#include "CropView.h"
 #include "PictureView.h"
+#include "ResultViewer.h"
+#include "Skins.h"
+#include "SourceThumbnail.h"
 #include "dialogs/ProgressWindow.h"
 #include "imaging/SourcePicture.h"
+#include "persistence/StartLists.h"
+#include "ui/MainProgram.h"
 #include "ui/Program.h"
 
 namespace tessarik::gui {
@@ -38,6 +48,7 @@ namespace {
 // of one control spans both columns.
 using OptionRow = std::vector<const char*>;
 struct OptionGroup {
+  const char* panel;  // the group box's model, whose caption the language sets
   const char* title;
   std::vector<OptionRow> rows;
 };
@@ -49,7 +60,7 @@ struct OptionTab {
 const std::vector<OptionTab>& OptionTabLayout() {
   static const std::vector<OptionTab> layout = {
       {"TabQuality",
-       {{QT_TRANSLATE_NOOP("MainWindow", "Quality and size"),
+       {{"QualSizeBox", QT_TRANSLATE_NOOP("MainWindow", "Quality and size"),
          {{"AmountBar", "AmountLbl"},
           {"CellsizeBar", "CellsizeLbl"},
           {"DistBar", "DistLbl"},
@@ -59,19 +70,19 @@ const std::vector<OptionTab>& OptionTabLayout() {
           {"PaperBox"},
           {"HighQBox"}}}}},
       {"TabColor",
-       {{QT_TRANSLATE_NOOP("MainWindow", "Color correction"),
+       {{"ColCorrBox", QT_TRANSLATE_NOOP("MainWindow", "Color correction"),
          {{"ColBox"},
           {"ColzBar", "Label6"},
           {"LumBox"},
           {"BlendBox"},
           {"BlendBar", "Label11"},
           {"BlurBox"},
-          {"GridBox", "GridColorBtn"},
-          {"BackgroundBox", "BackColorBtn"}}}}},
+          {"GridBox", "GridColorBtn", "GridShape"},
+          {"BackgroundBox", "BackColorBtn", "BackShape"}}}}},
       {"TabMasks",
-       {{QT_TRANSLATE_NOOP("MainWindow", "Masks and overlays"),
+       {{"MasksGroup", QT_TRANSLATE_NOOP("MainWindow", "Masks and overlays"),
          {{"MaskBox"}, {"OverBox"}, {"MskCombo"}, {"MultiChk"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Resize and rotate"),
+        {nullptr, QT_TRANSLATE_NOOP("MainWindow", "Resize and rotate"),
          {{"ResMaskBox"},
           {"RotMaskBox"},
           {"AlsoBox"},
@@ -80,27 +91,27 @@ const std::vector<OptionTab>& OptionTabLayout() {
           {"AngBar3", "AngLbl3"},
           {"AltBox"},
           {"QuartBox", "HalfBox"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Texture"), {{"TxtBox"}, {"TxtCombo"}, {"TransBar3"}, {"SizeBar3"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Shadow"),
+        {"TextureBox", QT_TRANSLATE_NOOP("MainWindow", "Texture"), {{"TxtBox"}, {"TxtCombo"}, {"TransBar3"}, {"SizeBar3"}}},
+        {"ShadeBox", QT_TRANSLATE_NOOP("MainWindow", "Shadow"),
          {{"ShadBox"}, {"ShadeSizeBar", "Label2"}, {"ShadeDepthBar", "Label1"}}}}},
       {"TabPattern",
-       {{QT_TRANSLATE_NOOP("MainWindow", "Pattern"),
+       {{"PatternBox", QT_TRANSLATE_NOOP("MainWindow", "Pattern"),
          {{"Radio1", "Radio2"}, {"Radio3", "Radio4"}, {"ShapeBar"}, {"ShiftBar"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Random grid"),
+        {"RandomBox", QT_TRANSLATE_NOOP("MainWindow", "Random grid"),
          {{"RandBox"}, {"DensityBar", "AmountRLbl"}, {"RandomBar", "RandomLbl"}, {"RandSeqBox"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Adaptive patterns"),
+        {"IrregularBox", QT_TRANSLATE_NOOP("MainWindow", "Adaptive patterns"),
          {{"SmartRB"}, {"NestBar", "NestLbl"}, {"AccuBar", "AccuLbl"}, {"RedrawBox"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Circular patterns"),
+        {"CircularsBox", QT_TRANSLATE_NOOP("MainWindow", "Circular patterns"),
          {{"CircAmountBar", "Label42"},
           {"CircDensityBar", "Label44"},
           {"CircBalanceBar", "Label46"},
           {"CircAngleBar", "Label48"}}}}},
       {"TabSpecial",
-       {{QT_TRANSLATE_NOOP("MainWindow", "Tiles from the source"),
+       {{nullptr, QT_TRANSLATE_NOOP("MainWindow", "Tiles from the source"),
          {{"MosaCkBox"}, {"MosBar", "MosSizeLbl"}, {"MosNumberLbl"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Single cell"), {{"SingleBox"}, {"AutoBox"}}},
-        {QT_TRANSLATE_NOOP("MainWindow", "Source mask"),
-         {{"SourceBox"}, {"ThresholdBar", "ThresholdLbl", "Shape1"}}}}},
+        {"SingleCellBox", QT_TRANSLATE_NOOP("MainWindow", "Single cell"), {{"SingleBox"}, {"AutoBox"}}},
+        {"SMaskBox", QT_TRANSLATE_NOOP("MainWindow", "Source mask"),
+         {{"SourceBox", "Button1"}, {"ThresholdBar", "ThresholdLbl", "Shape1"}}}}},
   };
   return layout;
 }
@@ -110,10 +121,22 @@ const std::vector<OptionTab>& OptionTabLayout() {
 constexpr int kValueLabelMinWidth = 64;
 constexpr int kLeftColumnWidth = 330;
 constexpr int kThumbnailHeight = 150;
-constexpr int kBusyGreen = 128;  // the status text's green while busy: RGB (0, 128, 0)
+constexpr int kSourceChartSize = 150;
+constexpr int kFirstActivationDelayMs = 0;
 
 const char* const kPictureFilter = QT_TRANSLATE_NOOP(
     "MainWindow", "Pictures (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.gif *.webp);;All files (*)");
+
+// The status bar's panels, left to right, with their widths (0: takes the remaining width) and
+// whether their text is centred.
+struct StatusPanelLayout {
+  const char* name;
+  int width;
+  bool centred;
+};
+constexpr StatusPanelLayout kStatusPanels[] = {
+    {"RAMPanel", 81, false},  {"StatusPanel", 64, false}, {"PosPanel", 128, false}, {"LibPanel", 0, false},
+    {"InsPanel", 28, true},   {"SizePanel", 90, true},    {"DatePanel", 168, true}};
 
 }  // namespace
 
@@ -123,45 +146,136 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   connect(binder_, &ControlBinder::Dispatched, this, &MainWindow::AfterDispatch);
 
   BuildMenus();
-  auto* splitter = new QSplitter(Qt::Horizontal);
-  splitter->setObjectName("MainSplitter");
-  splitter->setChildrenCollapsible(false);
-  splitter->addWidget(BuildLeftColumn());
-  splitter->addWidget(BuildWorkTabs());
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({kLeftColumnWidth, kDesignedClientWidth - kLeftColumnWidth});
-  setCentralWidget(splitter);
+  auto* form = new QSplitter(Qt::Horizontal);
+  form->setObjectName("FormPanel");
+  form->setChildrenCollapsible(false);
+  form->addWidget(BuildLeftColumn());
+  form->addWidget(BuildWorkTabs());
+  form->setStretchFactor(0, 0);
+  form->setStretchFactor(1, 1);
+  form->setSizes({kLeftColumnWidth, kDesignedClientWidth - kLeftColumnWidth});
+  setCentralWidget(form);
   BuildStatusBar();
+  BuildPanels();
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
-  // The status bar follows the models between the user's own changes (during a run, above all).
-  connect(timer1_, &QTimer::timeout, this, [this] { binder_->Refresh(ControlKind::Panel); });
+  connect(timer1_, &QTimer::timeout, this, [this] {
+    Timer1Timer(program_);
+    if (auto* date = qobject_cast<QWidget*>(binder_->Bound("DatePanel"))) {
+      date->setFixedWidth(std::max(program_.window.datePanelWidth, 120));
+    }
+    binder_->Refresh(ControlKind::Panel);
+  });
   timer1_->start(program_.job.timerInterval);
+  Timer1Timer(program_);
 
+  // Every key passes the window first (the insert switch of the paintbrush).
+  qApp->installEventFilter(this);
   resize(kDesignedClientWidth, kDesignedClientHeight);
   host_.SetView(this);
+  ApplyViewColours();
   SyncFromProgram(true);
 }
 
-MainWindow::~MainWindow() { host_.SetView(nullptr); }
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  host_.SetView(nullptr);
+}
+
+QMenu* MainWindow::AddMenu(const char* name, const QString& title) {
+  QMenu* menu = menuBar()->addMenu(title);
+  menu->setObjectName(name);
+  // The language sets the menu's title through the menu item model of the same name.
+  if (const auto* item = dynamic_cast<const MenuItem*>(program_.registry.Find(name))) {
+    if (!item->caption.empty()) menu->setTitle(QString::fromStdString(item->caption));
+  }
+  return menu;
+}
+
+QMenu* MainWindow::AddListMenu(QMenu* parent, const char* itemName, MenuList& list) {
+  QMenu* menu = parent->addMenu(QString());
+  menu->setObjectName(itemName);
+  menu->menuAction()->setObjectName(QString(itemName) + "Menu");
+  connect(menu, &QMenu::aboutToShow, this, [this, menu, &list] {
+    menu->clear();
+    for (int position = 1; position <= list.Count(); ++position) {
+      MenuItem& item = list.Item(position);
+      QAction* action = menu->addAction(QString::fromStdString(item.caption));
+      action->setObjectName(QString::fromStdString(item.name));
+      action->setCheckable(list.radioItems);
+      action->setChecked(item.checked);
+      action->setEnabled(list.onClick != nullptr);
+      connect(action, &QAction::triggered, this, [this, &list, &item] {
+        Handler handler = list.onClick;
+        if (handler == nullptr) return;
+        RunCommand([this, handler, &item] { handler(program_, &item); }, true);
+      });
+    }
+    if (list.Count() == 0) menu->addAction(tr("(none)"))->setEnabled(false);
+  });
+  return menu;
+}
 
 void MainWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  file->setObjectName("File1");
-  QAction* open = file->addAction(tr("&Open source picture..."), this, &MainWindow::ChooseSourceFile);
-  open->setObjectName("OpenSourceAction");
-  open->setShortcut(QKeySequence::Open);
-  file->addSeparator();
-  QAction* exit = file->addAction(tr("E&xit"), this, &QWidget::close);
-  exit->setObjectName("Exit1");
-  exit->setShortcut(QKeySequence::Quit);
+  auto command = [this](QMenu* menu, const char* name) {
+    QAction* action = binder_->Action(name, menu, false);
+    menu->addAction(action);
+    return action;
+  };
+  auto toggle = [this](QMenu* menu, const char* name) { menu->addAction(binder_->Action(name, menu, true)); };
+  MainControls& c = program_.controls;
 
-  QMenu* special = menuBar()->addMenu(tr("&Special functions"));
-  special->setObjectName("Specialfunctions1");
-  special->addAction(binder_->Action("Savestonedata1", special));
-  special->addAction(binder_->Action("Savemosaicdata1", special));
+  QMenu* file = AddMenu("File1", tr("&File"));
+  command(file, "New1")->setShortcut(QKeySequence::New);
+  AddListMenu(file, "Open1", c.menu.FileOpenMenu);
+  QAction* openOther = file->addAction(tr("Open picture..."), this, [this] {
+    RunCommand([this] { OpenSourcePicture(program_); }, true);
+  });
+  openOther->setObjectName("OpenSourceAction");
+  openOther->setShortcut(QKeySequence::Open);
+  file->addSeparator();
+  command(file, "Savemosaic1")->setShortcut(QKeySequence::Save);
+  command(file, "Savepaintbrush1");
+  command(file, "Printmosaic1")->setShortcut(QKeySequence::Print);
+  file->addSeparator();
+  command(file, "Exit1")->setShortcut(QKeySequence::Quit);
+
+  QMenu* library = AddMenu("Library1", tr("&Library"));
+  AddListMenu(library, "Load2", c.menu.LibraryOpenMenu);
+  command(library, "Create1");
+  AddListMenu(library, "Delete1", c.menu.LibraryDeleteMenu);
+  library->addSeparator();
+  command(library, "Mergelibraries1");
+  command(library, "Libraryinfo1");
+
+  QMenu* view = AddMenu("View1", tr("&View"));
+  for (const char* name : {"Patterns1", "Specials1", "Colors1", "Masks1", "Postprocess1"}) toggle(view, name);
+
+  QMenu* projects = AddMenu("Projects1", tr("&Projects"));
+  AddListMenu(projects, "OpenProject1", c.menu.ProjectOpenMenu);
+  command(projects, "Saveproject1");
+  command(projects, "Resettodefault1");
+
+  QMenu* special = AddMenu("Specialfunctions1", tr("&Special functions"));
+  toggle(special, "Savestonedata1");
+  toggle(special, "Savemosaicdata1");
+  special->addSeparator();
+  command(special, "Showdefaults1");
+  command(special, "StartWizard1");
+  command(special, "Showmacrocontrols1");
+  command(special, "Showblackandwhiteanalysis1");
+  command(special, "Showlogfile1");
+
+  QMenu* tools = AddMenu("Tools1", tr("&Tools"));
+  command(tools, "Help1")->setShortcut(QKeySequence::HelpContents);
+  command(tools, "Aboutus1");
+  command(tools, "Webupdate1");
+  command(tools, "Visitwebsite1");
+  command(tools, "Sendemail1");
+  tools->addSeparator();
+  AddListMenu(tools, "Language1", c.menu.LanguageMenu);
+  AddListMenu(tools, "Skin1", c.window.SkinMenu);
 }
 
 QWidget* MainWindow::BuildLeftColumn() {
@@ -178,14 +292,18 @@ QWidget* MainWindow::BuildLeftColumn() {
   start->setFont(bold);
   layout->addWidget(start);
 
-  sourceThumbnail_ = new PictureView(program_.source.picture);
-  sourceThumbnail_->setObjectName("ImgSource32");
-  sourceThumbnail_->setBackgroundRole(QPalette::Window);
-  sourceThumbnail_->setFixedHeight(kThumbnailHeight);
-  layout->addWidget(sourceThumbnail_);
+  thumbnail_ = new SourceThumbnail(program_.window.thumbnail);
+  thumbnail_->setObjectName("ImgSource32");
+  thumbnail_->setFixedHeight(kThumbnailHeight);
+  connect(thumbnail_, &SourceThumbnail::Resized, this, [this] {
+    if (program_.window.thumbnail.locatorVisible) UpdateLocator(program_);
+    thumbnail_->Refresh();
+  });
+  layout->addWidget(thumbnail_);
 
   auto* info = new QGroupBox(tr("Information"));
   info->setObjectName("InfoBox");
+  groupTitles_.push_back({info, "InfoBox"});
   auto* infoLayout = new QVBoxLayout(info);
   infoLayout->setSpacing(2);
   // Ratio library/cells, library coverage, mosaic size, time of the last run, print size.
@@ -193,6 +311,7 @@ QWidget* MainWindow::BuildLeftColumn() {
     infoLayout->addWidget(binder_->Widget(name));
   }
   layout->addWidget(info);
+  layout->addWidget(binder_->Widget("Button3"));  // the hidden self-test
 
   layout->addWidget(BuildOptionTabs(), 1);
   return column;
@@ -223,6 +342,10 @@ QWidget* MainWindow::BuildOptionTabs() {
 
     for (const OptionGroup& group : tab.groups) {
       auto* box = new QGroupBox(tr(group.title));
+      if (group.panel != nullptr) {
+        box->setObjectName(group.panel);
+        groupTitles_.push_back({box, group.panel});
+      }
       auto* grid = new QGridLayout(box);
       grid->setColumnStretch(0, 1);
       grid->setColumnMinimumWidth(1, kValueLabelMinWidth);
@@ -263,6 +386,9 @@ QWidget* MainWindow::BuildOptionTabs() {
     scroll->setWidget(content);
     pageLayout->addWidget(scroll);
   }
+  connect(optionTabs_, &QTabWidget::currentChanged, this, [this] {
+    if (QWidget* page = optionTabs_->currentWidget()) program_.activeOptionPage = page->objectName().toStdString();
+  });
   return optionTabs_;
 }
 
@@ -274,81 +400,231 @@ QWidget* MainWindow::BuildWorkTabs() {
 
   workTabs_ = new QTabWidget;
   workTabs_->setObjectName("PageControl1");
-  QWidget* preprocess = binder_->Page("TabPreproc", workTabs_);
-  sourceView_ = new PictureView(program_.source.picture);
-  sourceView_->setObjectName("ImgEnCrop");
-  auto* preprocessLayout = new QVBoxLayout(preprocess);
-  preprocessLayout->setContentsMargins(4, 4, 4, 4);
-  preprocessLayout->addWidget(sourceView_);
-
-  QWidget* result = binder_->Page("TabResult", workTabs_);
-  resultView_ = new PictureView(program_.job.resultView);
-  resultView_->setObjectName("Viewer32");
-  resultScroll_ = new QScrollArea;
-  resultScroll_->setObjectName("ResultScroll");
-  resultScroll_->setAlignment(Qt::AlignCenter);
-  resultScroll_->setBackgroundRole(QPalette::Dark);
-  resultScroll_->setWidget(resultView_);
-  // Fit shows the whole mosaic; 1x shows it pixel for pixel, scrolled.
-  auto* fit = new QToolButton;
-  fit->setObjectName("FitBtn");
-  fit->setText(tr("Fit"));
-  auto* actual = new QToolButton;
-  actual->setObjectName("OneToOneBtn");
-  actual->setText(tr("1x"));
-  for (QToolButton* button : {fit, actual}) button->setCheckable(true);
-  auto* zoomGroup = new QButtonGroup(result);
-  zoomGroup->addButton(fit);
-  zoomGroup->addButton(actual);
-  fit->setChecked(true);
-  connect(fit, &QToolButton::toggled, this, [this](bool on) { SetResultFit(on); });
-  auto* zoomRow = new QHBoxLayout;
-  zoomRow->addWidget(fit);
-  zoomRow->addWidget(actual);
-  zoomRow->addStretch(1);
-  auto* resultLayout = new QVBoxLayout(result);
-  resultLayout->setContentsMargins(4, 4, 4, 4);
-  resultLayout->addLayout(zoomRow);
-  resultLayout->addWidget(resultScroll_, 1);
-  SetResultFit(true);
+  BuildPreprocessTab(binder_->Page("TabPreproc", workTabs_));
+  BuildResultTab(binder_->Page("TabResult", workTabs_));
+  // The post-process and paintbrush tabs join when their tools exist.
 
   connect(workTabs_, &QTabWidget::currentChanged, this, [this] {
-    if (QWidget* page = workTabs_->currentWidget()) program_.activeWorkPage = page->objectName().toStdString();
+    QWidget* page = workTabs_->currentWidget();
+    if (page == nullptr) return;
+    ChangePageControl(program_, page->objectName().toStdString());
+    thumbnail_->Refresh();
+    resultView_->viewport()->update();
   });
   layout->addWidget(workTabs_);
   return area;
 }
 
+QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
+  cropView_ = new CropView(program_.window.crop);
+  cropView_->setObjectName("ImgEnCrop");
+  cropView_->setToolTip(tr("Drag a rectangle to use only that part of the picture; click to use all of it."));
+  connect(cropView_, &CropView::Resized, this, [this] {
+    CropViewState& crop = program_.window.crop;
+    const int oldWidth = crop.picture.Width();
+    MakeCropViewPicture(program_);
+    // A selection keeps covering the same part of the picture at the new size.
+    if (crop.hasSelection && oldWidth > 0 && crop.picture.Width() > 0) {
+      const double k = static_cast<double>(crop.picture.Width()) / oldWidth;
+      crop.selection = {static_cast<int>(crop.selection.left * k), static_cast<int>(crop.selection.top * k),
+                        static_cast<int>(crop.selection.width * k), static_cast<int>(crop.selection.height * k)};
+    }
+    SetZoomBar(program_);
+    cropView_->Refresh();
+  });
+  auto cropMove = [this] {
+    ImgEnCropMouseMove(program_);
+    binder_->Refresh(ControlKind::Panel);
+    binder_->Refresh(ControlKind::Label);
+    thumbnail_->Refresh();
+  };
+  connect(cropView_, &CropView::SelectionMoved, this, cropMove);
+  connect(cropView_, &CropView::MovedWithoutSelection, this, cropMove);
+  connect(cropView_, &CropView::Released, this, [this] {
+    RunCommand([this] { ImgEnCropMouseUp(program_); }, false);
+    thumbnail_->Refresh();
+    sourceChart_->PictureChanged();
+  });
+
+  sourceChart_ = new PictureView(program_.window.sourceChart);
+  sourceChart_->setObjectName("ImgSrc32");
+  sourceChart_->setFixedSize(kSourceChartSize, kSourceChartSize);
+  sourceChart_->setToolTip(tr("The colours of the cells: hue around the centre, saturation outwards."));
+  program_.window.sourceChartSize = kSourceChartSize;
+  auto* side = new QVBoxLayout;
+  auto* chartTitle = new QLabel(tr("Source colors"));
+  chartTitle->setObjectName("SourceChartTitle");
+  side->addWidget(chartTitle);
+  side->addWidget(sourceChart_);
+  side->addStretch(1);
+
+  auto* layout = new QHBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(cropView_, 1);
+  layout->addLayout(side);
+  return page;
+}
+
+QWidget* MainWindow::BuildResultTab(QWidget* page) {
+  resultView_ = new ResultViewer(program_.job.resultView, program_.window.result);
+  resultView_->setObjectName("Viewer32");
+  connect(resultView_, &ResultViewer::Resized, this, [this] {
+    // A result shown whole stays whole when the view changes size.
+    const bool fitted = program_.window.result.scale == program_.window.fitScale;
+    if (fitted) SetZoomBar(program_);
+    FitResultIfNeeded();
+    {
+      binder_->Refresh(ControlKind::ScrollBar);
+      binder_->Refresh(ControlKind::Label);
+    }
+  });
+  connect(resultView_, &ResultViewer::Scrolled, this, [this] {
+    UpdateLocator(program_);
+    thumbnail_->Refresh();
+  });
+
+  auto* zoomRow = new QHBoxLayout;
+  zoomRow->setSpacing(6);
+  zoomRow->addWidget(binder_->Widget("Label10"));
+  for (const char* name : {"ZoomBtn0", "ZoomBtn1", "ZoomBtn2"}) {
+    QWidget* button = binder_->Widget(name);
+    button->setMinimumWidth(44);
+    zoomRow->addWidget(button);
+  }
+  QWidget* bar = binder_->Widget("ZoomBar");
+  bar->setMinimumWidth(200);
+  bar->setMaximumWidth(320);
+  zoomRow->addWidget(bar);
+  QWidget* label = binder_->Widget("ZoomLbl");
+  label->setMinimumWidth(48);
+  zoomRow->addWidget(label);
+  zoomRow->addStretch(1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(zoomRow);
+  layout->addWidget(resultView_, 1);
+  return page;
+}
+
 void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar1");
-  QWidget* status = binder_->Widget("StatusPanel");
-  status->setMinimumWidth(180);
-  bar->addWidget(status);
-  QWidget* position = binder_->Widget("PosPanel");
-  position->setMinimumWidth(128);
-  bar->addWidget(position);
-  bar->addWidget(binder_->Widget("LibPanel"), 1);
-  auto* size = static_cast<QLabel*>(binder_->Widget("SizePanel"));
-  size->setMinimumWidth(90);
-  size->setAlignment(Qt::AlignCenter);
-  bar->addPermanentWidget(size);
+  for (const StatusPanelLayout& panel : kStatusPanels) {
+    auto* label = static_cast<QLabel*>(binder_->Widget(panel.name));
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    if (panel.centred) label->setAlignment(Qt::AlignCenter);
+    if (panel.width == 0) {
+      bar->addWidget(label, 1);
+      continue;
+    }
+    label->setMinimumWidth(panel.width);
+    bar->addWidget(label);
+  }
+}
+
+void MainWindow::BuildPanels() {
+  // "Show defaults": the folders the dialogs start in.
+  auto* defaults = new QWidget(this);
+  defaults->setObjectName("DefaultPanelWidget");
+  auto* layout = new QVBoxLayout(defaults);
+  layout->setContentsMargins(12, 12, 12, 12);
+  for (const char* name : {"SavePathLbl", "LibPathLbl", "NewSourceLbl", "StonePathLbl"}) {
+    auto* label = static_cast<QLabel*>(binder_->Widget(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(binder_->Widget("DefaultCancelBtn"));
+  layout->addLayout(buttons);
+  defaults->hide();
+  panels_["DefaultPanel"] = defaults;
+}
+
+QDialog* MainWindow::PanelWindow(const std::string& panel) const {
+  auto found = panelWindows_.find(panel);
+  return found == panelWindows_.end() ? nullptr : found->second.data();
+}
+
+void MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+  auto panel = panels_.find(request.panel);
+  if (panel == panels_.end()) return;
+  QWidget* content = panel->second;
+  if (!open) {
+    if (QDialog* window = PanelWindow(request.panel)) window->close();
+    return;
+  }
+  auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setObjectName(QString::fromStdString(request.panel) + "Window");
+  window->setWindowTitle(QString::fromStdString(request.caption));
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  content->setParent(window);
+  layout->addWidget(content);
+  content->show();
+  window->setFixedWidth(request.clientWidth);
+  window->adjustSize();
+  window->setFixedSize(window->size());
+  window->move(geometry().center() - window->rect().center());
+  // Closing the window any way (its Exit button, Escape) puts the panel back.
+  connect(window, &QDialog::finished, this, [this, content, name = request.panel] {
+    content->hide();
+    content->setParent(this);
+    panelWindows_.erase(name);
+    CloseEmptyForm(program_);
+  });
+  panelWindows_[request.panel] = window;
+  window->show();
+}
+
+template <typename Handler>
+void MainWindow::RunCommand(Handler handler, bool picturesChanged) {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    program_.host.ShowMessage(failure.what(), MessageIcon::Error, MessageButtons::Ok);
+  }
+  SyncFromProgram(picturesChanged);
 }
 
 void MainWindow::SyncFromProgram(bool picturesChanged) {
   binder_->Refresh();
-  setWindowTitle(QString::fromStdString(program_.caption));
-  if (auto* page = qobject_cast<QWidget*>(binder_->Bound(program_.activeWorkPage))) {
-    if (workTabs_->indexOf(page) >= 0 && workTabs_->currentWidget() != page) {
-      const QSignalBlocker blocker(workTabs_);
-      workTabs_->setCurrentWidget(page);
-    }
+  for (const auto& [box, panel] : groupTitles_) {
+    const auto* model = dynamic_cast<const Panel*>(program_.registry.Find(panel));
+    if (model != nullptr && !model->caption.empty()) box->setTitle(QString::fromStdString(model->caption).trimmed());
   }
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    const auto* item = dynamic_cast<const MenuItem*>(program_.registry.Find(menu->objectName().toStdString()));
+    if (item != nullptr && !item->caption.empty()) menu->setTitle(QString::fromStdString(item->caption));
+  }
+  setWindowTitle(QString::fromStdString(program_.caption));
+  auto showPage = [this](QTabWidget* tabs, const std::string& name) {
+    auto* page = qobject_cast<QWidget*>(binder_->Bound(name));
+    if (page == nullptr || tabs->indexOf(page) < 0 || tabs->currentWidget() == page) return;
+    const QSignalBlocker blocker(tabs);
+    tabs->setCurrentWidget(page);
+  };
+  showPage(workTabs_, program_.activeWorkPage);
+  showPage(optionTabs_, program_.activeOptionPage);
   if (picturesChanged) {
-    sourceView_->PictureChanged();
-    sourceThumbnail_->PictureChanged();
+    cropView_->Refresh();
+    sourceChart_->PictureChanged();
+    FitResultIfNeeded();
     ResultChanged();
   }
+  thumbnail_->Refresh();
+}
+
+void MainWindow::FitResultIfNeeded() {
+  const QSize size(program_.job.resultView.Width(), program_.job.resultView.Height());
+  // A new result is fitted once the view has a size.
+  if (size == lastResultSize_ || program_.window.result.clientWidth <= 0) return;
+  lastResultSize_ = size;
+  SetZoomBar(program_);
 }
 
 void MainWindow::AfterDispatch(Control* control) {
@@ -368,21 +644,13 @@ bool MainWindow::OpenSourceFile(const QString& path) {
   return true;
 }
 
-void MainWindow::ChooseSourceFile() {
-  if (lastFolder_.isEmpty()) lastFolder_ = QString::fromStdString(program_.folders.pictures.string());
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open source picture"), lastFolder_, tr(kPictureFilter));
-  if (path.isEmpty()) return;
-  lastFolder_ = QFileInfo(path).absolutePath();
-  OpenSourceFile(path);
-}
-
 void MainWindow::ShowStatus(const QString& text, bool busy) {
   auto* panel = qobject_cast<QLabel*>(binder_->Bound("StatusPanel"));
   if (panel == nullptr) return;
+  busyStatus_ = busy;
   panel->setText(ControlBinder::DisplayCaption(text.toStdString(), {}));
   QPalette palette = panel->palette();
-  palette.setColor(QPalette::WindowText, busy ? QColor(0, kBusyGreen, 0) : QColor(Qt::black));
+  palette.setColor(QPalette::WindowText, StatusTextColor(busy));
   panel->setPalette(palette);
   // Paint now: during a run the event loop only turns now and then.
   panel->repaint();
@@ -390,20 +658,62 @@ void MainWindow::ShowStatus(const QString& text, bool busy) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (program_.job.running) ProgressStopClick(program_);
+  for (auto& [name, window] : panelWindows_) {
+    if (window) window->close();
+  }
   QMainWindow::closeEvent(event);
 }
 
-void MainWindow::ResultChanged() {
-  resultView_->PictureChanged();
-  SetResultFit(resultFit_);
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (program_.window.activated) return;
+  // The first activation runs once the window is on screen, so that its messages sit above it.
+  QTimer::singleShot(kFirstActivationDelayMs, this, [this] {
+    if (program_.window.activated) return;
+    RunCommand([this] { FormActivate(program_); }, false);
+  });
 }
 
-void MainWindow::SetResultFit(bool fit) {
-  resultFit_ = fit;
-  resultScroll_->setWidgetResizable(fit);
-  if (!fit) resultView_->resize(resultView_->PictureSize().expandedTo(QSize(1, 1)));
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A key goes to the focus widget first and then up its parents: it counts once, at the first.
+  QWidget* first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+  if (event->type() == QEvent::KeyPress && watched == first && first->window() == this) {
+    const int key = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert ? kInsertKey : 0;
+    EscapePressed(program_, key);
+    if (auto* panel = qobject_cast<QLabel*>(binder_->Bound("InsPanel"))) {
+      panel->setText(QString::fromStdString(program_.controls.window.InsPanel.caption));
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ResultChanged() {
+  // The view writes its own geometry into the state as it lays out: take the core's scale first.
+  const double scale = program_.window.result.scale;
+  const ViewCursor cursor = program_.window.result.cursor;
+  resultView_->PictureChanged();
+  resultView_->SetScale(scale);
+  resultView_->SetViewCursor(cursor);
 }
 
 void MainWindow::TimerIntervalChanged(int milliseconds) { timer1_->setInterval(milliseconds); }
+
+void MainWindow::ApplyViewColours() {
+  const QColor face = ButtonFaceColor();
+  const Color faceColour = MakeColor(face.red(), face.green(), face.blue());
+  program_.window.crop.background = faceColour;
+  cropView_->Refresh();
+  thumbnail_->SetBackground(face);
+  resultView_->SetBackground(face.darker(108));
+  ShowStatus(QString::fromStdString(program_.controls.info.StatusPanel.caption), busyStatus_);
+}
+
+void MainWindow::SkinChanged() {
+  // The designed size first; the skin's own frame sizes then lay the window out again.
+  resize(program_.window.startClientWidth, program_.window.startClientHeight);
+  ApplyViewColours();
+}
+
+void MainWindow::QuitRequested() { close(); }
 
 }  // namespace tessarik::gui

@@ -1,30 +1,43 @@
-// The main window: the Start button, the source thumbnail, the information box and the option tabs
-// in the left column, the work tabs (source picture, mosaic result) on the right, the status bar
-// and the menu bar.
+// The main window: the menu bar, the Start button, the source thumbnail with its locator, the
+// information box and the option tabs in the left column, the work tabs (crop view, mosaic result)
+// on the right, and the status bar's seven panels.
 //
 // The window draws the core's control models through a ControlBinder and forwards the user's
 // changes to the core's handlers; after each one it brings every widget, the caption, the shown
-// work tab and the pictures up to date from the program's state.
+// tabs and the pictures up to date from the program's state. The views write their geometry into
+// the program's WindowState; the core computes zoom, locator and crop from it.
 #pragma once
 
 #include <QMainWindow>
-#include <QScrollArea>
+#include <QPointer>
+#include <QSize>
 #include <QString>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "QtHost.h"
 
+class QDialog;
+class QGroupBox;
+class QMenu;
 class QTabWidget;
 class QTimer;
 
 namespace tessarik {
 struct Program;
 struct Control;
-}
+struct MenuList;
+}  // namespace tessarik
 
 namespace tessarik::gui {
 
 class ControlBinder;
+class CropView;
 class PictureView;
+class ResultViewer;
+class SourceThumbnail;
 
 class MainWindow : public QMainWindow, public HostView {
   Q_OBJECT
@@ -38,16 +51,19 @@ class MainWindow : public QMainWindow, public HostView {
   ~MainWindow() override;
 
   ControlBinder& Binder() { return *binder_; }
-  PictureView* SourceView() const { return sourceView_; }
-  PictureView* ResultView() const { return resultView_; }
+  ResultViewer* ResultView() const { return resultView_; }
+  CropView* CropArea() const { return cropView_; }
+  SourceThumbnail* Thumbnail() const { return thumbnail_; }
   QTabWidget* WorkTabs() const { return workTabs_; }
   QTabWidget* OptionTabs() const { return optionTabs_; }
+  // The window that shows a panel of a hidden tab, nullptr while it is closed.
+  QDialog* PanelWindow(const std::string& panel) const;
 
   // Makes the picture file the source. A file that cannot be read is reported in a message box and
   // changes nothing. Returns whether the source changed.
   bool OpenSourceFile(const QString& path);
 
-  // Brings every widget, the caption, the shown work tab and (when `picturesChanged`) the picture
+  // Brings every widget, the caption, the shown tabs and (when `picturesChanged`) the picture
   // views up to date with the program's state.
   void SyncFromProgram(bool picturesChanged);
 
@@ -56,34 +72,50 @@ class MainWindow : public QMainWindow, public HostView {
   void ResultChanged() override;
   void TimerIntervalChanged(int milliseconds) override;
   QWidget* DialogParent() override { return this; }
+  void ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  void SkinChanged() override;
+  void QuitRequested() override;
 
  protected:
   // Closing the window during a run stops the run first, as the progress window's button does.
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Fit: the whole mosaic in the tab; otherwise 1:1 in a scroll area.
-  void SetResultFit(bool fit);
   void BuildMenus();
+  QMenu* AddMenu(const char* name, const QString& title);
+  // A submenu whose items are the menu list's, rebuilt each time it opens.
+  QMenu* AddListMenu(QMenu* parent, const char* itemName, MenuList& list);
   QWidget* BuildLeftColumn();
   QWidget* BuildOptionTabs();
   QWidget* BuildWorkTabs();
+  QWidget* BuildPreprocessTab(QWidget* page);
+  QWidget* BuildResultTab(QWidget* page);
   void BuildStatusBar();
-  void ChooseSourceFile();
+  void BuildPanels();
   void AfterDispatch(Control* control);
+  // Runs a core handler as a user's command, reporting an exception, then refreshes the window.
+  template <typename Handler>
+  void RunCommand(Handler handler, bool picturesChanged);
+  void ApplyViewColours();
+  void FitResultIfNeeded();
 
   Program& program_;
   QtHost& host_;
   ControlBinder* binder_;
   QTabWidget* optionTabs_ = nullptr;
   QTabWidget* workTabs_ = nullptr;
-  PictureView* sourceView_ = nullptr;
-  PictureView* sourceThumbnail_ = nullptr;
-  PictureView* resultView_ = nullptr;
-  QScrollArea* resultScroll_ = nullptr;
-  bool resultFit_ = true;  // the result view fits the mosaic into the tab, else shows it 1:1
+  CropView* cropView_ = nullptr;
+  SourceThumbnail* thumbnail_ = nullptr;
+  ResultViewer* resultView_ = nullptr;
+  PictureView* sourceChart_ = nullptr;
   QTimer* timer1_ = nullptr;
-  QString lastFolder_;  // where the open dialog starts; the pictures folder at first
+  QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
+  std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models
+  std::map<std::string, QWidget*> panels_;               // the panels of the hidden tabs, by name
+  std::map<std::string, QPointer<QDialog>> panelWindows_;  // their windows while open
+  bool busyStatus_ = false;
 };
 
 }  // namespace tessarik::gui

@@ -1,10 +1,17 @@
 #include "QtHost.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
+#include <QUrl>
 #include <cassert>
+#include <cstdio>
 
 #include "ProgressDialog.h"
+#include "Skins.h"
 #include "dialogs/ProgressWindow.h"
 
 namespace tessarik::gui {
@@ -67,6 +74,10 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
 }
 
 MessageAnswer QtHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
+  if (unattended) {
+    std::fprintf(stderr, "tessarik: %s\n", text.c_str());
+    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  }
   std::unique_ptr<QMessageBox> box = CreateMessageBox(text, icon, buttons, view_ ? view_->DialogParent() : nullptr);
   box->exec();
   return AnswerFor(box->standardButton(box->clickedButton()), buttons);
@@ -107,5 +118,93 @@ void QtHost::RepaintResult() {
 }
 
 ProgressDialog* QtHost::Progress() const { return progress_.data(); }
+
+QStringList NameFilters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    // A description that shows its patterns already ("All (*.jpg;*.bmp)") shows them once.
+    if (const qsizetype open = description.lastIndexOf('('); open > 0 && description.endsWith(')')) {
+      description = description.left(open).trimmed();
+    }
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << QStringLiteral("%1 (%2)").arg(description, patterns.trimmed());
+  }
+  return filters;
+}
+
+namespace {
+
+std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request, bool save, QWidget* parent) {
+  QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.initialFolder));
+  const QStringList filters = NameFilters(request.filter);
+  dialog.setNameFilters(filters);
+  if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[request.filterIndex - 1]);
+  }
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.defaultExtension.empty()) {
+      dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension).remove(0, 1));
+    }
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const int filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return FileChoice{dialog.selectedFiles().front().toStdString(), filterIndex > 0 ? filterIndex : request.filterIndex};
+}
+
+}  // namespace
+
+std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogRequest& request) {
+  std::optional<FileChoice> chosen = fileDialogAnswer ? fileDialogAnswer(request, false)
+                                                      : RunFileDialog(request, false, view_ ? view_->DialogParent() : nullptr);
+  if (!chosen) return std::nullopt;
+  return chosen->path;
+}
+
+std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogRequest& request) {
+  std::optional<FileChoice> chosen = ChooseSaveFileAndFilter(request);
+  if (!chosen) return std::nullopt;
+  return chosen->path;
+}
+
+std::optional<FileChoice> QtHost::ChooseSaveFileAndFilter(const FileDialogRequest& request) {
+  if (fileDialogAnswer) return fileDialogAnswer(request, true);
+  return RunFileDialog(request, true, view_ ? view_->DialogParent() : nullptr);
+}
+
+std::optional<Color> QtHost::ChooseColor(Color initial) {
+  const QColor chosen = QColorDialog::getColor(QColor(ColorRed(initial), ColorGreen(initial), ColorBlue(initial)),
+                                               view_ ? view_->DialogParent() : nullptr, QObject::tr("Set color"));
+  if (!chosen.isValid()) return std::nullopt;
+  return MakeColor(chosen.red(), chosen.green(), chosen.blue());
+}
+
+void QtHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+  if (view_) view_->ShowPanelWindow(request, open);
+}
+
+void QtHost::ApplySkin(int skin) {
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    gui::ApplySkin(*application, skin);
+  }
+  if (view_) view_->SkinChanged();
+}
+
+bool QtHost::OpenWithDesktop(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void QtHost::Quit() {
+  if (view_) view_->QuitRequested();
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
 
 }  // namespace tessarik::gui

@@ -10,8 +10,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "host/Host.h"
 
@@ -35,6 +37,12 @@ class HostView {
   virtual void TimerIntervalChanged(int milliseconds) = 0;
   // The window that message boxes and the progress window belong to.
   virtual QWidget* DialogParent() = 0;
+  // Shows a panel of a hidden tab in a window of its own, or puts it back.
+  virtual void ShowPanelWindow(const PanelWindowRequest& request, bool open) = 0;
+  // The skin changed: the window takes its designed size again and its views the new colours.
+  virtual void SkinChanged() = 0;
+  // The program ends: the window closes.
+  virtual void QuitRequested() = 0;
 };
 
 class QtHost : public Host {
@@ -58,6 +66,21 @@ class QtHost : public Host {
   void ShowProgress(const ProgressWindow& window) override;
   void SetTimerInterval(int milliseconds) override;
   void RepaintResult() override;
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+  std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;
+  std::optional<Color> ChooseColor(Color initial) override;
+  void ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  void ApplySkin(int skin) override;
+  bool OpenWithDesktop(const std::string& path) override;
+  void Quit() override;
+
+  // Unattended (screenshots): messages go to standard error and take their first button.
+  bool unattended = false;
+
+  // Tests answer the file dialogs themselves: with this set, no dialog is shown and its answer
+  // is taken (nullopt = Cancel).
+  std::function<std::optional<FileChoice>(const FileDialogRequest&, bool save)> fileDialogAnswer;
 
   // The progress window, once a long operation has opened it (nullptr before).
   ProgressDialog* Progress() const;
@@ -72,6 +95,10 @@ class QtHost : public Host {
   QPointer<ProgressDialog> progress_;
   int timerInterval_ = 1000;
 };
+
+// A filter of the core's dialogs ("Description|*.a;*.b|...") as Qt's name filters ("Description
+// (*.a *.b)"), in order.
+QStringList NameFilters(const std::string& filter);
 
 // The title of the program's message boxes.
 inline constexpr const char* kMessageTitle = "Tessarik Pro";

@@ -72,7 +72,7 @@ std::vector<Control*> MainControls::All() {
       &menus.Postprocess1, &menus.Specials1, &menus.Specialfunctions1, &menus.Showmacrocontrols1,
       &menus.Showblackandwhiteanalysis1, &menus.Changeall1, &menus.Changeselected1, &menus.Tools1,
       &menus.StartWizard1, &menus.Skin1, &menus.Language1, &menus.Help1, &menus.Aboutus1, &menus.Sendemail1,
-      &menus.Visitwebsite1,
+      &menus.Visitwebsite1, &menus.Webupdate1,
       &window.ZoomBar, &window.ZoomLbl, &window.ZoomBtn1, &window.ZoomBtn2, &window.InsPanel,
       &window.BackShape, &window.GridShape, &window.Button3, &window.Savepaintbrush1, &window.DefaultPanel,
       &window.SavePathLbl, &window.LibPathLbl, &window.NewSourceLbl, &window.StonePathLbl,

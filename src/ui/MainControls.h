@@ -324,6 +324,7 @@ struct MainMenuControls {
   MenuItem Aboutus1{"Aboutus1", "About us"};
   MenuItem Sendemail1{"Sendemail1", "Send e-mail"};
   MenuItem Visitwebsite1{"Visitwebsite1", "Visit website"};
+  MenuItem Webupdate1{"Webupdate1", "Web update"};
 };
 
 // The main window's own controls: the result view's zoom, the status bar's insert panel, the

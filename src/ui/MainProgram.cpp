@@ -410,8 +410,44 @@ void ExitClick(Program& program, Control* /*sender*/) {
   program.host.Quit();
 }
 
+void LanguageItemClick(Program& program, Control* sender) {
+  StartLists& lists = program.lists;
+  MenuList& menu = program.controls.menu.LanguageMenu;
+  const int position = menu.PositionOf(sender);
+  if (position < 1 || position > static_cast<int>(lists.languages.size())) return;
+  lists.currentLanguage = position;
+  menu.Check(position);
+  const std::string name = StripExtension(lists.languages[static_cast<size_t>(position - 1)]);
+  if (Status changed = ChangeLanguage(program, name); !changed) {
+    program.host.ShowMessage(changed.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  }
+  // The labels are rebuilt with the new words.
+  QualityChange(program, nullptr);
+  ShapeBarChange(program, nullptr);
+}
+
+void LibraryChange(Program& program, Control* sender) {
+  StartLists& lists = program.lists;
+  MenuList& menu = program.controls.menu.LibraryOpenMenu;
+  const int position = menu.PositionOf(sender);
+  if (position < 1 || position > static_cast<int>(lists.libraries.size())) return;
+  lists.currentLibrary = position;
+  menu.Check(position);
+  lists.currentLibraryFile = lists.libraries[static_cast<size_t>(position - 1)];
+  WriteMainValue(program, "Library", lists.currentLibraryFile);
+  (void)LoadLibrary(program, lists.currentLibraryFile);
+  // TODO(library maintenance): the library's colour chart and the gray analysis.
+  program.job.mosaicComplete = false;
+  program.job.candidatesValid = false;  // the recorded candidates name tiles of another library
+  program.job.libraryReload = false;
+  QualityChange(program, nullptr);
+}
+
 void RegisterWindowHandlers(Program& program) {
+  program.controls.menu.LanguageMenu.onClick = &LanguageItemClick;
+  program.controls.menu.LibraryOpenMenu.onClick = &LibraryChange;
   ControlRegistry& r = program.registry;
+  r.Bind("New1", Event::Click, &NewSource);
   for (const char* name : {"ZoomBtn0", "ZoomBtn1", "ZoomBtn2"}) r.Bind(name, Event::Click, &ZoomHandler);
   r.Bind("ZoomBar", Event::Change, &ZoomHandler);
   for (const char* name : {"Patterns1", "Specials1", "Colors1", "Masks1", "Postprocess1"}) {

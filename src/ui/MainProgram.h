@@ -94,6 +94,11 @@ void Showlogfile(Program& program, Control* sender);
 // File > Exit.
 void ExitClick(Program& program, Control* sender);
 
+// Tools > Language: the clicked language becomes current (texts, captions, stored name).
+void LanguageItemClick(Program& program, Control* sender);
+// Library > Open: the clicked library becomes current, is stored and loaded.
+void LibraryChange(Program& program, Control* sender);
+
 // Binds the main window's own handlers (zoom, View items, skins, colours, panels, Exit).
 void RegisterWindowHandlers(Program& program);
 

@@ -5,6 +5,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QDialog>
+#include <QMenu>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,9 +22,12 @@
 
 #include "ControlBinder.h"
 #include "GuiFixture.h"
-#include "PictureView.h"
+#include "ResultViewer.h"
+#include "SourceThumbnail.h"
 #include "ProgressDialog.h"
+#include "core/Arith.h"
 #include "job/BuildPipeline.h"
+#include "persistence/StartLists.h"
 
 using namespace tessarik;
 using namespace tessarik::gui;
@@ -27,30 +35,31 @@ using namespace tessarik::gui::testing;
 
 namespace {
 
-// Controls whose tabs (pre- and post-processing bars, the paintbrush) are not part of the window
-// yet.
+// Controls whose tabs or windows (pre- and post-processing bars, the paintbrush, library creation,
+// tile editing, macro mosaics, the wizard) are not part of the window yet, and submenus (the window
+// shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
     "BrightBar", "ContrastBar", "SatBar", "ColzBar2", "BlendBar2", "ContrastBar2", "BrightLbl", "ContrastLbl",
     "SatLbl", "ColzLbl2", "BlendLbl2", "ContrastLbl2", "Label40", "ApplyPostBtn", "CBLoRes", "TabPostproc",
-    "TabPaint", "PaintBox",
-    // Captioned controls and menu items that the language sets before their widgets exist.
-    "QualSizeBox", "Label8", "Label14", "ColCorrBox", "Label24", "Label25", "MasksGroup", "TextureBox", "ShadeBox",
-    "TxtSizeLbl", "Label49", "TxtTransLbl", "PatternBox", "RandomBox", "CircularsBox", "IrregularBox", "AdaptiveBtn",
-    "SingleCellBox", "SMaskBox", "Button5", "ResetPreBtn", "Label35", "Label36", "Label37", "Label38", "Label39",
-    "InfoBox", "TessarikBox", "Label4", "Label10", "ZoomBtn0", "Button1", "DatePanel", "RAMPanel", "TabSheet3",
-    "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn", "SubBox", "LibResizeBox",
-    "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84", "LibResizeLbl", "NewLibBox",
-    "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox", "Label31", "Label32", "Label33",
-    "LibMatchBox", "Label28", "Label29", "GrayQLbl", "RefreshBtn", "RBTrueRatio", "GenuineBox", "ShadBoxPnt",
-    "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt", "ResizeBoxPnt", "Button2", "Label20",
-    "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22", "MacroCancelBtn", "MacroRunBtn",
-    "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3", "Label5", "Label12", "Label13",
-    "Step4Lbl", "WizBox", "NormalBox", "File1", "New1", "Open1", "Savemosaic1", "Printmosaic1", "Showlogfile1",
-    "Exit1", "Library1", "Create1", "Load2", "Delete1", "Libraryinfo1", "Mergelibraries1", "Showdefaults1",
-    "Projects1", "OpenProject1", "Saveproject1", "Resettodefault1", "View1", "Masks1", "Colors1", "Patterns1",
-    "Postprocess1", "Specials1", "Specialfunctions1", "Showmacrocontrols1", "Showblackandwhiteanalysis1",
-    "Changeall1", "Changeselected1", "Tools1", "StartWizard1", "Skin1", "Language1", "Help1", "Aboutus1",
-    "Sendemail1", "Visitwebsite1"};
+    "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "TxtSizeLbl", "Label49", "TxtTransLbl",
+    "AdaptiveBtn", "Button5", "ResetPreBtn", "Label35", "Label36", "Label37", "Label38", "Label39", "TessarikBox",
+    "Label4", "TabSheet3", "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn",
+    "SubBox", "LibResizeBox", "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84",
+    "LibResizeLbl", "NewLibBox", "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox",
+    "Label31", "Label32", "Label33", "LibMatchBox", "Label28", "Label29", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
+    "GenuineBox", "ShadBoxPnt", "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt",
+    "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
+    "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
+    "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox", "Changeall1", "Changeselected1", "TransShow",
+    "Label30", "DefaultPanel",
+    // menus and submenus
+    "File1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",
+    "Tools1", "Skin1", "Language1"};
+
+// Group boxes: their titles are their models' captions.
+const std::set<std::string> kGroupBoxes = {"QualSizeBox", "ColCorrBox", "MasksGroup", "TextureBox", "ShadeBox",
+                                           "PatternBox",  "RandomBox",  "CircularsBox", "IrregularBox",
+                                           "SingleCellBox", "SMaskBox", "InfoBox"};
 
 const char* ExpectedClass(ControlKind kind) {
   switch (kind) {
@@ -122,8 +131,10 @@ class MainWindowTest : public QObject {
     gui_ = std::make_unique<GuiProgram>();
     QVERIFY2(gui_->installError.empty(), gui_->installError.c_str());
     QVERIFY(gui_->StartWindow());
-    // The start itself may tell the user something (the default project written anew): the
-    // tests look at what their own actions show.
+    // The start itself may tell the user something (the default project written anew, and at the
+    // first activation the built-in replacement pictures): the tests look at what their own
+    // actions show.
+    QTRY_VERIFY(P().window.activated);
     watcher_->seen.clear();
   }
   void cleanup() {
@@ -143,6 +154,12 @@ class MainWindowTest : public QObject {
         currentTab = nullptr;  // the option tabs end here
       }
       if (kNotShownYet.count(control->name)) continue;
+      if (kGroupBoxes.count(control->name)) {
+        auto* box = W().findChild<QGroupBox*>(name);
+        QVERIFY2(box != nullptr, qPrintable(name));
+        QCOMPARE(box->title(), QString::fromStdString(static_cast<Panel*>(control)->caption).trimmed());
+        continue;
+      }
 
       const QList<QObject*> found = W().findChildren<QObject*>(name);
       QVERIFY2(found.size() == 1, qPrintable(name + QString(" has %1 widgets").arg(found.size())));
@@ -338,17 +355,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(W().findChild<QTimer*>("Timer1")->interval(), 1000);
 
     QCOMPARE(W().WorkTabs()->currentWidget()->objectName(), QString("TabResult"));
-    PictureView* view = W().ResultView();
+    ResultViewer* view = W().ResultView();
     const GridQuantities& g = P().settings.grid;
-    QCOMPARE(view->PictureSize(), QSize(g.resultW, g.resultH));
+    QCOMPARE(QSize(P().job.resultView.Width(), P().job.resultView.Height()), QSize(g.resultW, g.resultH));
     QVERIFY(view->isVisible());
-    // The view draws that picture: the middle of the drawn area has the picture's middle colour.
-    const QImage drawn = view->grab().toImage();
-    const QRect area = view->PictureRect();
-    QVERIFY(!area.isEmpty());
-    QVERIFY(qAbs(area.width() * g.resultH - area.height() * g.resultW) <= std::max(g.resultW, g.resultH));
+    // The new result is shown whole: at the fit scale, with the bar and its label following.
+    const ResultViewState& state = P().window.result;
+    QCOMPARE(state.scale, P().window.fitScale);
+    QCOMPARE(Shown<QSlider>("ZoomBar")->value(), P().controls.window.ZoomBar.position);
+    QCOMPARE(Shown<QLabel>("ZoomLbl")->text(), QString("%1%").arg(P().controls.window.ZoomBar.position));
+    // The view draws that picture: the middle of the drawn picture has the picture's middle colour.
+    QCoreApplication::processEvents();
+    const QImage drawn = view->viewport()->grab().toImage();
+    const QPoint centre(state.offsetX + static_cast<int>(g.resultW * state.scale / 2),
+                        state.offsetY + static_cast<int>(g.resultH * state.scale / 2));
     const Pixel32 middle = P().job.resultView.At(g.resultW / 2, g.resultH / 2);
-    const QColor seen = drawn.pixelColor(area.center());
+    const QColor seen = drawn.pixelColor(centre * drawn.devicePixelRatio());
     QVERIFY2(qAbs(seen.red() - middle.r) <= 24 && qAbs(seen.green() - middle.g) <= 24 &&
                  qAbs(seen.blue() - middle.b) <= 24,
              qPrintable(QString("drawn %1, picture %2,%3,%4").arg(seen.name()).arg(middle.r).arg(middle.g).arg(middle.b)));
@@ -418,18 +440,127 @@ class MainWindowTest : public QObject {
     const std::filesystem::path sourceBefore = P().source.path;
 
     QCOMPARE(W().OpenSourceFile(path), opens);
-    QCOMPARE(W().SourceView()->PictureSize(), sourceSize);
-    QCOMPARE(Shown<PictureView>("ImgSource32")->PictureSize(), sourceSize);
+    QCOMPARE(QSize(P().source.picture.Width(), P().source.picture.Height()), sourceSize);
+    // The thumbnail shows the source with its aspect.
+    const ViewRect shown = P().window.thumbnail.pictureRect;
+    QVERIFY(qAbs(shown.width * sourceSize.height() - shown.height * sourceSize.width()) <= sourceSize.width());
     if (opens) {
       QCOMPARE(W().windowTitle(), "Tessarik Pro - " + file);
       QVERIFY(watcher_->seen.empty());
     } else {
       QCOMPARE(W().windowTitle(), titleBefore);
-      QCOMPARE(watcher_->seen.size(), size_t{1});
+      QStringList texts;
+      for (const auto& seen : watcher_->seen) texts << seen.text;
+      QVERIFY2(watcher_->seen.size() == 1, qPrintable(texts.join(" // ")));
       QCOMPARE(watcher_->seen[0].icon, QMessageBox::Critical);
       QVERIFY2(watcher_->seen[0].text.contains(file), qPrintable(watcher_->seen[0].text));
       QCOMPARE(P().source.path, sourceBefore);
     }
+  }
+  void zoomButtonsSetTheScale() {
+    Shown<QPushButton>("StartBtn")->click();
+    const double fit = P().window.fitScale;
+    QVERIFY(fit > 0);
+    struct Step {
+      const char* button;
+      int position;
+      Qt::CursorShape cursor;
+    };
+    for (const Step& step : {Step{"ZoomBtn2", 200, Qt::PointingHandCursor}, Step{"ZoomBtn1", 100, Qt::ArrowCursor},
+                             Step{"ZoomBtn0", Round(fit * 100), Qt::ArrowCursor}}) {
+      Shown<QPushButton>(step.button)->click();
+      QCOMPARE(Shown<QSlider>("ZoomBar")->value(), step.position);
+      QCOMPARE(W().ResultView()->Scale(), step.position / 100.0);
+      QCOMPARE(Shown<QLabel>("ZoomLbl")->text(), QString("%1%").arg(step.position));
+      QCOMPARE(W().ResultView()->viewport()->cursor().shape(), step.cursor);
+    }
+    // Dragging the bar zooms as well.
+    Shown<QSlider>("ZoomBar")->setValue(150);
+    QCOMPARE(W().ResultView()->Scale(), 1.5);
+  }
+
+  void titleNamesTheSourcePicture() {
+    // A fresh installation starts with the built-in picture, written as a file of its own.
+    QVERIFY(W().windowTitle().startsWith("Tessarik Pro - "));
+    QCOMPARE(W().windowTitle(), "Tessarik Pro - " + QString::fromStdString(kEmergencyPictureName));
+  }
+
+  void showDefaultsOpensOnePanelWindow() {
+    auto* item = qobject_cast<QAction*>(W().Binder().Bound("Showdefaults1"));
+    QVERIFY(item != nullptr && item->isEnabled());
+    item->trigger();
+    item->trigger();
+    QDialog* window = W().PanelWindow("DefaultPanel");
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QCOMPARE(W().findChildren<QDialog*>("DefaultPanelWindow").size(), 1);
+    QCOMPARE(window->windowTitle(), QString::fromStdString(P().Txt(158)));
+    QVERIFY(Shown<QLabel>("SavePathLbl")->text().contains(QString::fromStdString(P().folders.pictures.string())));
+    Shown<QPushButton>("DefaultCancelBtn")->click();
+    QTRY_VERIFY(W().PanelWindow("DefaultPanel") == nullptr);
+    QVERIFY(!P().window.panelOpen[static_cast<size_t>(tessarik::PanelWindow::Defaults)]);
+    // The panel can be shown again.
+    item->trigger();
+    QVERIFY(W().PanelWindow("DefaultPanel") != nullptr);
+  }
+
+  void insertKeySwitchesTheInsertPanel() {
+    // The key goes where the user types: the focus widget, or the window itself.
+    auto receiver = [this]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &W(); };
+    QTest::keyClick(receiver(), Qt::Key_Insert);
+    QCOMPARE(Shown<QLabel>("InsPanel")->text(), QString("Ovr"));
+    QTest::keyClick(receiver(), Qt::Key_A);
+    QCOMPARE(Shown<QLabel>("InsPanel")->text(), QString("Ovr"));
+    QTest::keyClick(receiver(), Qt::Key_Insert);
+    QCOMPARE(Shown<QLabel>("InsPanel")->text(), QString("Ins"));
+  }
+
+  void skinMenuChangesTheLook() {
+    QMenu* skins = W().findChild<QMenu*>("Skin1");
+    QVERIFY(skins != nullptr);
+    emit skins->aboutToShow();
+    const QList<QAction*> items = skins->actions();
+    QCOMPARE(items.size(), 12);
+    QCOMPARE(items[8]->text(), QString("2010 Black"));
+    W().resize(900, 600);
+    items[8]->trigger();
+    QCOMPARE(P().window.skin, 8);
+    QVERIFY(qApp->palette().color(QPalette::Window).lightnessF() < 0.35);
+    QCOMPARE(W().size(), QSize(1022, 701));
+    items[4]->trigger();
+    QVERIFY(qApp->palette().color(QPalette::Window).lightnessF() > 0.6);
+  }
+
+  void menuCommandsWithoutAHandlerAreDisabled() {
+    auto* print = qobject_cast<QAction*>(W().Binder().Bound("Printmosaic1"));
+    QVERIFY(print != nullptr);
+    QVERIFY(!print->isEnabled());
+    auto* exit = qobject_cast<QAction*>(W().Binder().Bound("Exit1"));
+    QVERIFY(exit != nullptr && exit->isEnabled());
+  }
+  void saveMosaicWritesAJpegThroughTheDialog() {
+    Shown<QPushButton>("StartBtn")->click();
+    QTemporaryDir folder;
+    FileDialogRequest asked;
+    // The user types a name with another extension and keeps the dialog's first filter, "Jpeg".
+    gui_->host.fileDialogAnswer = [&](const FileDialogRequest& request, bool save) -> std::optional<FileChoice> {
+      asked = request;
+      if (!save) return std::nullopt;
+      return FileChoice{folder.filePath("harbour.bmp").toStdString(), request.filterIndex};
+    };
+    auto* save = qobject_cast<QAction*>(W().Binder().Bound("Savemosaic1"));
+    QVERIFY(save != nullptr && save->isEnabled());
+    save->trigger();
+    QCOMPARE(QString::fromStdString(asked.title), QString("Save file"));
+    QCOMPARE(asked.filterIndex, 3);
+    QFile written(folder.filePath("harbour.jpg"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray start = written.read(3);
+    QCOMPARE(start, QByteArray("\xFF\xD8\xFF"));
+    QImage picture(written.fileName());
+    QCOMPARE(picture.size(), QSize(P().job.resultView.Width(), P().job.resultView.Height()));
+    QVERIFY(!QFile::exists(folder.filePath("harbour.bmp")));
+    QVERIFY(watcher_->seen.empty());
   }
 };
 
