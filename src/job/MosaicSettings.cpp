@@ -177,7 +177,9 @@ void PaperBoxChange(Program& program, Control* /*sender*/) {
   MainControls& c = program.controls;
   const int p = std::max(0, c.quality.PaperBox.itemIndex);
   const bool stone = StoneMode(program);
-  c.quality.AmountBar.SetMax(stone ? p * 120 + 200 : p * 70 + 50);
+  // The adaptive patterns may have raised the bar's minimum above a small paper's maximum; the
+  // bar then keeps that minimum as its maximum rather than refuse the paper.
+  c.quality.AmountBar.SetMax(std::max(c.quality.AmountBar.min, stone ? p * 120 + 200 : p * 70 + 50));
   c.quality.DistBar.SetMax(2 * p + 8);
   c.quality.DistLbl.caption = NameAndValue(program, kTxtDistLbl, c.quality.DistBar.position);
   c.quality.AmountLbl.caption = NameAndValue(program, kTxtAmountLbl, c.quality.AmountBar.position);
@@ -231,6 +233,8 @@ void AmountBarChange(Program& program, Control* sender) {
   const int m = Round(std::pow(2.0, c.pattern.NestBar.position + 1));
   if (sender == &c.pattern.SmartRB) c.quality.PaperBox.SetItemIndex(3);
   if (c.quality.AmountBar.position < m) {
+    // A paper whose maximum is below the adaptive minimum gives way to it.
+    if (c.quality.AmountBar.max < m) c.quality.AmountBar.SetMax(m);
     c.quality.AmountBar.SetMin(m);
     c.quality.AmountBar.SetPosition(m);
   }

@@ -90,6 +90,22 @@ TEST_F(MosaicSettingsTest, PaperClassSetsTheRanges) {
   EXPECT_EQ(C().quality.DistLbl.caption, "T35: 8");
 }
 
+TEST_F(MosaicSettingsTest, AdaptiveMinimumAboveThePapersMaximumKeepsTheBarUsable) {
+  // Adaptive patterns with six nesting levels need at least 2^7 = 128 tiles across; A4 allows 50.
+  Change("NestBar", 6);
+  Click("SmartRB", true);
+  Change("PaperBox", 0);
+  EXPECT_EQ(C().quality.AmountBar.min, 128);
+  EXPECT_EQ(C().quality.AmountBar.max, 128);
+  Change("AmountBar", 4);
+  EXPECT_EQ(C().quality.AmountBar.position, 128);
+  // Without adaptive patterns the paper's own range returns.
+  Click("SmartRB", false);
+  Change("PaperBox", 0);
+  EXPECT_EQ(C().quality.AmountBar.min, 4);
+  EXPECT_EQ(C().quality.AmountBar.max, 50);
+}
+
 TEST_F(MosaicSettingsTest, StoneModeTogglesTheCellSizeRangeAndUnit) {
   ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
   EXPECT_TRUE(StoneMode(P()));

@@ -263,5 +263,31 @@ TEST_F(MainProgramTest, StartCountsUpAndAStoreWithoutItsKeyEndsTheProgram) {
   EXPECT_TRUE(host.quitRequested);
 }
 
+TEST_F(MainProgramTest, LanguageItemLoadsAndStoresTheLanguage) {
+  MenuList& menu = C().menu.LanguageMenu;
+  int german = 0;
+  for (int i = 1; i <= menu.Count(); ++i)
+    if (menu.Item(i).caption.find("Deutsch") != std::string::npos) german = i;
+  ASSERT_GT(german, 0);
+  menu.onClick(P(), &menu.Item(german));
+  EXPECT_EQ(StoredValue("Language"), "Deutsch");
+  EXPECT_EQ(menu.CheckedPosition(), german);
+  EXPECT_NE(P().Txt(186), "T186");  // the file's texts replaced the test's
+  EXPECT_EQ(C().quality.MethodBox.itemIndex, 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainProgramTest, LibraryItemMakesTheLibraryCurrent) {
+  MenuList& menu = C().menu.LibraryOpenMenu;
+  ASSERT_GE(menu.Count(), 1);
+  P().job.mosaicComplete = true;
+  P().job.candidatesValid = true;
+  menu.onClick(P(), &menu.Item(1));
+  EXPECT_EQ(StoredValue("Library"), P().lists.libraries.front());
+  EXPECT_GT(P().library.TileCount, 0);
+  EXPECT_FALSE(P().job.mosaicComplete);
+  EXPECT_FALSE(P().job.candidatesValid);
+}
+
 }  // namespace
 }  // namespace tessarik::testing

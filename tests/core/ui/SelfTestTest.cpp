@@ -19,8 +19,7 @@ class SelfTestTest : public testing::ProgramFixture {
     ProgramFixture::SetUp();
     previous_ = fs::current_path();
     fs::current_path(work_.Path());
-    // Stone mode gives the amount a range that holds the minimum adaptive patterns raise it to
-    // (2^(NestBar + 1), up to 128), which the small paper classes' maxima do not.
+    // Stone mode: the rounds run with the wide amount range of stone data.
     ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
     ASSERT_TRUE(StoneMode(P()));
   }
@@ -106,17 +105,15 @@ TEST_F(SelfTestTest, OptionsGetRandomValuesInsideTheirRules) {
 }
 
 TEST_F(SelfTestTest, AHandlerThatFailsIsReportedAndEndsTheTest) {
-  // An amount minimum above every maximum the first four paper classes give: the first handler
-  // that sets the paper's ranges fails.
-  ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
-  ASSERT_FALSE(StoneMode(P()));
-  C().quality.AmountBar.SetRange(300, 400);
+  // A variety minimum above every maximum the paper classes give (2 × paper + 8, at most 18):
+  // the first handler that sets the paper's ranges fails.
+  C().quality.DistBar.SetRange(30, 40);
   Testing(P(), &C().menus.Savemosaic1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
   const std::string& text = host.messages[0].text;
   EXPECT_EQ(text.rfind("Self-test round 1, ", 0), 0u) << text;
-  EXPECT_NE(text.find("AmountBar: range minimum above maximum"), std::string::npos) << text;
+  EXPECT_NE(text.find("DistBar: range minimum above maximum"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists("Temp/Automatic_001.jpg"));
 }
 
