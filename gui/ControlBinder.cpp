@@ -1,5 +1,7 @@
 #include "ControlBinder.h"
 
+#include "Skins.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +55,14 @@ void ApplyTextColor(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, color);
   widget->setPalette(palette);
+}
+
+// A panel's font colour as the skin shows it: the designed black is the skin's text colour and the
+// busy green the skin's busy colour, so that both stay readable on dark skins.
+QColor DisplayTextColor(Color color) {
+  if (color == MakeColor(0, 0, 0)) return StatusTextColor(false);
+  if (color == MakeColor(0, 128, 0)) return StatusTextColor(true);
+  return ToQColor(color);
 }
 
 }  // namespace
@@ -288,7 +298,7 @@ void ControlBinder::RefreshOne(const Binding& binding) {
     case ControlKind::Panel: {
       const auto& panel = static_cast<const Panel&>(control);
       ApplyText(static_cast<QLabel*>(widget), DisplayCaption(panel.caption, binding.designedCaption));
-      ApplyTextColor(widget, ToQColor(panel.fontColor));
+      ApplyTextColor(widget, DisplayTextColor(panel.fontColor));
       break;
     }
     case ControlKind::Edit: {

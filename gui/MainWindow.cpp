@@ -160,15 +160,18 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
-  connect(timer1_, &QTimer::timeout, this, [this] {
+  auto tick = [this] {
     Timer1Timer(program_);
-    if (auto* date = qobject_cast<QWidget*>(binder_->Bound("DatePanel"))) {
-      date->setFixedWidth(std::max(program_.window.datePanelWidth, 120));
+    if (auto* date = qobject_cast<QLabel*>(binder_->Bound("DatePanel"))) {
+      // The designed width per character fits the designed font; a wider font widens the panel.
+      const QString text = QString::fromStdString(program_.controls.info.DatePanel.caption);
+      const int needed = date->fontMetrics().horizontalAdvance(text) + 2 * date->frameWidth() + 12;
+      date->setFixedWidth(std::max(program_.window.datePanelWidth, needed));
     }
     binder_->Refresh(ControlKind::Panel);
-  });
+  };
+  connect(timer1_, &QTimer::timeout, this, tick);
   timer1_->start(program_.job.timerInterval);
-  Timer1Timer(program_);
 
   // Every key passes the window first (the insert switch of the paintbrush).
   qApp->installEventFilter(this);
@@ -176,6 +179,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   host_.SetView(this);
   ApplyViewColours();
   SyncFromProgram(true);
+  tick();
 }
 
 MainWindow::~MainWindow() {
@@ -478,7 +482,9 @@ QWidget* MainWindow::BuildResultTab(QWidget* page) {
       binder_->Refresh(ControlKind::Label);
     }
   });
+  // The locator follows the user's panning; on the other tabs it stays hidden.
   connect(resultView_, &ResultViewer::Scrolled, this, [this] {
+    if (workTabs_->currentWidget() != resultView_->parentWidget()) return;
     UpdateLocator(program_);
     thumbnail_->Refresh();
   });
@@ -711,6 +717,7 @@ void MainWindow::ApplyViewColours() {
 void MainWindow::SkinChanged() {
   // The designed size first; the skin's own frame sizes then lay the window out again.
   resize(program_.window.startClientWidth, program_.window.startClientHeight);
+  binder_->Refresh();
   ApplyViewColours();
 }
 

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Pictures of the main window for the documentation: the pre-process tab with a crop selected and
+# the mosaic result tab, each in a light and a dark skin, written to docs/screenshots/.
+#
+#   scripts/screenshots.sh [BUILD_DIR]        BUILD_DIR defaults to build
+#
+# The program runs under Xvfb (package xvfb) in a fresh installation in a temporary folder, with a
+# default project that makes the tiles from the source picture itself, so that no tile library is
+# needed. Messages are answered unattended.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+for program in tessarik tessarik-cli; do
+  [[ -x $build/$program ]] || { echo "no $build/$program: build it first (scripts/build.sh)" >&2; exit 1; }
+done
+command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (Debian package xvfb)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TESSARIK_CONFIG_DIR="$work/home/config" TESSARIK_DATA_DIR="$work/home/data"
+"$build/tessarik-cli" install >/dev/null
+"$build/tessarik-cli" project save "$TESSARIK_DATA_DIR/Projects/Default.tpr" \
+  --set MosaCkBox=1 --set MosBar=24 --set AmountBar=40 --set ShapeBar=100 --set ShadBox=1 >/dev/null
+
+out=docs/screenshots
+mkdir -p "$out"
+light=4  # Optima
+dark=8   # 2010 Black
+# shoot FILE MODE OPTIONS...: MODE is --screenshot or --screenshot-after-start.
+shoot() {
+  local file=$1 mode=$2; shift 2
+  xvfb-run -a -s "-screen 0 1280x900x24" "$build/tessarik" "$@" "$mode" "$out/$file" 2>>"$work/messages"
+  echo "$out/$file"
+}
+# The first start writes the built-in pictures and the default list files; the pictures are taken
+# from the second start on, as a user sees the program every day.
+xvfb-run -a -s "-screen 0 1280x900x24" "$build/tessarik" --screenshot "$work/first.png" 2>>"$work/messages"
+
+shoot main-window.png --screenshot --skin $light --tab TabPreproc --crop 60,40,300,220
+shoot main-window-dark.png --screenshot --skin $dark --tab TabPreproc --crop 60,40,300,220
+shoot mosaic-result.png --screenshot-after-start --skin $light
+shoot mosaic-result-dark.png --screenshot-after-start --skin $dark
