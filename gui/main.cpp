@@ -5,8 +5,15 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "ControlBinder.h"
 #include "MainWindow.h"
@@ -38,8 +45,17 @@ Options for documentation and tests (not needed for normal use):
                              (TabPreproc, TabResult).
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
-In screenshot mode messages are printed to standard error and answered with
-their first button.
+  --startup-report           Starts as usual and, once the window's first
+                             activation has run and no events are waiting,
+                             prints "ready <ms> ms, <rss> MB" (milliseconds
+                             since the process was created, to the kernel's
+                             10 ms tick, and the resident memory) and exits.
+  --start                    With --startup-report: then clicks Start and
+                             prints "result <ms> ms, <rss> MB" (milliseconds
+                             from the click to the result shown) before it
+                             exits; exit status 1 when no result was made.
+In screenshot and start-up report modes messages are printed to standard error
+and answered with their first button.
 
 The settings store and the data folders are those the installation step set
 up (see tessarik-cli install). Exit status: 0 normally, 1 when the program
@@ -52,6 +68,8 @@ struct Options {
   int skin = -1;
   QString tab;
   QList<int> crop;  // x, y, w, h in crop view pixels
+  bool startupReport = false;
+  bool startAfterReport = false;
 };
 
 // Qt has taken its own options (-platform, -style, ...) out of the list already.
@@ -76,10 +94,95 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
       for (const QString& part : arguments[++i].split(',')) options.crop << part.toInt();
       if (options.crop.size() == 4) continue;
     }
+    if (argument == "--startup-report") {
+      options.startupReport = true;
+      continue;
+    }
+    if (argument == "--start") {
+      options.startAfterReport = true;
+      continue;
+    }
     std::fprintf(stderr, "tessarik: unknown or incomplete option %s; try tessarik --help\n", qPrintable(argument));
     return false;
   }
+  if (options.startAfterReport && !options.startupReport) {
+    std::fputs("tessarik: --start goes with --startup-report; try tessarik --help\n", stderr);
+    return false;
+  }
   return true;
+}
+
+// Milliseconds since the kernel created this process, so that loading the shared libraries and
+// connecting to the display count too. The kernel keeps the start in clock ticks (usually 10 ms), on the
+// boot-time clock. -1 when /proc cannot tell.
+double MillisecondsSinceProcessStart() {
+  std::ifstream statFile("/proc/self/stat");
+  std::string line;
+  std::getline(statFile, line);
+  // The command name (field 2) may hold blanks and parentheses: count fields after its last ')'.
+  const size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(line.substr(nameEnd + 1));
+  std::string field;
+  for (int number = 3; number <= 22; ++number) {  // field 22 is the start time
+    if (!(fields >> field)) return -1;
+  }
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double startedMs = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 - startedMs;
+}
+
+// The resident set size (VmRSS) in megabytes, -1 when /proc cannot tell.
+double ResidentMegabytes() {
+  std::ifstream statusFile("/proc/self/status");
+  for (std::string line; std::getline(statusFile, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // the value is in kB
+  }
+  return -1;
+}
+
+// Calls `then` on the event loop's next pass after the first activation has run. The activation
+// is itself a queued call; polling every millisecond costs nothing while it waits.
+void WhenActivated(QObject* context, const Program& program, const std::function<void()>& then) {
+  if (program.window.activated) {
+    QTimer::singleShot(0, context, then);
+    return;
+  }
+  QTimer::singleShot(1, context, [context, &program, then] { WhenActivated(context, program, then); });
+}
+
+// Prints the start-up line and, when asked, clicks Start and prints the run's line; then ends
+// the event loop.
+void ReportStartup(gui::MainWindow& window, const Program& program, bool start) {
+  std::printf("ready %.0f ms, %.0f MB\n", MillisecondsSinceProcessStart(), ResidentMegabytes());
+  std::fflush(stdout);
+  if (!start) {
+    QApplication::exit(0);
+    return;
+  }
+  auto* startButton = qobject_cast<QAbstractButton*>(window.Binder().Bound("StartBtn"));
+  if (startButton == nullptr) {
+    std::fputs("tessarik: the window has no Start button\n", stderr);
+    QApplication::exit(1);
+    return;
+  }
+  const auto clicked = std::chrono::steady_clock::now();
+  // The run is synchronous: when click() returns the result is in the view, and one pass of the
+  // event loop paints it.
+  startButton->click();
+  QApplication::processEvents();
+  const double runMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked).count();
+  const Bitmap32& result = program.job.resultView;
+  if (result.Empty()) {
+    std::fputs("tessarik: Start made no result\n", stderr);
+    QApplication::exit(1);
+    return;
+  }
+  std::printf("result %.0f ms, %.0f MB\n", runMs, ResidentMegabytes());
+  std::fflush(stdout);
+  std::fprintf(stderr, "tessarik: result of %d x %d pixels\n", result.Width(), result.Height());
+  QApplication::exit(0);
 }
 
 }  // namespace
@@ -99,8 +202,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(QApplication::arguments(), options)) return 2;
 
   gui::QtHost host;
-  // Screenshots are taken unattended: a message must not wait for a user.
-  host.unattended = !options.screenshot.isEmpty();
+  // Screenshots and start-up reports run unattended: a message must not wait for a user.
+  host.unattended = !options.screenshot.isEmpty() || options.startupReport;
   Program program(host);
   host.Attach(program);
   if (!FormCreate(program)) return 1;
@@ -130,6 +233,10 @@ int main(int argc, char** argv) {
       if (!saved) std::fprintf(stderr, "tessarik: could not save %s\n", qPrintable(options.screenshot));
       QApplication::exit(saved ? 0 : 1);
     });
+  }
+  if (options.startupReport) {
+    WhenActivated(&window, program,
+                  [&window, &program, &options] { ReportStartup(window, program, options.startAfterReport); });
   }
   return QApplication::exec();
 }
