@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Arith.h"
+#include "imaging/PictureIO.h"
 
 namespace tessarik {
 
@@ -694,6 +695,16 @@ std::vector<std::string> ArtworkNames() {
   std::vector<std::string> names;
   for (const Artwork& artwork : kArtwork) names.emplace_back(artwork.name);
   return names;
+}
+
+Status WriteArtworkFile(const std::string& name, const std::filesystem::path& file) {
+  constexpr int kJpegQuality = 90;
+  constexpr int kDotsPerInch = 96;
+  Result<Bitmap32> picture = LoadArtworkPicture(name);
+  if (!picture) return picture.error();
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  return WriteJpeg(file, *picture, kJpegQuality, kDotsPerInch);
 }
 
 }  // namespace tessarik

@@ -12,6 +12,7 @@
 // gives the same pixels. Every pixel is opaque (alpha 255). Safe to call from several threads.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ Result<Bitmap32> DrawArtworkPicture(const std::string& name);
 
 // The names LoadArtworkPicture accepts, in the order of the table above.
 std::vector<std::string> ArtworkNames();
+
+// Writes the built-in picture `name` as a JPEG file (quality 90, 96 dots per inch), creating its
+// folder when needed; atomically, so a failure leaves no half-written file.
+Status WriteArtworkFile(const std::string& name, const std::filesystem::path& file);
 
 }  // namespace tessarik

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <variant>
 
+#include "persistence/Artwork.h"
 #include "persistence/SettingsStore.h"
 
 namespace tessarik {
@@ -47,6 +48,7 @@ std::vector<std::string> InstallReport::Lines() const {
   for (const fs::path& folder : folders) lines.push_back("created folder " + folder.string());
   for (const std::string& key : keys) lines.push_back("created key " + key);
   for (const std::string& value : values) lines.push_back("wrote value " + value);
+  for (const fs::path& file : files) lines.push_back("wrote file " + file.string());
   return lines;
 }
 
@@ -84,6 +86,25 @@ Result<InstallReport> Install(const Folders& folders) {
       return written.error();
     }
     report.values.push_back(std::string(kMainKey) + "\\" + std::string(value.name));
+  }
+  store.CloseKey();
+
+  // A new installation opens a sample picture of its own, not a replacement for a missing one.
+  if (!store.OpenKey(kFilesKey)) return *store.LastError();
+  if (!store.ValueExists("File_1")) {
+    const fs::path sample = folders.sources / kSamplePictureName;
+    if (!fs::exists(sample, ec)) {
+      if (Status written = WriteArtworkFile("Emergency", sample); !written) {
+        store.CloseKey();
+        return written.error();
+      }
+      report.files.push_back(sample);
+    }
+    if (Status written = store.WriteString("File_1", sample.string()); !written) {
+      store.CloseKey();
+      return written.error();
+    }
+    report.values.push_back(std::string(kFilesKey) + "\\File_1");
   }
   store.CloseKey();
   return report;

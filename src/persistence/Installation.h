@@ -15,20 +15,25 @@
 
 namespace tessarik {
 
+// The sample source picture a new installation starts with (the built-in sunset landscape).
+inline constexpr char kSamplePictureName[] = "Sunset.jpg";
+
 struct InstallReport {
   std::vector<std::filesystem::path> folders;  // folders created
   std::vector<std::string> keys;               // store keys created
   std::vector<std::string> values;             // values written, as "key\name"
+  std::vector<std::filesystem::path> files;    // pictures written
 
-  bool NothingCreated() const { return folders.empty() && keys.empty() && values.empty(); }
+  bool NothingCreated() const { return folders.empty() && keys.empty() && values.empty() && files.empty(); }
   // One line per item created ("created folder ...", "created key ...", "wrote value ...").
   std::vector<std::string> Lines() const;
 };
 
 // Checks the program folder and its Languages folder, then creates the config and data folders,
 // the store file with the main key, the Files key and the default values (Language, Skin, Starts,
-// Feedback, maxmem, WinView) that are missing. A missing program folder, or a folder or store that
-// cannot be written, is an error naming the path and the reason.
+// Feedback, maxmem, WinView) that are missing, and, while the recent pictures are empty, the sample
+// picture kSamplePictureName in the Sources folder as the first of them. A missing program folder,
+// or a folder or store that cannot be written, is an error naming the path and the reason.
 Result<InstallReport> Install(const Folders& folders);
 
 }  // namespace tessarik

@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kArtworkJpegQuality = 90;
-constexpr int kArtworkDotsPerInch = 96;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -49,15 +47,6 @@ std::vector<std::string> FindFiles(const fs::path& folder, const std::string& pr
 bool FileExists(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_regular_file(path, error);
-}
-
-// Writes a built-in picture as a JPEG file, creating its folder when needed.
-Status WriteArtwork(const std::string& name, const fs::path& file) {
-  Result<Bitmap32> picture = LoadArtworkPicture(name);
-  if (!picture) return picture.error();
-  std::error_code error;
-  fs::create_directories(file.parent_path(), error);
-  return WriteJpeg(file, *picture, kArtworkJpegQuality, kArtworkDotsPerInch);
 }
 
 std::vector<std::string> Stems(const std::vector<std::string>& names) {
@@ -120,7 +109,7 @@ void LoadRecentFiles(Program& program) {
     const fs::path file = EmergencyPicturePath(program.folders);
     // A picture that cannot be written still names the list's one entry: opening it then fails
     // like any vanished picture, and the window falls back on the built-in source.
-    (void)WriteArtwork("Emergency", file);
+    (void)WriteArtworkFile("Emergency", file);
     lists.recentFiles.push_back(file.string());
   }
 
@@ -146,7 +135,7 @@ void BuildMaskList(Program& program) {
                    [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
   if (lists.masks.empty()) {
     lists.emergency = true;
-    (void)WriteArtwork("aMask", program.folders.masks / kEmergencyMaskName);
+    (void)WriteArtworkFile("aMask", program.folders.masks / kEmergencyMaskName);
     lists.masks.push_back(kEmergencyMaskName);
   }
   lists.currentMask = 1;
@@ -158,7 +147,7 @@ void BuildTextureList(Program& program) {
   lists.textures = FindFiles(program.folders.textures, "", ".jpg");
   if (lists.textures.empty()) {
     lists.emergency = true;
-    (void)WriteArtwork("tMask", program.folders.textures / kEmergencyTextureName);
+    (void)WriteArtworkFile("tMask", program.folders.textures / kEmergencyTextureName);
     lists.textures.push_back(kEmergencyTextureName);
   }
   lists.currentTexture = 1;

@@ -27,6 +27,8 @@
 #include "ProgressDialog.h"
 #include "core/Arith.h"
 #include "job/BuildPipeline.h"
+#include "persistence/Installation.h"
+#include "persistence/SettingsStore.h"
 #include "persistence/StartLists.h"
 
 using namespace tessarik;
@@ -480,9 +482,19 @@ class MainWindowTest : public QObject {
   }
 
   void titleNamesTheSourcePicture() {
-    // A fresh installation starts with the built-in picture, written as a file of its own.
-    QVERIFY(W().windowTitle().startsWith("Tessarik Pro - "));
-    QCOMPARE(W().windowTitle(), "Tessarik Pro - " + QString::fromStdString(kEmergencyPictureName));
+    // A fresh installation starts with its sample picture; without any recent picture the program
+    // writes its built-in picture and shows that.
+    QCOMPARE(W().windowTitle(), "Tessarik Pro - " + QString::fromStdString(kSamplePictureName));
+    QVERIFY(P().store.OpenKey(kFilesKey));
+    QVERIFY(P().store.DeleteValue("File_1").ok());
+    P().store.CloseKey();
+    QtHost host;
+    host.unattended = true;  // the start tells of the replacement picture
+    Program again(host, gui_->folders);
+    host.Attach(again);
+    QVERIFY(FormCreate(again));
+    MainWindow window(again, host);
+    QCOMPARE(window.windowTitle(), "Tessarik Pro - " + QString::fromStdString(kEmergencyPictureName));
   }
 
   void showDefaultsOpensOnePanelWindow() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "imaging/PictureIO.h"
 #include "persistence/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -36,8 +37,9 @@ TEST(InstallationTest, FirstInstallCreatesStoreAndFolders) {
             (std::vector<fs::path>{folders.config, folders.data, folders.libraries, folders.sources,
                                    folders.masks, folders.textures, folders.projects}));
   EXPECT_EQ(report->keys, (std::vector<std::string>{std::string(kMainKey), std::string(kFilesKey)}));
-  EXPECT_EQ(report->values.size(), 6u);
-  EXPECT_EQ(report->Lines().size(), 15u);
+  EXPECT_EQ(report->values.size(), 7u);
+  EXPECT_EQ(report->files, std::vector<fs::path>{folders.sources / kSamplePictureName});
+  EXPECT_EQ(report->Lines().size(), 17u);
   for (const fs::path& folder : report->folders) EXPECT_TRUE(fs::is_directory(folder)) << folder;
 
   EXPECT_EQ(ReadFileBytes(folders.StoreFile()),
@@ -49,7 +51,10 @@ TEST(InstallationTest, FirstInstallCreatesStoreAndFolders) {
             "maxmem=8000000\n"
             "WinView=11111\n"
             "\n"
-            "[Software\\Vandrel\\TessarikPro\\Files]\n");
+            "[Software\\Vandrel\\TessarikPro\\Files]\n"
+            "File_1=" + (folders.sources / kSamplePictureName).string() + "\n");
+  // The sample is a picture the program opens.
+  EXPECT_TRUE(ReadPicture(folders.sources / kSamplePictureName).ok());
   EXPECT_TRUE(InstallationPresent(store));
 
   // What the program reads at its first start.

@@ -26,6 +26,10 @@ class StartListsTest : public testing::ProgramFixture {
     fs::create_directories(P().folders.temp);
     P().folders.languages = home / "languages";
     fs::create_directories(P().folders.languages);
+    // The tests arrange the recent pictures themselves: the installation's sample goes.
+    ASSERT_TRUE(P().store.OpenKey(kFilesKey));
+    ASSERT_TRUE(P().store.DeleteValue("File_1").ok());
+    P().store.CloseKey();
   }
   // A small picture file that opens as a source.
   std::string Picture(const std::string& name) {
