@@ -231,13 +231,9 @@ void MainWindow::BuildMenus() {
   MainControls& c = program_.controls;
 
   QMenu* file = AddMenu("File1", tr("&File"));
-  command(file, "New1")->setShortcut(QKeySequence::New);
+  // New asks for a picture that is not among the recent ones.
+  command(file, "New1")->setShortcut(QKeySequence::Open);
   AddListMenu(file, "Open1", c.menu.FileOpenMenu);
-  QAction* openOther = file->addAction(tr("Open picture..."), this, [this] {
-    RunCommand([this] { OpenSourcePicture(program_); }, true);
-  });
-  openOther->setObjectName("OpenSourceAction");
-  openOther->setShortcut(QKeySequence::Open);
   file->addSeparator();
   command(file, "Savemosaic1")->setShortcut(QKeySequence::Save);
   command(file, "Savepaintbrush1");
@@ -455,11 +451,17 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   sourceChart_->setFixedSize(kSourceChartSize, kSourceChartSize);
   sourceChart_->setToolTip(tr("The colours of the cells: hue around the centre, saturation outwards."));
   program_.window.sourceChartSize = kSourceChartSize;
+  libraryChart_ = new PictureView(program_.window.libraryChart);
+  libraryChart_->setObjectName("ImgLib32");
+  libraryChart_->setFixedSize(kSourceChartSize, kSourceChartSize);
+  libraryChart_->setToolTip(tr("The colours of the library's tiles, drawn the same way: where the two charts "
+                               "differ, the library lacks the picture's colours."));
   auto* side = new QVBoxLayout;
-  auto* chartTitle = new QLabel(tr("Source colors"));
-  chartTitle->setObjectName("SourceChartTitle");
-  side->addWidget(chartTitle);
+  side->addWidget(binder_->Widget("Label28"));  // "Source colors"
   side->addWidget(sourceChart_);
+  side->addSpacing(8);
+  side->addWidget(binder_->Widget("Label29"));  // "Library colors"
+  side->addWidget(libraryChart_);
   side->addStretch(1);
 
   auto* layout = new QHBoxLayout(page);
@@ -619,6 +621,7 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   if (picturesChanged) {
     cropView_->Refresh();
     sourceChart_->PictureChanged();
+    libraryChart_->PictureChanged();
     FitResultIfNeeded();
     ResultChanged();
   }

@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow, public HostView {
   SourceThumbnail* thumbnail_ = nullptr;
   ResultViewer* resultView_ = nullptr;
   PictureView* sourceChart_ = nullptr;
+  PictureView* libraryChart_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

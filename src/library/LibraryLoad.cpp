@@ -16,7 +16,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core/Arith.h"
 #include "dialogs/ProgressWindow.h"
+#include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
@@ -254,7 +256,28 @@ Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, co
   // The arrays hold the library's own tiles again, not tiles cut from a source.
   program.job.libraryReload = false;
   ShowLibraryName(program, program.library.name);
+  UpdateLibraryChart(program);
   return LibraryLoad::Loaded;
+}
+
+Bitmap32 TileMeanColours(const TileLibrary& library) {
+  Bitmap32 colours(library.TileCount, library.TileCount > 0 ? 1 : 0);
+  for (int t = 1; t <= library.TileCount; ++t) {
+    int sums[3] = {0, 0, 0};
+    for (int b = 0; b < kBlocks; ++b) {
+      sums[0] += library.blocks[t].red[b];
+      sums[1] += library.blocks[t].green[b];
+      sums[2] += library.blocks[t].blue[b];
+    }
+    colours.At(t - 1, 0) = Pixel32{static_cast<uint8_t>(Round(sums[2] / static_cast<double>(kBlocks))),
+                                   static_cast<uint8_t>(Round(sums[1] / static_cast<double>(kBlocks))),
+                                   static_cast<uint8_t>(Round(sums[0] / static_cast<double>(kBlocks))), 255};
+  }
+  return colours;
+}
+
+void UpdateLibraryChart(Program& program) {
+  program.window.libraryChart = DrawColorChart(TileMeanColours(program.library), program.window.sourceChartSize);
 }
 
 Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileName, const ComputeOptions& options) {

@@ -92,6 +92,13 @@ Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFil
 // current and LibPanel names it again.
 Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, const ComputeOptions& options = {});
 
+// One pixel per tile (tile t at x = t − 1): the tile's mean colour, per channel the rounded mean of
+// its nine block means.
+Bitmap32 TileMeanColours(const TileLibrary& library);
+// window.libraryChart := the colour chart of the current library's tiles (after every change of
+// library).
+void UpdateLibraryChart(Program& program);
+
 // LoadLibraryList then LoadLibraryData, as every caller does; a failure is also shown in an error
 // message box (a cancel is not).
 Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileName,

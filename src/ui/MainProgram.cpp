@@ -166,7 +166,6 @@ bool FormCreate(Program& program) {
   ApplyWinView(program, program.lists.winView);
   ReadShadeGauges(program);
   if (!program.lists.currentLibraryFile.empty()) (void)LoadLibrary(program, program.lists.currentLibraryFile);
-  // TODO(library maintenance): the library's colour chart beside the source chart.
 
   // The first recent picture is the source (the built-in picture when there is none).
   if (!c.menu.FileOpenMenu.items.empty()) RecentFileChange(program, &c.menu.FileOpenMenu.Item(1));
@@ -436,7 +435,7 @@ void LibraryChange(Program& program, Control* sender) {
   lists.currentLibraryFile = lists.libraries[static_cast<size_t>(position - 1)];
   WriteMainValue(program, "Library", lists.currentLibraryFile);
   (void)LoadLibrary(program, lists.currentLibraryFile);
-  // TODO(library maintenance): the library's colour chart and the gray analysis.
+  // TODO(gray analysis): rerun it for the new library.
   program.job.mosaicComplete = false;
   program.job.candidatesValid = false;  // the recorded candidates name tiles of another library
   program.job.libraryReload = false;

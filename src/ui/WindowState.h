@@ -86,6 +86,7 @@ struct WindowState {
   CropViewState crop;
   Bitmap32 sourceChart;  // `ImgSrc32`: the source's cell colours on the Cb/Cr plane
   int sourceChartSize = 150;  // `ImgSrc32`'s width; the front end keeps it current
+  Bitmap32 libraryChart;      // `ImgLib32`: the library's tile colours, the same kind of chart
   Bitmap32 paintView;    // the paintbrush view's picture
 };
 

@@ -48,7 +48,7 @@ const std::set<std::string> kNotShownYet = {
     "Label4", "TabSheet3", "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn",
     "SubBox", "LibResizeBox", "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84",
     "LibResizeLbl", "NewLibBox", "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox",
-    "Label31", "Label32", "Label33", "LibMatchBox", "Label28", "Label29", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
+    "Label31", "Label32", "Label33", "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
     "GenuineBox", "ShadBoxPnt", "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt",
     "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",

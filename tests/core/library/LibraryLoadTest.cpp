@@ -17,6 +17,25 @@ namespace tessarik {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(TileMeanColoursTest, EachTileIsTheRoundedMeanOfItsNineBlocks) {
+  TileLibrary library;
+  library.SizeArrays(2);
+  library.blocks[1].red.fill(10);
+  library.blocks[1].red[4] = 15;  // 95 / 9 = 10.56 -> 11
+  library.blocks[1].green.fill(200);
+  library.blocks[1].blue.fill(0);
+  library.blocks[2].red.fill(128);
+  library.blocks[2].green.fill(128);
+  library.blocks[2].blue.fill(128);
+  library.blocks[2].blue[0] = 132;  // 1156 / 9 = 128.44 -> 128
+  const Bitmap32 colours = TileMeanColours(library);
+  ASSERT_EQ(colours.Width(), 2);
+  ASSERT_EQ(colours.Height(), 1);
+  EXPECT_EQ(colours.At(0, 0), (Pixel32{0, 200, 11, 255}));
+  EXPECT_EQ(colours.At(1, 0), (Pixel32{128, 128, 128, 255}));
+  EXPECT_TRUE(TileMeanColours(TileLibrary{}).Empty());
+}
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;

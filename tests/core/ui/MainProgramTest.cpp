@@ -287,6 +287,8 @@ TEST_F(MainProgramTest, LibraryItemMakesTheLibraryCurrent) {
   EXPECT_GT(P().library.TileCount, 0);
   EXPECT_FALSE(P().job.mosaicComplete);
   EXPECT_FALSE(P().job.candidatesValid);
+  // The library's colour chart is drawn anew.
+  EXPECT_EQ(P().window.libraryChart.Width(), P().window.sourceChartSize);
 }
 
 }  // namespace
