@@ -22,6 +22,7 @@
 
 #include "ControlBinder.h"
 #include "GuiFixture.h"
+#include "CropView.h"
 #include "ResultViewer.h"
 #include "SourceThumbnail.h"
 #include "ProgressDialog.h"
@@ -573,6 +574,43 @@ class MainWindowTest : public QObject {
     QCOMPARE(picture.size(), QSize(P().job.resultView.Width(), P().job.resultView.Height()));
     QVERIFY(!QFile::exists(folder.filePath("harbour.bmp")));
     QVERIFY(watcher_->seen.empty());
+  }
+  void viewMenuHidesAndShowsAnOptionTab() {
+    auto* masks = qobject_cast<QAction*>(W().Binder().Bound("Masks1"));
+    QVERIFY(masks != nullptr && masks->isChecked());
+    auto* page = qobject_cast<QWidget*>(W().Binder().Bound("TabMasks"));
+    const int index = W().OptionTabs()->indexOf(page);
+    QVERIFY(W().OptionTabs()->isTabVisible(index));
+    P().controls.wizard.WizBox.checked = false;  // no note about the wizard
+    masks->trigger();
+    QVERIFY(!W().OptionTabs()->isTabVisible(index));
+    QVERIFY(!masks->isChecked());
+    masks->trigger();
+    QVERIFY(W().OptionTabs()->isTabVisible(index));
+    QVERIFY(masks->isChecked());
+  }
+
+  void draggingOnTheCropViewChoosesThePartOfThePicture() {
+    CropView* crop = W().CropArea();
+    const QRect picture = crop->PictureRect();
+    QVERIFY(!picture.isEmpty());
+    const QPoint from = picture.topLeft() + QPoint(picture.width() / 4, picture.height() / 4);
+    const QPoint to = picture.topLeft() + QPoint(picture.width() * 3 / 4, picture.height() * 3 / 4);
+    QTest::mousePress(crop, Qt::LeftButton, {}, from);
+    QTest::mouseMove(crop, (from + to) / 2);
+    QTest::mouseMove(crop, to);
+    QVERIFY(Shown<QLabel>("PosPanel")->text().contains("x"));
+    QTest::mouseRelease(crop, Qt::LeftButton, {}, to);
+    // About the middle half of the source is the working source now.
+    const CropRectangle& chosen = P().source.crop;
+    QVERIFY2(qAbs(chosen.Width() - 400) <= 8 && qAbs(chosen.Height() - P().source.picture.Height() / 2) <= 8,
+             qPrintable(QString("%1 x %2").arg(chosen.Width()).arg(chosen.Height())));
+    QCOMPARE(P().job.workingSource.Width(), chosen.Width());
+    // The thumbnail's frame layer is red on the crop's edge.
+    QCOMPARE(P().window.thumbnail.overlayLayer.At(chosen.left, chosen.top), (Pixel32{0, 0, 255, 255}));
+    // A click without a drag takes the whole picture again.
+    QTest::mouseClick(crop, Qt::LeftButton, {}, from);
+    QCOMPARE(P().source.crop.Width(), P().source.picture.Width());
   }
 };
 
