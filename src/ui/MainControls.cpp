@@ -5,6 +5,7 @@ namespace tessarik {
 MainControls::MainControls() {
   MakeRadioGroup({&masks.QuartBox, &masks.HalfBox});
   MakeRadioGroup({&pattern.Radio1, &pattern.Radio2, &pattern.Radio3, &pattern.Radio4});
+  MakeRadioGroup({&window.MultiAlphaBox, &window.Multi32Box});
   special.ThresholdBar.enabled = false;  // follows SourceBox
   masks.MultiChk.enabled = false;        // needs two or more masks
   processing.ContrastBar2.enabled = false;
@@ -76,7 +77,8 @@ std::vector<Control*> MainControls::All() {
       &window.ZoomBar, &window.ZoomLbl, &window.ZoomBtn1, &window.ZoomBtn2, &window.InsPanel,
       &window.BackShape, &window.GridShape, &window.Button3, &window.Savepaintbrush1, &window.DefaultPanel,
       &window.SavePathLbl, &window.LibPathLbl, &window.NewSourceLbl, &window.StonePathLbl,
-      &window.DefaultCancelBtn, &window.TransShow, &window.Label30,
+      &window.DefaultCancelBtn, &window.TransShow, &window.Label30, &window.MultiMaskBtn, &window.MultiPanel,
+      &window.MultiOKBtn, &window.MultiCancelBtn, &window.MultiAlphaBox, &window.Multi32Box,
   };
 }
 

@@ -348,6 +348,13 @@ struct WindowControls {
   CheckBox TransShow{"TransShow", " Show pattern"};
   Label Label30{"Label30", "Source mask"};
   MenuList SkinMenu{"Skin"};  // Tools > Skin: the twelve skins
+  // The multi-mask window.
+  Button MultiMaskBtn{"MultiMaskBtn", "Masks..."};
+  Panel MultiPanel{"MultiPanel", "Multiple masks"};
+  Button MultiOKBtn{"MultiOKBtn", "OK"};
+  Button MultiCancelBtn{"MultiCancelBtn", "Cancel"};
+  RadioButton MultiAlphaBox{"MultiAlphaBox", " Alpha"};
+  RadioButton Multi32Box{"Multi32Box", " 32 Bit", true};
 };
 
 struct MainControls {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "imaging/Bitmap32.h"
 
@@ -59,6 +60,25 @@ struct CropViewState {
   Color background = kWhite;
 };
 
+// The post-process view `PostImgView`: the result reduced to fit the view (base), the colorize
+// layer and the blend layer above it, each with its opacity (0..255), centred in the view.
+struct PostProcessViewState {
+  int clientWidth = 0, clientHeight = 0;
+  ViewRect fitted;  // where the layers are drawn
+  Bitmap32 base, colorize, blend;
+  int colorizeOpacity = 0, blendOpacity = 0;
+};
+
+// The multi-mask window: the offered files (left list), the set being edited (right list) and the
+// set the renderer uses, all full paths; overlays (" 32 Bit") or masks (" Alpha").
+struct MultiMaskState {
+  bool overlays = true;
+  std::vector<std::string> left;
+  std::vector<std::string> right;
+  std::vector<std::string> maskSet;
+  int nextIndex = 0;  // during a run: the set entry the next filled cell uses
+};
+
 // The windows that show a panel of a hidden tab.
 enum class PanelWindow { Library, Defaults, MultiMask, Macro, BlackAndWhite };
 inline constexpr int kPanelWindowCount = 5;
@@ -88,6 +108,9 @@ struct WindowState {
   int sourceChartSize = 150;  // `ImgSrc32`'s width; the front end keeps it current
   Bitmap32 libraryChart;      // `ImgLib32`: the library's tile colours, the same kind of chart
   Bitmap32 paintView;    // the paintbrush view's picture
+  Bitmap32 maskPreview;  // `MaskImage`: the current mask or overlay as loaded, transparent parts white
+  PostProcessViewState post;
+  MultiMaskState multiMask;
 };
 
 }  // namespace tessarik

@@ -54,7 +54,8 @@ const std::set<std::string> kNotShownYet = {
     "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
     "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox", "Changeall1", "Changeselected1", "TransShow",
-    "Label30", "DefaultPanel",
+    "Label30", "DefaultPanel", "MultiMaskBtn", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
+    "Multi32Box",
     // menus and submenus
     "File1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",
     "Tools1", "Skin1", "Language1"};
