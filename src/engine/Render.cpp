@@ -25,6 +25,7 @@
 #include "engine/Matching.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
+#include "imaging/MultiMask.h"
 #include "imaging/PictureIO.h"
 #include "job/RunLog.h"
 #include "ui/Program.h"
@@ -385,8 +386,8 @@ class Renderer {
   }
 
   void PrepareTilePicture(int tile) {
-    // TODO(multi-mask): with MultiChk checked, switch to the next mask of the mask set first
-    // (MultiMaskChange with the next index, the first one after the last).
+    // With several masks the tiles take them in turn, the first again after the last.
+    if (c_.masks.MultiChk.checked) AdvanceMultiMask(p_);
     Bitmap32& picture = job_.tilePicture;
     if (c_.special.SingleBox.checked) {
       picture = ToBitmap32(job_.singleCell);

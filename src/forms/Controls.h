@@ -118,6 +118,7 @@ struct Panel final : Control {
   ControlKind Kind() const override { return ControlKind::Panel; }
   std::string caption;
   Color fontColor = kBlack;
+  int height = 0;  // pixels; 0: the designed height
 };
 
 struct TabSheet final : Control {

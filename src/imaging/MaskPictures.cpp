@@ -8,7 +8,9 @@
 
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
+#include "imaging/MultiMask.h"
 #include "imaging/PictureIO.h"
+#include "imaging/Textures.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -72,25 +74,65 @@ void SplitMaskPicture(Bitmap32 picture, bool overlay, int w, int h, bool highQua
   }
 }
 
+std::optional<Bitmap32> LoadMaskFile(const std::filesystem::path& file) {
+  Result<DecodedPicture> read = ReadPicture(file);
+  if (!read) return std::nullopt;
+  if (Lower(file.extension().string()) == ".png") FlattenOntoWhite(read->picture);
+  return std::move(read->picture);
+}
+
+Bitmap32 MaskPreviewOf(const Bitmap32& loaded) {
+  Bitmap32 preview = loaded;
+  Pixel32* p = preview.Data();
+  for (int64_t i = 0, n = preview.PixelCount(); i < n; ++i) p[i].a = 255;  // the colour is flattened already
+  return preview;
+}
+
 void MaskChange(Program& program) {
   JobState& job = program.job;
   const MasksTab& m = program.controls.masks;
   job.currentMask = m.MskCombo.itemIndex + 1;
+  program.window.multiMask.nextIndex = 0;
   // The flag depends on the colour options alone; it is kept current even when the mask file has
   // gone, so that flat colorizing never reads tile files.
   job.blankTile = BlankTileWanted(program);
 
   const std::filesystem::path file = CurrentMaskFile(program);
   if (file.empty()) return;
-  Result<DecodedPicture> read = ReadPicture(file);
-  if (!read) return;  // an unreadable file counts as a vanished one: the pictures stay
-  Bitmap32& picture = read->picture;
-  if (Lower(file.extension().string()) == ".png") FlattenOntoWhite(picture);
+  std::optional<Bitmap32> picture = LoadMaskFile(file);
+  if (!picture) return;  // an unreadable file counts as a vanished one: the pictures stay
   job.overlayFlag = file.filename().string().starts_with('o');
-  // TODO(main window): the preview MaskImage shows the loaded picture, transparent parts white.
+  program.window.maskPreview = MaskPreviewOf(*picture);
   const GridQuantities& g = program.settings.grid;
-  SplitMaskPicture(std::move(picture), job.overlayFlag, g.cellW, g.cellH, program.controls.quality.HighQBox.checked,
+  SplitMaskPicture(std::move(*picture), job.overlayFlag, g.cellW, g.cellH, program.controls.quality.HighQBox.checked,
                    job.maskPicture, job.overlayPicture);
+}
+
+void MaskGroupShow(Program& program, Control* /*sender*/) {
+  MasksTab& m = program.controls.masks;
+  if ((m.MaskBox.checked || m.OverBox.checked) && !m.MultiChk.checked) {
+    m.MasksGroup.height = kMasksGroupOpenHeight;
+    return;
+  }
+  m.MasksGroup.height = kMasksGroupClosedHeight;
+  m.RotMaskBox.checked = false;
+  m.ResMaskBox.checked = false;
+  m.AltBox.checked = false;
+}
+
+void RegisterMaskHandlers(Program& program) {
+  ControlRegistry& r = program.registry;
+  for (const char* name : {"OverBox", "MaskBox", "MultiChk"}) r.Bind(name, Event::Click, &MaskGroupShow);
+  for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
+  for (const char* name : {"MultiAlphaBox", "Multi32Box"}) r.Bind(name, Event::Click, &MultiTypeSelect);
+  r.Bind("TxtCombo", Event::Change, &TxtComboChange);
+  for (const char* name : {"TransBar3", "SizeBar3"}) r.Bind(name, Event::Change, &TxtBarChange);
+  r.Bind("TxtBox", Event::Click, &TxtBoxClick);
+
+  MasksTab& m = program.controls.masks;
+  m.MasksGroup.height = (m.MaskBox.checked || m.OverBox.checked) && !m.MultiChk.checked ? kMasksGroupOpenHeight
+                                                                                          : kMasksGroupClosedHeight;
+  EnableMultiChk(program);
 }
 
 }  // namespace tessarik

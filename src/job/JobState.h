@@ -52,6 +52,9 @@ struct JobState {
   bool overlayFlag = false;  // the current file is an overlay
   bool blankTile = false;    // flat colorizing: every tile becomes its cell colour, no file is read
 
+  // the current texture as read from the Textures folder (TxtComboChange)
+  Bitmap32 texturePicture;
+
   // rendering: the resized and rotated variants of the mask, overlay and shadow pictures (built
   // by a run when masks are resized or rotated), the placement sequence (1..cells) and the
   // source-mask grid (cols × rows grey), and how often a tile picture was prepared

@@ -5,6 +5,7 @@
 
 #include "persistence/Artwork.h"
 #include "persistence/SettingsStore.h"
+#include "persistence/StarterAssets.h"
 
 namespace tessarik {
 namespace fs = std::filesystem;
@@ -68,6 +69,21 @@ Result<InstallReport> Install(const Folders& folders) {
     Result<bool> created = EnsureFolder(*folder);
     if (!created) return created.error();
     if (*created) report.folders.push_back(*folder);
+  }
+
+  // Masks, overlays and textures to start with, unless the user has some of each already.
+  const auto writeStarters = [&](const std::vector<std::string>& files, const fs::path& folder) -> Status {
+    for (const std::string& file : files) {
+      if (Status written = WriteStarterFile(file, folder); !written) return written;
+      report.files.push_back(folder / file);
+    }
+    return Ok();
+  };
+  if (!FolderHoldsMask(folders.masks)) {
+    if (Status written = writeStarters(StarterMaskFiles(), folders.masks); !written) return written.error();
+  }
+  if (!FolderHoldsTexture(folders.textures)) {
+    if (Status written = writeStarters(StarterTextureFiles(), folders.textures); !written) return written.error();
   }
 
   SettingsStore store(folders.StoreFile());

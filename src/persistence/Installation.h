@@ -31,8 +31,10 @@ struct InstallReport {
 
 // Checks the program folder and its Languages folder, then creates the config and data folders,
 // the store file with the main key, the Files key and the default values (Language, Skin, Starts,
-// Feedback, maxmem, WinView) that are missing, and, while the recent pictures are empty, the sample
-// picture kSamplePictureName in the Sources folder as the first of them. A missing program folder,
+// Feedback, maxmem, WinView) that are missing, the starter masks and overlays into a Masks folder
+// that holds no mask and the starter textures into a Textures folder that holds no texture
+// (StarterAssets.h), and, while the recent pictures are empty, the sample picture
+// kSamplePictureName in the Sources folder as the first of them. A missing program folder,
 // or a folder or store that cannot be written, is an error naming the path and the reason.
 Result<InstallReport> Install(const Folders& folders);
 

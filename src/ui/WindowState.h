@@ -55,6 +55,7 @@ struct CropViewState {
   int patternOpacity = 255;
   bool patternVisible = false;
   Bitmap32 textureLayer;
+  int textureOpacity = 255;
   bool textureVisible = false;
   double idealZoom = 0;  // the zoom at which the whole source fits the view
   Color background = kWhite;

@@ -6,6 +6,7 @@
 
 #include "imaging/PictureIO.h"
 #include "persistence/SettingsStore.h"
+#include "persistence/StarterAssets.h"
 #include "support/TestSupport.h"
 
 namespace tessarik {
@@ -38,8 +39,13 @@ TEST(InstallationTest, FirstInstallCreatesStoreAndFolders) {
                                    folders.masks, folders.textures, folders.projects}));
   EXPECT_EQ(report->keys, (std::vector<std::string>{std::string(kMainKey), std::string(kFilesKey)}));
   EXPECT_EQ(report->values.size(), 7u);
-  EXPECT_EQ(report->files, std::vector<fs::path>{folders.sources / kSamplePictureName});
-  EXPECT_EQ(report->Lines().size(), 17u);
+  std::vector<fs::path> files;
+  for (const std::string& name : StarterMaskFiles()) files.push_back(folders.masks / name);
+  for (const std::string& name : StarterTextureFiles()) files.push_back(folders.textures / name);
+  files.push_back(folders.sources / kSamplePictureName);
+  EXPECT_EQ(report->files, files);
+  EXPECT_EQ(report->Lines().size(), 26u);
+  EXPECT_EQ(report->Lines()[16], "wrote file " + (folders.masks / "a_Circle.jpg").string());
   for (const fs::path& folder : report->folders) EXPECT_TRUE(fs::is_directory(folder)) << folder;
 
   EXPECT_EQ(ReadFileBytes(folders.StoreFile()),
@@ -83,11 +89,12 @@ TEST(InstallationTest, InstallingAgainKeepsTheUsersValues) {
   ASSERT_TRUE(store.OpenKey(kFilesKey));
   ASSERT_TRUE(store.WriteString("File_1", "/p/a.jpg").ok());
   store.CloseKey();
-  fs::remove(folders.masks);
+  fs::remove_all(folders.masks);
 
   Result<InstallReport> again = Install(folders);
   ASSERT_TRUE(again.ok()) << again.error().Describe();
   EXPECT_EQ(again->folders, std::vector<fs::path>{folders.masks});
+  EXPECT_EQ(again->files.size(), StarterMaskFiles().size());  // the textures were there
   EXPECT_TRUE(again->keys.empty());
   EXPECT_EQ(again->values, std::vector<std::string>{std::string(kMainKey) + "\\WinView"});
 
@@ -103,6 +110,38 @@ TEST(InstallationTest, InstallingAgainKeepsTheUsersValues) {
   ASSERT_TRUE(third.ok());
   EXPECT_TRUE(third->NothingCreated());
   EXPECT_EQ(ReadFileBytes(folders.StoreFile()), before);
+}
+
+TEST(InstallationTest, StarterPicturesOnlyWhereTheUserHasNone) {
+  // A folder counts as holding masks only for names the mask list takes; any ".jpg" is a texture.
+  struct Case {
+    const char* name;
+    const char* maskFile;     // put into Masks before installing, or nullptr
+    const char* textureFile;  // put into Textures before installing, or nullptr
+    bool masksWritten, texturesWritten;
+  };
+  const Case cases[] = {
+      {"empty folders", nullptr, nullptr, true, true},
+      {"a user's mask and texture", "b_Star.JPG", "Wood.jpg", false, false},
+      {"names the lists do not take", "Star.jpg", "Wood.png", true, true},
+      {"an overlay of its own", "O32_Ring.bmp", nullptr, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    const Folders folders = TestFolders(root);
+    fs::create_directories(folders.masks);
+    fs::create_directories(folders.textures);
+    if (c.maskFile != nullptr) WriteFileBytes(folders.masks / c.maskFile, "x");
+    if (c.textureFile != nullptr) WriteFileBytes(folders.textures / c.textureFile, "x");
+    Result<InstallReport> report = Install(folders);
+    ASSERT_TRUE(report.ok()) << report.error().Describe();
+    EXPECT_EQ(fs::exists(folders.masks / "o32_Frame.png"), c.masksWritten);
+    EXPECT_EQ(fs::exists(folders.textures / "t_Paper.jpg"), c.texturesWritten);
+    const size_t expected = (c.masksWritten ? StarterMaskFiles().size() : 0) +
+                            (c.texturesWritten ? StarterTextureFiles().size() : 0) + 1;  // + the sample
+    EXPECT_EQ(report->files.size(), expected);
+  }
 }
 
 TEST(InstallationTest, MissingProgramFilesStopBeforeAnythingIsCreated) {

@@ -66,6 +66,12 @@ TEST_F(SelfTestTest, TenRoundsWriteTheSendersPicture) {
 
 TEST_F(SelfTestTest, OptionsGetRandomValuesInsideTheirRules) {
   // Three masks and three textures, so that "except the last" means something.
+  for (const std::filesystem::path& folder : {folders.masks, folders.textures}) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  ASSERT_TRUE(WriteJpeg(folders.masks / "a_Circle.jpg", Bitmap32(8, 8, Pixel32{0, 0, 0, 255}), 90, 96).ok());
+  ASSERT_TRUE(WriteJpeg(folders.textures / "t_Canvas.jpg", Bitmap32(8, 8, Pixel32{0, 0, 0, 255}), 90, 96).ok());
   for (const char* name : {"a_One.jpg", "a_Two.jpg"}) {
     ASSERT_TRUE(WriteJpeg(folders.masks / name, Bitmap32(8, 8, Pixel32{0, 0, 0, 255}), 90, 96).ok());
   }
