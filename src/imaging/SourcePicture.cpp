@@ -5,11 +5,13 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
+#include "imaging/Adjust.h"
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/Processing.h"
 #include "persistence/Artwork.h"
 #include "ui/Program.h"
 
@@ -153,8 +155,9 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
 
   UpdateSourceData(program);  // the sizes, the cell colours and the source colour chart
   // TODO(macro mosaics): refresh the macro estimates.
-  // TODO(pre-processing): reset the pre-processing controls and the adjusted source.
-  CropSelection(program);
+  // The kept unadjusted crop view picture belongs to the previous source.
+  window.crop.unadjusted = Bitmap32();
+  ResetPrep(program, nullptr);  // the bars to 0 and the whole picture as the crop
   // TODO(paintbrush): reset the paintbrush.
   // TODO(textures): redraw the texture preview.
   // TODO(gray analysis): rerun the gray analysis.
@@ -264,9 +267,16 @@ void LoadSourceMask(Program& program, Control* /*sender*/) {
 }
 
 void UpdateSourceChart(Program& program) {
-  // TODO(pre-processing): adjust the cell colours with BrightBar, ContrastBar and SatBar when any
-  // of them is not 0.
-  program.window.sourceChart = DrawColorChart(program.job.lowRes, program.window.sourceChartSize);
+  // The cell colours of the working source as it is now (after a run the low-resolution copy is
+  // that of the trimmed, adjusted run), with the pre-processing bars applied.
+  const GridQuantities& g = program.settings.grid;
+  const Bitmap32& source = program.job.workingSource;
+  Bitmap32 cells = source.Empty() || g.cols <= 0 || g.rows <= 0
+                       ? program.job.lowRes
+                       : Resized(source, g.cols, g.rows, Resampler::Triangle);
+  const ProcessingControls& pr = program.controls.processing;
+  AdjustBrightnessContrastSaturation(cells, pr.BrightBar.position, pr.ContrastBar.position, pr.SatBar.position);
+  program.window.sourceChart = DrawColorChart(cells, program.window.sourceChartSize);
 }
 
 Bitmap32 MakeDefaultSourcePicture() {

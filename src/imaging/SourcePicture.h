@@ -42,6 +42,7 @@ struct SourceState {
   bool hasTransparency = false;
   Bitmap32 sourceMask;    // grey; the mask that keeps cells free of tiles (SourceBox); empty until loaded
   CropRectangle crop;
+  CropRectangle lastRunCrop;  // the crop the last mosaic run was made from (empty before one)
   float cropWidthFraction = 1.0f;   // fw
   float cropHeightFraction = 1.0f;  // fh
 };

@@ -14,6 +14,7 @@
 #include "imaging/MaskPictures.h"
 #include "imaging/PictureIO.h"
 #include "job/MosaicSettings.h"
+#include "job/Processing.h"
 #include "job/RunLog.h"
 #include "library/LibraryMgt.h"
 #include "ui/Program.h"
@@ -251,7 +252,7 @@ void BuildMosaic(Program& program) {
   CreateSingleCell(program);
   MatchCropWithCellSize(program);
   MakeSourceAlphaPicture(program);
-  // TODO(pre-processing): adjust the working source.
+  PreProcess(program);
   if (c.special.MosaCkBox.checked) CreateMosatiles(program);
   ComputeCellColours(program);
   // TODO(main window): fit the result view's zoom bar to the new result size.
@@ -267,10 +268,10 @@ void BuildMosaic(Program& program) {
   if (job.allocationFailure) {
     AllocationError(program);
   } else {
-    // TODO(blending): with BlendBox, blend the result with the source by the blend weight.
-    // TODO(textures): with TxtBox, lay the current texture over the result.
+    if (c.color.BlendBox.checked) BlendWithSource(program);
+    // texture overlay: ApplyTextureOverlay(program);
     job.resultView = job.result;
-    // TODO(post-processing): build the post-processing preview layers (PostProcess).
+    PostProcess(program);
     if (c.processing.CBLoRes.checked) SaveLowResolutionCopy(program);
   }
 
@@ -287,7 +288,7 @@ void BuildMosaic(Program& program) {
   c.processing.ApplyPostBtn.enabled = true;
   if (job.running && !job.allocationFailure) job.mosaicComplete = true;
   CreateEditPosImage(program);
-  // TODO(post-processing): refresh the post-processing preview.
+  PostProcessChange(program, nullptr);
   RestoreOriginalValues(program);
   job.busy = false;
 }

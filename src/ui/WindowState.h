@@ -49,6 +49,9 @@ struct SourceThumbnailState {
 struct CropViewState {
   int clientWidth = 0, clientHeight = 0;
   Bitmap32 picture;  // the source fitted into the view (opaque)
+  // The picture as fitted, before the brightness, contrast and saturation preview adjusted it, so
+  // that moving those bars again starts from it rather than from an adjusted picture.
+  Bitmap32 unadjusted;
   bool hasSelection = false;
   ViewRect selection;
   Bitmap32 patternLayer;
@@ -67,6 +70,7 @@ struct PostProcessViewState {
   int clientWidth = 0, clientHeight = 0;
   ViewRect fitted;  // where the layers are drawn
   Bitmap32 base, colorize, blend;
+  Bitmap32 fittedResult;  // the base as made from the result, before ContrastBar2's contrast
   int colorizeOpacity = 0, blendOpacity = 0;
 };
 

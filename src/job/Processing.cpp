@@ -1,0 +1,336 @@
+#include "job/Processing.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "core/Arith.h"
+#include "core/Format.h"
+#include "dialogs/ProgressWindow.h"
+#include "imaging/Adjust.h"
+#include "imaging/Functions32.h"
+#include "imaging/SourcePicture.h"
+#include "job/BuildPipeline.h"
+#include "job/MosaicSettings.h"
+#include "ui/Program.h"
+
+namespace tessarik {
+
+namespace {
+
+enum : int { kTxtBlendDone = 238, kTxtBlending = 241 };
+
+constexpr int kBlendBlurRadius = 2;
+
+// The post-process view's client size, or the default while the front end has not reported one.
+void PostViewSize(const PostProcessViewState& post, int& w, int& h) {
+  const bool known = post.clientWidth > 0 && post.clientHeight > 0;
+  w = known ? post.clientWidth : kDefaultPostViewWidth;
+  h = known ? post.clientHeight : kDefaultPostViewHeight;
+}
+
+void FitPostView(Program& program) {
+  PostProcessViewState& post = program.window.post;
+  const Bitmap32& source = program.job.workingSource;
+  int w = 0, h = 0;
+  PostViewSize(post, w, h);
+  post.fitted = source.Empty() ? ViewRect{} : FittedRect(w, h, source.Width(), source.Height());
+}
+
+void MakeOpaque(Bitmap32& picture) {
+  Pixel32* p = picture.Data();
+  for (int64_t i = 0, n = picture.PixelCount(); i < n; ++i) p[i].a = 255;
+}
+
+// The w × h region at (x0, y0) of `picture` (clipped to it) reduced or enlarged to dw × dh: each
+// target pixel is the rounded mean of the source pixels it covers, at least one. Reads the region
+// in place, so no copy of a large mosaic area is made.
+Bitmap32 ScaledRegion(const Bitmap32& picture, int x0, int y0, int w, int h, int dw, int dh) {
+  x0 = std::clamp(x0, 0, picture.Width());
+  y0 = std::clamp(y0, 0, picture.Height());
+  w = std::min(w, picture.Width() - x0);
+  h = std::min(h, picture.Height() - y0);
+  if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return {};
+  auto spans = [](int size, int target) {
+    std::vector<int> start(static_cast<size_t>(target) + 1);
+    for (int i = 0; i <= target; ++i) start[i] = static_cast<int>(int64_t{i} * size / target);
+    return start;
+  };
+  const std::vector<int> xs = spans(w, dw), ys = spans(h, dh);
+  Bitmap32 out(dw, dh);
+  std::vector<uint32_t> sums(static_cast<size_t>(dw) * 4);
+  for (int ty = 0; ty < dh; ++ty) {
+    const int yBegin = ys[ty], yEnd = std::max(ys[ty + 1], yBegin + 1);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int y = yBegin; y < yEnd; ++y) {
+      const Pixel32* row = picture.Row(y0 + y) + x0;
+      for (int tx = 0; tx < dw; ++tx) {
+        const int xBegin = xs[tx], xEnd = std::max(xs[tx + 1], xBegin + 1);
+        uint32_t* s = &sums[static_cast<size_t>(tx) * 4];
+        for (int x = xBegin; x < xEnd; ++x) {
+          s[0] += row[x].b;
+          s[1] += row[x].g;
+          s[2] += row[x].r;
+          s[3] += row[x].a;
+        }
+      }
+    }
+    Pixel32* dst = out.Row(ty);
+    for (int tx = 0; tx < dw; ++tx) {
+      const uint32_t n = static_cast<uint32_t>(std::max(xs[tx + 1], xs[tx] + 1) - xs[tx]) *
+                         static_cast<uint32_t>(yEnd - yBegin);
+      const uint32_t* s = &sums[static_cast<size_t>(tx) * 4];
+      dst[tx] = Pixel32{static_cast<uint8_t>((s[0] + n / 2) / n), static_cast<uint8_t>((s[1] + n / 2) / n),
+                        static_cast<uint8_t>((s[2] + n / 2) / n), static_cast<uint8_t>((s[3] + n / 2) / n)};
+    }
+  }
+  return out;
+}
+
+// The blend of one row: (a × over + (255 − a) × under) / 255 per colour channel, rounded; the
+// result's alpha stays.
+void BlendRow(Pixel32* under, const Pixel32* over, int count, int a) {
+  const int keep = 255 - a;
+  for (int x = 0; x < count; ++x) {
+    under[x].b = static_cast<uint8_t>((a * over[x].b + keep * under[x].b + 127) / 255);
+    under[x].g = static_cast<uint8_t>((a * over[x].g + keep * under[x].g + 127) / 255);
+    under[x].r = static_cast<uint8_t>((a * over[x].r + keep * under[x].r + 127) / 255);
+  }
+}
+
+int PostOpacity(int position) { return Round(12.75 * position); }
+
+}  // namespace
+
+ViewRect FittedRect(int viewW, int viewH, int pictureW, int pictureH) {
+  if (viewW <= 0 || viewH <= 0 || pictureW <= 0 || pictureH <= 0) return {};
+  const float q = static_cast<float>(pictureW) / static_cast<float>(pictureH);
+  int w = 0, h = 0;
+  if (static_cast<float>(viewW) / static_cast<float>(viewH) >= q) {
+    w = Round(static_cast<double>(q) * viewH);
+    h = viewH;
+  } else {
+    w = viewW;
+    h = Round(static_cast<double>(viewW) * pictureH / pictureW);
+  }
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  return ViewRect{(viewW - w) / 2, (viewH - h) / 2, w, h};
+}
+
+void PreProcessChange(Program& program, Control* /*sender*/) {
+  ProcessingControls& pr = program.controls.processing;
+  pr.BrightLbl.caption = Format("%d", pr.BrightBar.position);
+  pr.ContrastLbl.caption = Format("%d", pr.ContrastBar.position);
+  pr.SatLbl.caption = Format("%d", pr.SatBar.position);
+
+  CropViewState& view = program.window.crop;
+  if (view.picture.Empty()) return;
+  // A crop view picture of another size than the kept copy was made again from the source (the
+  // view was resized): it is the new unadjusted picture.
+  if (view.unadjusted.Width() != view.picture.Width() || view.unadjusted.Height() != view.picture.Height()) {
+    view.unadjusted = view.picture;
+  }
+  view.picture = view.unadjusted;
+  MakeOpaque(view.picture);
+  AdjustBrightnessContrastSaturation(view.picture, pr.BrightBar.position, pr.ContrastBar.position,
+                                     pr.SatBar.position);
+}
+
+void PreProcessMouseUp(Program& program, Control* /*sender*/) { UpdateSourceChart(program); }
+
+void ResetPrep(Program& program, Control* /*sender*/) {
+  ProcessingControls& pr = program.controls.processing;
+  pr.BrightBar.SetPosition(0);
+  pr.ContrastBar.SetPosition(0);
+  pr.SatBar.SetPosition(0);
+  PreProcessChange(program, nullptr);
+  CropViewState& view = program.window.crop;
+  view.hasSelection = false;
+  view.selection = ViewRect{};
+  CropSelection(program);
+  UpdateSourceChart(program);
+}
+
+void PreProcess(Program& program) {
+  ProcessingControls& pr = program.controls.processing;
+  Bitmap32& source = program.job.workingSource;
+  const int brightness = pr.BrightBar.position, contrast = pr.ContrastBar.position,
+            saturation = pr.SatBar.position;
+  if (brightness != 0 || contrast != 0 || saturation != 0) {
+    AdjustBrightnessContrastSaturation(source, brightness, contrast, saturation);
+  }
+
+  // The blend layer shows the working source as the blend after rendering would lay it over.
+  PostProcessViewState& post = program.window.post;
+  FitPostView(program);
+  if (!post.fitted.Empty()) {
+    post.blend = Resized(source, post.fitted.width, post.fitted.height, Resampler::Triangle);
+    MakeOpaque(post.blend);
+  } else {
+    post.blend = Bitmap32();
+  }
+
+  // The variety cannot usefully exceed half the library.
+  ScrollBar& dist = program.controls.quality.DistBar;
+  const int most = Round((program.library.TileCount - 1) / 2.0);
+  if (dist.position > most) {
+    dist.SetPosition(most);
+    program.settings.grid.variety = dist.position;
+  }
+
+  program.source.lastRunCrop = program.source.crop;
+}
+
+void BlendWithSource(Program& program) {
+  JobState& job = program.job;
+  const MainControls& c = program.controls;
+  const GridQuantities& g = program.settings.grid;
+  Bitmap32& result = job.result;
+  try {
+    // The blurred copy and the copy at the mosaic's size live at the same time.
+    const int64_t needed =
+        (job.workingSource.PixelCount() + int64_t{g.mosW} * g.mosH) * int64_t{sizeof(Pixel32)};
+    const int64_t available = program.host.Memory().availableBytes;
+    if (available > 0 && needed > available) throw std::bad_alloc();
+
+    Bitmap32 copy = job.workingSource;
+    if (c.color.BlurBox.checked) Blur(copy, kBlendBlurRadius);
+    Resize(copy, g.mosW, g.mosH, ResizeFilter(c.quality.HighQBox.checked));
+
+    ProgressSetStepText(program, program.Txt(kTxtBlending) + "...");
+    const int alpha = 255 - g.blendWeight;
+    const int offset = 2 * g.margin + g.jitter;
+    const int height = copy.Height();
+    const int gaugeStep = std::max(1, height / 50);
+    ProgressSetMaximum(program, height);
+    // Only the part of the copy that falls on the result is laid over it.
+    const int xBegin = std::max(0, -offset), xEnd = std::min(copy.Width(), result.Width() - offset);
+    for (int y = 0; y < height; ++y) {
+      const int ry = y + offset;
+      if (ry >= 0 && ry < result.Height() && xEnd > xBegin && alpha > 0) {
+        BlendRow(result.Row(ry) + offset + xBegin, copy.Row(y) + xBegin, xEnd - xBegin, alpha);
+      }
+      if (y % gaugeStep == 0) ProgressSetPosition(program, y);
+      program.host.ProcessMessages();
+    }
+    ProgressSetStepText(program, program.Txt(kTxtBlendDone) + "...");
+  } catch (const std::bad_alloc&) {
+    AllocationError(program);
+    return;
+  }
+  if (c.special.SingleBox.checked) Contrast(result, c.processing.ContrastBar2.position);
+}
+
+void PostProcess(Program& program) {
+  const JobState& job = program.job;
+  const GridQuantities& g = program.settings.grid;
+  PostProcessViewState& post = program.window.post;
+  FitPostView(program);
+  const int offset = 2 * g.margin + g.jitter;
+  post.fittedResult = post.fitted.Empty() ? Bitmap32()
+                                          : ScaledRegion(job.resultView, offset, offset, g.mosW, g.mosH,
+                                                         post.fitted.width, post.fitted.height);
+  MakeOpaque(post.fittedResult);
+  post.base = post.fittedResult;
+  CreateColzLayer(program);
+}
+
+void CreateColzLayer(Program& program) {
+  PostProcessViewState& post = program.window.post;
+  const Bitmap32& cells = program.job.lowRes;
+  post.colorize = post.base;
+  Bitmap32& layer = post.colorize;
+  if (layer.Empty() || cells.Empty()) return;
+  const int w = layer.Width(), h = layer.Height();
+  const int cols = cells.Width(), rows = cells.Height();
+
+  // Each cell's hue and saturation once; the nearest-pixel stretch picks a cell per pixel.
+  std::vector<Hsl> cellHsl(static_cast<size_t>(cols) * rows);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < cols; ++x) {
+      const Pixel32 p = cells.At(x, y);
+      cellHsl[static_cast<size_t>(y) * cols + x] = RgbToHsl(p.r, p.g, p.b);
+    }
+  }
+  auto nearest = [](int i, int target, int size) {
+    return std::min(size - 1, static_cast<int>((2 * int64_t{i} + 1) * size / (2 * int64_t{target})));
+  };
+  std::vector<int> column(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) column[x] = nearest(x, w, cols);
+  for (int y = 0; y < h; ++y) {
+    const Hsl* cellRow = &cellHsl[static_cast<size_t>(nearest(y, h, rows)) * cols];
+    Pixel32* row = layer.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const Pixel32 p = row[x];
+      const float lightness = (std::max({p.r, p.g, p.b}) + std::min({p.r, p.g, p.b})) / 510.0f;
+      const Hsl& cell = cellRow[column[x]];
+      row[x] = HslToPixel(Hsl{cell.h, cell.s, lightness});
+    }
+  }
+}
+
+void PostProcessChange(Program& program, Control* sender) {
+  ProcessingControls& pr = program.controls.processing;
+  pr.BlendLbl2.caption = Format("%d", 5 * pr.BlendBar2.position);
+  pr.ColzLbl2.caption = Format("%d", 5 * pr.ColzBar2.position);
+  pr.ContrastLbl2.caption = Format("%d", pr.ContrastBar2.position);
+  program.host.ProcessMessages();
+
+  PostProcessViewState& post = program.window.post;
+  post.colorizeOpacity = PostOpacity(pr.ColzBar2.position);
+  post.blendOpacity = PostOpacity(pr.BlendBar2.position);
+  if (sender == &pr.ContrastBar2) {
+    post.base = post.fittedResult;
+    Contrast(post.base, pr.ContrastBar2.position);
+  }
+}
+
+void ApplyPostProcessing(Program& program, Control* sender) {
+  MainControls& c = program.controls;
+  ColorTab& color = c.color;
+  SourceState& source = program.source;
+  const bool colorize = color.ColBox.checked, blend = color.BlendBox.checked;
+  color.ColzBar.SetPosition(c.processing.ColzBar2.position);
+  color.BlendBar.SetPosition(c.processing.BlendBar2.position);
+  QualityBarChange(program, &color.ColzBar);
+  color.ColBox.checked = true;
+  color.BlendBox.checked = true;
+
+  // The crop chosen since the last run is not applied: the mosaic is made again from the same
+  // part of the source, and the crop view keeps its selection.
+  const CropRectangle used = source.lastRunCrop;
+  const CropRectangle& now = source.crop;
+  const bool otherCrop = used.Width() > 0 && used.Height() > 0 &&
+                         (used.left != now.left || used.top != now.top || used.right != now.right ||
+                          used.bottom != now.bottom);
+  if (otherCrop) {
+    program.job.workingSource = CropRect(source.picture, used.left, used.top, used.Width(), used.Height());
+  }
+
+  CreateMosaic(program, sender);
+  if (otherCrop) source.lastRunCrop = used;
+  color.ColBox.checked = colorize;
+  color.BlendBox.checked = blend;
+  program.activeWorkPage = "TabResult";
+}
+
+void ResetPost(Program& program, Control* /*sender*/) {
+  ProcessingControls& pr = program.controls.processing;
+  pr.ColzBar2.SetPosition(0);
+  pr.BlendBar2.SetPosition(0);
+  pr.ContrastBar2.SetPosition(0);
+  // As a move of ContrastBar2, so that the base loses its contrast too.
+  PostProcessChange(program, &pr.ContrastBar2);
+}
+
+void RegisterProcessingHandlers(Program& program) {
+  ControlRegistry& r = program.registry;
+  for (const char* name : {"BrightBar", "ContrastBar", "SatBar"}) r.Bind(name, Event::Change, &PreProcessChange);
+  r.Bind("ResetPreBtn", Event::Click, &ResetPrep);
+  for (const char* name : {"ColzBar2", "BlendBar2", "ContrastBar2"}) r.Bind(name, Event::Change, &PostProcessChange);
+  r.Bind("ApplyPostBtn", Event::Click, &ApplyPostProcessing);
+  r.Bind("Button5", Event::Click, &ResetPost);
+}
+
+}  // namespace tessarik
