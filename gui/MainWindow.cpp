@@ -420,20 +420,24 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   cropView_->setObjectName("ImgEnCrop");
   cropView_->setToolTip(tr("Drag a rectangle to use only that part of the picture; click to use all of it."));
   connect(cropView_, &CropView::Resized, this, [this] {
-    CropViewState& crop = program_.window.crop;
-    const int oldWidth = crop.picture.Width();
-    MakeCropViewPicture(program_);
-    // A selection keeps covering the same part of the picture at the new size.
-    if (crop.hasSelection && oldWidth > 0 && crop.picture.Width() > 0) {
-      const double k = static_cast<double>(crop.picture.Width()) / oldWidth;
-      crop.selection = {static_cast<int>(crop.selection.left * k), static_cast<int>(crop.selection.top * k),
-                        static_cast<int>(crop.selection.width * k), static_cast<int>(crop.selection.height * k)};
-    }
-    SetZoomBar(program_);
+    Guarded([this] {
+      CropViewState& crop = program_.window.crop;
+      const int oldWidth = crop.picture.Width();
+      MakeCropViewPicture(program_);
+      // A selection keeps covering the same part of the picture at the new size.
+      if (crop.hasSelection && oldWidth > 0 && crop.picture.Width() > 0) {
+        const double k = static_cast<double>(crop.picture.Width()) / oldWidth;
+        crop.selection = {static_cast<int>(crop.selection.left * k), static_cast<int>(crop.selection.top * k),
+                          static_cast<int>(crop.selection.width * k), static_cast<int>(crop.selection.height * k)};
+      }
+      StoreIdealCropZoom(program_);
+    });
     cropView_->Refresh();
   });
   auto cropMove = [this] {
-    ImgEnCropMouseMove(program_);
+    // The crop changes the working source: not while a run uses it.
+    if (program_.job.busy) return;
+    Guarded([this] { ImgEnCropMouseMove(program_); });
     binder_->Refresh(ControlKind::Panel);
     binder_->Refresh(ControlKind::Label);
     thumbnail_->Refresh();
@@ -557,13 +561,19 @@ QDialog* MainWindow::PanelWindow(const std::string& panel) const {
   return found == panelWindows_.end() ? nullptr : found->second.data();
 }
 
-void MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+bool MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
   auto panel = panels_.find(request.panel);
-  if (panel == panels_.end()) return;
+  if (panel == panels_.end()) return false;
   QWidget* content = panel->second;
   if (!open) {
     if (QDialog* window = PanelWindow(request.panel)) window->close();
-    return;
+    return false;
+  }
+  // A panel lives in one window at a time.
+  if (QDialog* shown = PanelWindow(request.panel)) {
+    shown->raise();
+    shown->activateWindow();
+    return true;
   }
   auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -587,15 +597,31 @@ void MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
   });
   panelWindows_[request.panel] = window;
   window->show();
+  return true;
+}
+
+void MainWindow::RunStateChanged(bool running) {
+  // The progress window's stop button stays usable: it is a window of its own.
+  menuBar()->setEnabled(!running);
+  centralWidget()->setEnabled(!running);
+}
+
+template <typename Handler>
+void MainWindow::Guarded(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    // A handler that fails has already put the program back into a usable state; the user is told
+    // what went wrong.
+    program_.host.ShowMessage(failure.what(), MessageIcon::Error, MessageButtons::Ok);
+  }
 }
 
 template <typename Handler>
 void MainWindow::RunCommand(Handler handler, bool picturesChanged) {
-  try {
-    handler();
-  } catch (const std::exception& failure) {
-    program_.host.ShowMessage(failure.what(), MessageIcon::Error, MessageButtons::Ok);
-  }
+  // A run lets events through for its stop button; other commands wait for its end.
+  if (program_.job.busy) return;
+  Guarded(handler);
   SyncFromProgram(picturesChanged);
 }
 

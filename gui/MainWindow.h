@@ -72,7 +72,8 @@ class MainWindow : public QMainWindow, public HostView {
   void ResultChanged() override;
   void TimerIntervalChanged(int milliseconds) override;
   QWidget* DialogParent() override { return this; }
-  void ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  void RunStateChanged(bool running) override;
   void SkinChanged() override;
   void QuitRequested() override;
 
@@ -95,7 +96,11 @@ class MainWindow : public QMainWindow, public HostView {
   void BuildStatusBar();
   void BuildPanels();
   void AfterDispatch(Control* control);
-  // Runs a core handler as a user's command, reporting an exception, then refreshes the window.
+  // Runs core code, reporting an exception in a message box.
+  template <typename Handler>
+  void Guarded(Handler handler);
+  // Runs a core handler as a user's command (not during a run), reporting an exception, then
+  // refreshes the window.
   template <typename Handler>
   void RunCommand(Handler handler, bool picturesChanged);
   void ApplyViewColours();

@@ -97,8 +97,10 @@ void QtHost::ProcessMessages() {
 void QtHost::ShowProgress(const ProgressWindow& window) {
   if (!window.visible) {
     if (progress_) progress_->hide();
+    if (view_) view_->RunStateChanged(false);
     return;
   }
+  if (view_ && !(progress_ && progress_->isVisible())) view_->RunStateChanged(true);
   assert(program_ != nullptr && "QtHost::Attach must be called before a long operation runs");
   if (!progress_) progress_ = new ProgressDialog(*program_, view_ ? view_->DialogParent() : nullptr);
   progress_->ShowModel(window);
@@ -187,8 +189,8 @@ std::optional<Color> QtHost::ChooseColor(Color initial) {
   return MakeColor(chosen.red(), chosen.green(), chosen.blue());
 }
 
-void QtHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
-  if (view_) view_->ShowPanelWindow(request, open);
+bool QtHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+  return view_ != nullptr && view_->ShowPanelWindow(request, open);
 }
 
 void QtHost::ApplySkin(int skin) {

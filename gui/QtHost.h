@@ -38,7 +38,9 @@ class HostView {
   // The window that message boxes and the progress window belong to.
   virtual QWidget* DialogParent() = 0;
   // Shows a panel of a hidden tab in a window of its own, or puts it back.
-  virtual void ShowPanelWindow(const PanelWindowRequest& request, bool open) = 0;
+  virtual bool ShowPanelWindow(const PanelWindowRequest& request, bool open) = 0;
+  // A long operation began (true) or ended: the window takes no commands meanwhile.
+  virtual void RunStateChanged(bool running) = 0;
   // The skin changed: the window takes its designed size again and its views the new colours.
   virtual void SkinChanged() = 0;
   // The program ends: the window closes.
@@ -70,7 +72,7 @@ class QtHost : public Host {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;
   std::optional<Color> ChooseColor(Color initial) override;
-  void ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
   void ApplySkin(int skin) override;
   bool OpenWithDesktop(const std::string& path) override;
   void Quit() override;

@@ -96,10 +96,12 @@ class Host {
   // A picture in the result view changed and should be repainted.
   virtual void RepaintResult() {}
 
-  // Shows a panel of a hidden tab in a window of its own, or puts it back (`open` false).
-  virtual void ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+  // Shows a panel of a hidden tab in a window of its own, or puts it back (`open` false). Returns
+  // whether the panel is shown in a window now (false: this host has no such panel).
+  virtual bool ShowPanelWindow(const PanelWindowRequest& request, bool open) {
     (void)request;
     (void)open;
+    return false;
   }
 
   // Selects skin number 0..11 for every window.

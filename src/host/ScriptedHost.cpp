@@ -75,8 +75,9 @@ std::optional<Color> ScriptedHost::ChooseColor(Color /*initial*/) {
   return answer;
 }
 
-void ScriptedHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
+bool ScriptedHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
   panelWindowEvents.push_back((open ? "+" : "-") + request.panel);
+  return open && showsPanelWindows;
 }
 
 bool ScriptedHost::OpenWithDesktop(const std::string& path) {

@@ -41,6 +41,7 @@ class ScriptedHost : public Host {
   std::vector<std::string> openedWithDesktop;  // files handed to the desktop's "open"
   // Panel windows opened and closed, in order: "+DefaultPanel", "-DefaultPanel".
   std::vector<std::string> panelWindowEvents;
+  bool showsPanelWindows = true;  // whether a panel window opens when asked
   int skin = -1;  // the last skin applied
   bool quitRequested = false;
   // What Memory() reports; left at zero, the machine's own figures are read.
@@ -66,7 +67,7 @@ class ScriptedHost : public Host {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;
   std::optional<Color> ChooseColor(Color initial) override;
-  void ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
+  bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
   void ApplySkin(int number) override { skin = number; }
   bool OpenWithDesktop(const std::string& path) override;
   void Quit() override { quitRequested = true; }

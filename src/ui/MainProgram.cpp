@@ -260,12 +260,16 @@ void SetZoomBar(Program& program) {
   w.ZoomLbl.caption = Format("%d%%", w.ZoomBar.position);
   window.result.cursor = w.ZoomBar.position > 100 ? ViewCursor::HandPoint : ViewCursor::Arrow;
   window.fitScale = fit;
-  const Bitmap32& source = program.source.picture;
-  if (!source.Empty() && window.crop.clientWidth > 0 && window.crop.clientHeight > 0) {
-    window.crop.idealZoom = std::min(static_cast<double>(window.crop.clientWidth) / source.Width(),
-                                     static_cast<double>(window.crop.clientHeight) / source.Height());
-  }
+  StoreIdealCropZoom(program);
   program.host.RepaintResult();
+}
+
+void StoreIdealCropZoom(Program& program) {
+  CropViewState& crop = program.window.crop;
+  const Bitmap32& source = program.source.picture;
+  if (source.Empty() || crop.clientWidth <= 0 || crop.clientHeight <= 0) return;
+  crop.idealZoom = std::min(static_cast<double>(crop.clientWidth) / source.Width(),
+                            static_cast<double>(crop.clientHeight) / source.Height());
 }
 
 void Viewer32Zoom(Program& program, Control* sender) {
@@ -329,7 +333,9 @@ void Timer1Timer(Program& program) {
   window.availableMB = Round(static_cast<double>(memory.availableBytes) / kMegabyte);
   window.workingSetMB = Round(static_cast<double>(memory.workingSetBytes) / kMegabyte);
   c.info.RAMPanel.caption = Format(" %d / %d MB", window.workingSetMB, window.availableMB);
-  program.host.ProcessMessages();
+  // Inside a run the tick lets pending events through like the run's own steps; when idle the
+  // event loop turns anyway, and a command must not start inside the tick.
+  if (program.job.busy) program.host.ProcessMessages();
 }
 
 void EscapePressed(Program& program, int key) {
@@ -369,9 +375,10 @@ bool OpenPanelWindow(Program& program, PanelWindow which, const std::string& pan
   WindowState& window = program.window;
   bool& open = window.panelOpen[static_cast<size_t>(which)];
   if (open) return false;
-  program.host.ShowPanelWindow({panel, caption, window.panelWidths[static_cast<size_t>(PanelWidthIndex(which))]}, true);
-  open = true;
-  return true;
+  // The flag guards the command only while a window really shows the panel.
+  open = program.host.ShowPanelWindow(
+      {panel, caption, window.panelWidths[static_cast<size_t>(PanelWidthIndex(which))]}, true);
+  return open;
 }
 
 void ClosePanelWindow(Program& program, PanelWindow which, const std::string& panel) {

@@ -57,6 +57,8 @@ void ChangePageControl(Program& program, const std::string& activePage);
 
 // Makes the result fit the result view: fit scale, view scale, zoom bar and its label.
 void SetZoomBar(Program& program);
+// The zoom at which the whole source fits the crop view.
+void StoreIdealCropZoom(Program& program);
 // Fit, 1x, 2x or the zoom bar (sender nullptr: the bar's position): view scale, label, cursor,
 // locator.
 void Viewer32Zoom(Program& program, Control* sender);

@@ -1,5 +1,7 @@
 #include "ui/SaveResult.h"
 
+#include <filesystem>
+
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "ui/Program.h"
@@ -34,6 +36,15 @@ void SaveResult(Program& program, Control* sender) {
 
   std::string name = choice->path;
   if (!ApplyPictureExtension(name, choice->filterIndex)) return;
+  // The dialog asked about replacing the name as typed; a different existing file that the new
+  // extension names is not replaced without asking.
+  std::error_code error;
+  if (name != choice->path && std::filesystem::exists(name, error)) {
+    const MessageAnswer answer = program.host.ShowMessage(
+        std::filesystem::path(name).filename().string() + " already exists.\r\nDo you want to replace it?",
+        MessageIcon::Confirmation, MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes) return;
+  }
   const Status written = choice->filterIndex == kSaveFilterBitmaps
                              ? WriteBmp(name, picture, window.printDensity)
                              : WriteJpeg(name, picture, kSaveJpegQuality, window.printDensity);

@@ -142,11 +142,46 @@ TEST_F(MainProgramTest, LocatorFramesTheWholePictureAtFitAndTheVisiblePartWhenZo
   // With a crop selection the locator is left alone; a change of work tab hides it.
   P().window.crop.hasSelection = true;
   P().window.result.offsetX = 0;
+  P().window.result.offsetY = 0;
   UpdateLocator(P());
-  EXPECT_EQ(thumbnail.locatorLayer.At(70, 45), green);
+  EXPECT_EQ(thumbnail.locatorLayer.At(149, 84), green);  // the old frame's corner
+  EXPECT_EQ(thumbnail.locatorLayer.At(10, 25), clear);    // where a new frame would start
   ChangePageControl(P(), "TabPreproc");
   EXPECT_FALSE(thumbnail.locatorVisible);
   EXPECT_EQ(P().activeWorkPage, "TabPreproc");
+}
+
+TEST_F(MainProgramTest, CommandsWaitForTheEndOfARun) {
+  // Tiles cut from the source, so that the run has a library.
+  Click("MosaCkBox", true);
+  const int cellsize = C().quality.CellsizeBar.position;
+  bool tried = false;
+  host.onProcessMessages = [&] {
+    if (tried) return;
+    tried = true;
+    C().quality.CellsizeBar.SetPosition(cellsize + 10);
+    EXPECT_FALSE(Dispatch(P(), "CellsizeBar", Event::Change));  // refused while busy
+    C().quality.CellsizeBar.SetPosition(cellsize);
+    EXPECT_FALSE(Dispatch(P(), "Showdefaults1", Event::Click));
+  };
+  ASSERT_TRUE(Dispatch(P(), "StartBtn", Event::Click));
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(P().job.mosaicComplete);
+  EXPECT_TRUE(host.panelWindowEvents.empty());
+  // After the run the same commands work again.
+  host.onProcessMessages = nullptr;
+  EXPECT_TRUE(Dispatch(P(), "Showdefaults1", Event::Click));
+}
+
+TEST_F(MainProgramTest, PanelWindowFlagFollowsTheHostsAnswer) {
+  // A host that cannot show the panel leaves the command available.
+  host.showsPanelWindows = false;
+  EXPECT_FALSE(OpenPanelWindow(P(), PanelWindow::Macro, "MacroPanel", "T1"));
+  EXPECT_FALSE(P().window.panelOpen[static_cast<size_t>(PanelWindow::Macro)]);
+  host.showsPanelWindows = true;
+  EXPECT_TRUE(OpenPanelWindow(P(), PanelWindow::Macro, "MacroPanel", "T1"));
+  EXPECT_TRUE(P().window.panelOpen[static_cast<size_t>(PanelWindow::Macro)]);
+  EXPECT_FALSE(OpenPanelWindow(P(), PanelWindow::Macro, "MacroPanel", "T1"));  // open already
 }
 
 TEST_F(MainProgramTest, InsertKeyTogglesTheInsertModeAndOtherKeysOnlyShowIt) {
@@ -176,6 +211,10 @@ TEST_F(MainProgramTest, TimerShowsTheDateAndTheMemoryFigures) {
   Timer1Timer(P());
   EXPECT_EQ(C().info.RAMPanel.caption, " 150 / 3072 MB");
   EXPECT_EQ(P().window.datePanelWidth, Round(C().info.DatePanel.caption.size() * 5.75));
+  // Idle, the event loop turns by itself; inside a run the tick lets events through.
+  EXPECT_EQ(host.processMessagesCalls, 0);
+  P().job.busy = true;
+  Timer1Timer(P());
   EXPECT_EQ(host.processMessagesCalls, 1);
 }
 

@@ -128,6 +128,36 @@ TEST_F(SaveResultTest, SavePaintbrushWritesThePaintbrushView) {
   EXPECT_EQ(P().window.saveFilterIndex, 2);
 }
 
+TEST_F(SaveResultTest, AnotherExistingFileNamedByTheNewExtensionIsReplacedOnlyWhenConfirmed) {
+  P().job.resultView = Bitmap32(8, 6, Pixel32{0, 0, 255, 255});
+  const fs::path existing = home / "harbour.jpg";
+  ASSERT_TRUE(WriteJpeg(existing, Bitmap32(3, 3, Pixel32{255, 0, 0, 255}), 90, 72).ok());
+  const std::string before = testing::ReadFileBytes(existing);
+
+  // Typed "harbour" with the Jpeg filter: the dialog saw no file of that name.
+  host.fileAnswers = {(home / "harbour").string()};
+  host.filterAnswers = {3};
+  host.answers = {MessageAnswer::No};
+  ASSERT_TRUE(Dispatch(P(), "Savemosaic1", Event::Click));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_NE(host.messages[0].text.find("harbour.jpg"), std::string::npos);
+  EXPECT_EQ(testing::ReadFileBytes(existing), before);
+
+  host.fileAnswers = {(home / "harbour").string()};
+  host.filterAnswers = {3};
+  host.answers = {MessageAnswer::Yes};
+  ASSERT_TRUE(Dispatch(P(), "Savemosaic1", Event::Click));
+  EXPECT_EQ(Inspect(existing).width, 8);
+
+  // The name as typed, already confirmed by the dialog, is not asked about again.
+  host.ClearRecords();
+  host.fileAnswers = {existing.string()};
+  host.filterAnswers = {3};
+  ASSERT_TRUE(Dispatch(P(), "Savemosaic1", Event::Click));
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(SaveResultTest, CancelAnEmptyNameOrAFailedWriteLeaveNoFile) {
   P().job.resultView = Bitmap32(8, 8, Pixel32{1, 2, 3, 255});
   const auto before = std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator());
