@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -339,11 +340,13 @@ class MainWindowTest : public QObject {
     const auto runsBefore = runs();
 
     bool progressWasShown = false;
+    bool windowTookCommands = true;
     QMetaObject::invokeMethod(
         &W(),
         [&] {
           ProgressDialog* dialog = gui_->host.Progress();
           progressWasShown = dialog != nullptr && dialog->isVisible();
+          windowTookCommands = W().menuBar()->isEnabled() || W().centralWidget()->isEnabled();
           if (duringRun == "stop" && dialog != nullptr) QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
           if (duringRun == "start") Shown<QPushButton>("StartBtn")->click();
         },
@@ -351,6 +354,9 @@ class MainWindowTest : public QObject {
     Shown<QPushButton>("StartBtn")->click();
 
     QVERIFY(progressWasShown);
+    // During the run only the stop button takes clicks; afterwards the window again.
+    QVERIFY(!windowTookCommands);
+    QVERIFY(W().menuBar()->isEnabled() && W().centralWidget()->isEnabled());
     QVERIFY(!P().job.busy);
     QCOMPARE(P().job.mosaicComplete, complete);
     QCOMPARE(runs(), runsBefore + 1);  // one run, whatever was clicked during it
