@@ -234,6 +234,10 @@ void PostProcess(Program& program) {
   MakeOpaque(post.fittedResult);
   post.base = post.fittedResult;
   CreateColzLayer(program);
+  // After a resize of the view the blend layer, made by the run's pre-processing, follows.
+  if (!post.blend.Empty() && (post.blend.Width() != post.fitted.width || post.blend.Height() != post.fitted.height)) {
+    Resize(post.blend, post.fitted.width, post.fitted.height, Resampler::Triangle);
+  }
 }
 
 void CreateColzLayer(Program& program) {

@@ -48,7 +48,8 @@ void PreProcess(Program& program);
 void BlendWithSource(Program& program);
 
 // After each run: the post-process view fitted again, the base layer made from the mosaic area of
-// the result view picture, and the colorize layer (CreateColzLayer).
+// the result view picture, and the colorize layer (CreateColzLayer). Also after the view was
+// resized: the blend layer is then resized to the new fitted size.
 void PostProcess(Program& program);
 
 // The colorize layer: every pixel of the base takes the hue and saturation of the colour of the

@@ -88,6 +88,16 @@ TEST_F(ProcessingTest, PreProcessFitsTheBlendLayerAndRecordsTheCrop) {
   EXPECT_EQ(post.blend.At(150, 100), (Pixel32{1, 2, 3, 255}));  // shown opaque
   EXPECT_EQ(P().source.lastRunCrop.left, 5);
   EXPECT_EQ(P().source.lastRunCrop.bottom, 66);
+
+  // The view is resized: every layer follows the new fitted size.
+  P().window.post.clientWidth = 200;
+  P().window.post.clientHeight = 100;
+  PostProcess(P());
+  EXPECT_EQ(post.fitted, (ViewRect{33, 0, 133, 100}));
+  for (const Bitmap32* layer : {&post.base, &post.colorize, &post.blend}) {
+    EXPECT_EQ(layer->Width(), 133);
+    EXPECT_EQ(layer->Height(), 100);
+  }
 }
 
 TEST_F(ProcessingTest, FittedRectKeepsTheAspectAndCentres) {
