@@ -8,6 +8,7 @@
 #include "imaging/Adjust.h"
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
+#include "imaging/Textures.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
@@ -159,7 +160,7 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
   window.crop.unadjusted = Bitmap32();
   ResetPrep(program, nullptr);  // the bars to 0 and the whole picture as the crop
   // TODO(paintbrush): reset the paintbrush.
-  // TODO(textures): redraw the texture preview.
+  TxtComboChange(program, nullptr);  // the texture preview at the new picture's size
   // TODO(gray analysis): rerun the gray analysis.
   program.caption = path.empty() ? "Tessarik Pro" : "Tessarik Pro - " + path.filename().string();
   program.job.mosaicComplete = false;

@@ -13,10 +13,12 @@
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
 #include "imaging/PictureIO.h"
+#include "imaging/Textures.h"
 #include "job/MosaicSettings.h"
 #include "job/Processing.h"
 #include "job/RunLog.h"
 #include "library/LibraryMgt.h"
+#include "ui/MainProgram.h"
 #include "ui/Program.h"
 
 namespace tessarik {
@@ -130,7 +132,7 @@ void UpdateSourceData(Program& program) {
   program.settings.grid.srcH = program.job.workingSource.Height();
   SizeChange(program);
   MosaSizeChange(program, nullptr);
-  // TODO(main window): fit the result view's zoom bar to the new result size.
+  SetZoomBar(program);
   if (program.job.workingSource.Empty()) return;
   ComputeCellColours(program);
   UpdateSourceChart(program);
@@ -255,7 +257,7 @@ void BuildMosaic(Program& program) {
   PreProcess(program);
   if (c.special.MosaCkBox.checked) CreateMosatiles(program);
   ComputeCellColours(program);
-  // TODO(main window): fit the result view's zoom bar to the new result size.
+  SetZoomBar(program);
   MaskChange(program);
 
   if (c.pattern.SmartRB.checked) {
@@ -269,7 +271,7 @@ void BuildMosaic(Program& program) {
     AllocationError(program);
   } else {
     if (c.color.BlendBox.checked) BlendWithSource(program);
-    // texture overlay: ApplyTextureOverlay(program);
+    if (c.masks.TxtBox.checked) ApplyTextureOverlay(program);
     job.resultView = job.result;
     PostProcess(program);
     if (c.processing.CBLoRes.checked) SaveLowResolutionCopy(program);
@@ -277,6 +279,7 @@ void BuildMosaic(Program& program) {
 
   ProgressClose(program);
   job.result.SetSize(0, 0);
+  SetZoomBar(program);  // the new result is shown whole
   program.host.RepaintResult();
   WriteSettingsReport(program);
   SetTimerInterval(program, 1000);

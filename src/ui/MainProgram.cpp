@@ -9,6 +9,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/MaskPictures.h"
+#include "imaging/MultiMask.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
@@ -172,10 +173,12 @@ bool FormCreate(Program& program) {
   if (program.source.picture.Empty()) SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
   QualityChange(program, nullptr);
   ShapeBarChange(program, nullptr);
+  MultiTypeSelect(program, nullptr);
   MaskChange(program);
   // The default project's values are applied; a key it lacks keeps the designed setting.
   program.settings.snapshot = TakeSnapshot(program);
   ProjectFileAction(program, ProjectMode::Open);
+  c.masks.MasksGroup.height = kMasksGroupClosedHeight;
   c.window.InsPanel.caption = "Ins";
   SetStatus(program, program.Txt(kTxtReady), false);
   window.creating = false;

@@ -2,6 +2,7 @@
 
 #include "imaging/MaskPictures.h"
 #include "job/BuildPipeline.h"
+#include "job/Processing.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
 #include "patterns/PatternSettings.h"
@@ -62,6 +63,8 @@ void RegisterMainControls(Program& program) {
   r.Bind("Button1", Event::Click, &LoadSourceMask);
   r.Bind("Button3", Event::Click, &Testing);
   RegisterWindowHandlers(program);
+  RegisterProcessingHandlers(program);
+  RegisterMaskHandlers(program);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {

@@ -333,6 +333,12 @@ class MainWindowTest : public QObject {
     const QString source = WriteSourceFile(pictures, "tiny.png", QSize(12, 8));
     QVERIFY(!source.isEmpty());
     QVERIFY(W().OpenSourceFile(source));
+    // Flat tiles in the cells' own colours: the result looks like the colourful source, nothing
+    // like the grey around it in the view.
+    P().controls.color.ColBox.checked = true;
+    P().controls.color.LumBox.checked = false;
+    P().controls.color.ColzBar.SetPosition(20);
+    Dispatch(P(), "ColzBar", Event::Change);
     // Every run logs its source first: counting that line counts the runs.
     P().texts.Set(280, "Source");
     const std::string sourceLine = "Source: " + source.toStdString();
@@ -374,16 +380,41 @@ class MainWindowTest : public QObject {
     QCOMPARE(state.scale, P().window.fitScale);
     QCOMPARE(Shown<QSlider>("ZoomBar")->value(), P().controls.window.ZoomBar.position);
     QCOMPARE(Shown<QLabel>("ZoomLbl")->text(), QString("%1%").arg(P().controls.window.ZoomBar.position));
-    // The view draws that picture: the middle of the drawn picture has the picture's middle colour.
+    // The view draws that picture: the middle half of the drawn picture has, on average, the
+    // colour of the middle half of the picture (tiles differ from cell to cell, so single pixels
+    // would depend on the scaling filter).
     QCoreApplication::processEvents();
     const QImage drawn = view->viewport()->grab().toImage();
-    const QPoint centre(state.offsetX + static_cast<int>(g.resultW * state.scale / 2),
-                        state.offsetY + static_cast<int>(g.resultH * state.scale / 2));
-    const Pixel32 middle = P().job.resultView.At(g.resultW / 2, g.resultH / 2);
-    const QColor seen = drawn.pixelColor(centre * drawn.devicePixelRatio());
-    QVERIFY2(qAbs(seen.red() - middle.r) <= 24 && qAbs(seen.green() - middle.g) <= 24 &&
-                 qAbs(seen.blue() - middle.b) <= 24,
-             qPrintable(QString("drawn %1, picture %2,%3,%4").arg(seen.name()).arg(middle.r).arg(middle.g).arg(middle.b)));
+    const double ratio = drawn.devicePixelRatio();
+    auto drawnMean = [&](int channel) {
+      double sum = 0;
+      int count = 0;
+      const int w = static_cast<int>(g.resultW * state.scale), h = static_cast<int>(g.resultH * state.scale);
+      for (int y = state.offsetY + h / 4; y < state.offsetY + 3 * h / 4; ++y) {
+        for (int x = state.offsetX + w / 4; x < state.offsetX + 3 * w / 4; ++x) {
+          const QColor c = drawn.pixelColor(QPointF(x * ratio, y * ratio).toPoint());
+          sum += channel == 0 ? c.red() : channel == 1 ? c.green() : c.blue();
+          ++count;
+        }
+      }
+      return count > 0 ? sum / count : -1.0;
+    };
+    auto pictureMean = [&](int channel) {
+      double sum = 0;
+      int count = 0;
+      for (int y = g.resultH / 4; y < 3 * g.resultH / 4; ++y) {
+        for (int x = g.resultW / 4; x < 3 * g.resultW / 4; ++x) {
+          const Pixel32 p = P().job.resultView.At(x, y);
+          sum += channel == 0 ? p.r : channel == 1 ? p.g : p.b;
+          ++count;
+        }
+      }
+      return sum / count;
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+      QVERIFY2(qAbs(drawnMean(channel) - pictureMean(channel)) <= 8,
+               qPrintable(QString("channel %1: drawn %2, picture %3").arg(channel).arg(drawnMean(channel)).arg(pictureMean(channel))));
+    }
     QVERIFY(watcher_->seen.empty());
   }
 

@@ -156,6 +156,7 @@ TEST_F(MultiMaskTest, RendererCyclesThroughTheSet) {
 
   // Masks that let the tile show in the left, middle or right third of the cell only.
   const char* names[] = {"b_Left.bmp", "b_Middle.bmp", "b_Right.bmp"};
+  State().maskSet.clear();  // the start made the first offered file the set
   for (int k = 0; k < 3; ++k) {
     Bitmap32 mask(12, 12, Pixel32{255, 255, 255, 255});
     for (int y = 0; y < 12; ++y)
