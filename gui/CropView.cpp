@@ -74,7 +74,11 @@ void CropView::paintEvent(QPaintEvent* event) {
     DrawLayer(painter, area.topLeft(), state_.patternLayer);
     painter.setOpacity(1.0);
   }
-  if (state_.textureVisible) DrawLayer(painter, area.topLeft(), state_.textureLayer);
+  if (state_.textureVisible && state_.textureOpacity > 0) {
+    painter.setOpacity(std::clamp(state_.textureOpacity, 0, 255) / 255.0);
+    DrawLayer(painter, area.topLeft(), state_.textureLayer);
+    painter.setOpacity(1.0);
+  }
 
   if (!state_.hasSelection) return;
   const ViewRect& s = state_.selection;

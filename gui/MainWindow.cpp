@@ -29,12 +29,17 @@
 
 #include "ControlBinder.h"
 #include "CropView.h"
+#include "MultiMaskWindow.h"
 #include "PictureView.h"
+#include "PostProcessView.h"
 #include "ResultViewer.h"
 #include "Skins.h"
 #include "SourceThumbnail.h"
 #include "dialogs/ProgressWindow.h"
+#include "imaging/MaskPictures.h"
 #include "imaging/SourcePicture.h"
+#include "imaging/Textures.h"
+#include "job/Processing.h"
 #include "persistence/StartLists.h"
 #include "ui/MainProgram.h"
 #include "ui/Program.h"
@@ -81,7 +86,7 @@ const std::vector<OptionTab>& OptionTabLayout() {
           {"BackgroundBox", "BackColorBtn", "BackShape"}}}}},
       {"TabMasks",
        {{"MasksGroup", QT_TRANSLATE_NOOP("MainWindow", "Masks and overlays"),
-         {{"MaskBox"}, {"OverBox"}, {"MskCombo"}, {"MultiChk"}}},
+         {{"MaskBox", "OverBox"}, {"MskCombo"}, {"MultiChk", "MultiMaskBtn"}}},
         {nullptr, QT_TRANSLATE_NOOP("MainWindow", "Resize and rotate"),
          {{"ResMaskBox"},
           {"RotMaskBox"},
@@ -91,7 +96,8 @@ const std::vector<OptionTab>& OptionTabLayout() {
           {"AngBar3", "AngLbl3"},
           {"AltBox"},
           {"QuartBox", "HalfBox"}}},
-        {"TextureBox", QT_TRANSLATE_NOOP("MainWindow", "Texture"), {{"TxtBox"}, {"TxtCombo"}, {"TransBar3"}, {"SizeBar3"}}},
+        {"TextureBox", QT_TRANSLATE_NOOP("MainWindow", "Texture"),
+         {{"TxtBox"}, {"TxtCombo"}, {"TransBar3", "TxtTransLbl"}, {"SizeBar3", "TxtSizeLbl"}}},
         {"ShadeBox", QT_TRANSLATE_NOOP("MainWindow", "Shadow"),
          {{"ShadBox"}, {"ShadeSizeBar", "Label2"}, {"ShadeDepthBar", "Label1"}}}}},
       {"TabPattern",
@@ -122,6 +128,7 @@ constexpr int kValueLabelMinWidth = 64;
 constexpr int kLeftColumnWidth = 330;
 constexpr int kThumbnailHeight = 150;
 constexpr int kSourceChartSize = 150;
+constexpr int kMaskPreviewSize = 64;
 constexpr int kFirstActivationDelayMs = 0;
 
 const char* const kPictureFilter = QT_TRANSLATE_NOOP(
@@ -389,6 +396,18 @@ QWidget* MainWindow::BuildOptionTabs() {
   connect(optionTabs_, &QTabWidget::currentChanged, this, [this] {
     if (QWidget* page = optionTabs_->currentWidget()) program_.activeOptionPage = page->objectName().toStdString();
   });
+
+  // The current mask or overlay as loaded, beside its list.
+  if (auto* masks = optionTabs_->findChild<QGroupBox*>("MasksGroup")) {
+    maskPreview_ = new PictureView(program_.window.maskPreview);
+    maskPreview_->setObjectName("MaskImage");
+    maskPreview_->setFixedSize(kMaskPreviewSize, kMaskPreviewSize);
+    static_cast<QGridLayout*>(masks->layout())->addWidget(maskPreview_, 0, 2, 3, 1, Qt::AlignTop);
+  }
+  // The resize and rotate options show only with a single mask or overlay in use.
+  for (QGroupBox* box : optionTabs_->findChildren<QGroupBox*>()) {
+    if (box->title() == tr("Resize and rotate")) maskRotationGroup_ = box;
+  }
   return optionTabs_;
 }
 
@@ -402,6 +421,7 @@ QWidget* MainWindow::BuildWorkTabs() {
   workTabs_->setObjectName("PageControl1");
   BuildPreprocessTab(binder_->Page("TabPreproc", workTabs_));
   BuildResultTab(binder_->Page("TabResult", workTabs_));
+  BuildPostprocessTab(binder_->Page("TabPostproc", workTabs_));
   // The post-process and paintbrush tabs join when their tools exist.
 
   connect(workTabs_, &QTabWidget::currentChanged, this, [this] {
@@ -431,6 +451,8 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
                           static_cast<int>(crop.selection.width * k), static_cast<int>(crop.selection.height * k)};
       }
       StoreIdealCropZoom(program_);
+      PreProcessChange(program_, nullptr);
+      TxtBarChange(program_, &program_.controls.masks.SizeBar3);
     });
     cropView_->Refresh();
   });
@@ -468,9 +490,36 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   side->addWidget(libraryChart_);
   side->addStretch(1);
 
+  // Brightness, contrast and saturation under the picture, each with its caption and value.
+  auto* bars = new QGridLayout;
+  bars->setHorizontalSpacing(10);
+  const char* const rows[][3] = {{"Label35", "BrightBar", "BrightLbl"},
+                                 {"Label36", "ContrastBar", "ContrastLbl"},
+                                 {"Label37", "SatBar", "SatLbl"}};
+  for (int column = 0; column < 3; ++column) {
+    bars->addWidget(binder_->Widget(rows[column][0]), 0, column);
+    auto* line = new QHBoxLayout;
+    auto* slider = static_cast<QSlider*>(binder_->Widget(rows[column][1]));
+    line->addWidget(slider, 1);
+    QWidget* value = binder_->Widget(rows[column][2]);
+    value->setMinimumWidth(32);
+    line->addWidget(value);
+    bars->addLayout(line, 1, column);
+    bars->setColumnStretch(column, 1);
+    // Letting go of a bar redraws the colour chart with the new colours.
+    Control* control = program_.registry.Find(rows[column][1]);
+    connect(slider, &QSlider::sliderReleased, this, [this, control] {
+      RunCommand([this, control] { PreProcessMouseUp(program_, control); }, false);
+    });
+  }
+  bars->addWidget(binder_->Widget("ResetPreBtn"), 1, 3);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(cropView_, 1);
+  left->addLayout(bars);
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(cropView_, 1);
+  layout->addLayout(left, 1);
   layout->addLayout(side);
   return page;
 }
@@ -519,6 +568,43 @@ QWidget* MainWindow::BuildResultTab(QWidget* page) {
   return page;
 }
 
+QWidget* MainWindow::BuildPostprocessTab(QWidget* page) {
+  postView_ = new PostProcessView(program_.window.post);
+  postView_->setObjectName("PostImgView");
+  connect(postView_, &PostProcessView::Resized, this, [this] {
+    if (program_.job.busy) return;
+    Guarded([this] { PostProcess(program_); });
+    postView_->Refresh();
+  });
+
+  // Colorize, blend and (with a single cell) contrast, as they would look; Apply runs them.
+  auto* controls = new QGridLayout;
+  controls->setHorizontalSpacing(10);
+  const char* const rows[][3] = {{"Label38", "ColzBar2", "ColzLbl2"},
+                                 {"Label39", "BlendBar2", "BlendLbl2"},
+                                 {"Label40", "ContrastBar2", "ContrastLbl2"}};
+  for (int column = 0; column < 3; ++column) {
+    controls->addWidget(binder_->Widget(rows[column][0]), 0, column);
+    auto* line = new QHBoxLayout;
+    line->addWidget(binder_->Widget(rows[column][1]), 1);
+    QWidget* value = binder_->Widget(rows[column][2]);
+    value->setMinimumWidth(32);
+    line->addWidget(value);
+    controls->addLayout(line, 1, column);
+    controls->setColumnStretch(column, 1);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(binder_->Widget("ApplyPostBtn"));
+  buttons->addWidget(binder_->Widget("Button5"));
+  controls->addLayout(buttons, 1, 3);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(postView_, 1);
+  layout->addLayout(controls);
+  return page;
+}
+
 void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar1");
@@ -554,6 +640,12 @@ void MainWindow::BuildPanels() {
   layout->addLayout(buttons);
   defaults->hide();
   panels_["DefaultPanel"] = defaults;
+
+  // The mask set: two thumbnail lists with OK and Cancel.
+  multiMask_ = new MultiMaskWindow(program_, this);
+  multiMask_->SetChangeCallback([this] { SyncFromProgram(false); });
+  multiMask_->hide();
+  panels_["MultiPanel"] = multiMask_;
 }
 
 QDialog* MainWindow::PanelWindow(const std::string& panel) const {
@@ -575,6 +667,7 @@ bool MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
     shown->activateWindow();
     return true;
   }
+  if (content == multiMask_) multiMask_->Refresh();
   auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setObjectName(QString::fromStdString(request.panel) + "Window");
@@ -644,10 +737,16 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   };
   showPage(workTabs_, program_.activeWorkPage);
   showPage(optionTabs_, program_.activeOptionPage);
+  if (maskRotationGroup_ != nullptr) {
+    maskRotationGroup_->setVisible(program_.controls.masks.MasksGroup.height != kMasksGroupClosedHeight);
+  }
+  // The small pictures follow every change (the option handlers redraw previews and charts).
+  cropView_->Refresh();
+  sourceChart_->PictureChanged();
+  libraryChart_->PictureChanged();
+  maskPreview_->PictureChanged();
+  postView_->Refresh();
   if (picturesChanged) {
-    cropView_->Refresh();
-    sourceChart_->PictureChanged();
-    libraryChart_->PictureChanged();
     FitResultIfNeeded();
     ResultChanged();
   }

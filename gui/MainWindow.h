@@ -35,7 +35,9 @@ namespace tessarik::gui {
 
 class ControlBinder;
 class CropView;
+class MultiMaskWindow;
 class PictureView;
+class PostProcessView;
 class ResultViewer;
 class SourceThumbnail;
 
@@ -93,6 +95,7 @@ class MainWindow : public QMainWindow, public HostView {
   QWidget* BuildWorkTabs();
   QWidget* BuildPreprocessTab(QWidget* page);
   QWidget* BuildResultTab(QWidget* page);
+  QWidget* BuildPostprocessTab(QWidget* page);
   void BuildStatusBar();
   void BuildPanels();
   void AfterDispatch(Control* control);
@@ -116,6 +119,10 @@ class MainWindow : public QMainWindow, public HostView {
   ResultViewer* resultView_ = nullptr;
   PictureView* sourceChart_ = nullptr;
   PictureView* libraryChart_ = nullptr;
+  PictureView* maskPreview_ = nullptr;
+  QGroupBox* maskRotationGroup_ = nullptr;
+  PostProcessView* postView_ = nullptr;
+  MultiMaskWindow* multiMask_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

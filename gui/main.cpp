@@ -41,8 +41,10 @@ Options for documentation and tests (not needed for normal use):
                              the current settings.
   --skin N                   With a screenshot: shows skin N (0..11) without
                              storing it.
-  --tab NAME                 With a screenshot: shows the work tab NAME
-                             (TabPreproc, TabResult).
+  --tab NAME                 With a screenshot: shows the tab NAME, a work tab
+                             (TabPreproc, TabResult, TabPostproc) or an option
+                             tab (TabQuality, TabColor, TabMasks, TabPattern,
+                             TabSpecial); may be given twice.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
   --startup-report           Starts as usual and, once the window's first
@@ -66,7 +68,7 @@ struct Options {
   QString screenshot;
   bool startFirst = false;
   int skin = -1;
-  QString tab;
+  QStringList tabs;
   QList<int> crop;  // x, y, w, h in crop view pixels
   bool startupReport = false;
   bool startAfterReport = false;
@@ -87,7 +89,7 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
       if (ok) continue;
     }
     if (argument == "--tab" && i + 1 < arguments.size()) {
-      options.tab = arguments[++i];
+      options.tabs << arguments[++i];
       continue;
     }
     if (argument == "--crop" && i + 1 < arguments.size()) {
@@ -224,8 +226,10 @@ int main(int argc, char** argv) {
       if (options.startFirst) {
         if (auto* start = qobject_cast<QAbstractButton*>(window.Binder().Bound("StartBtn"))) start->click();
       }
-      if (!options.tab.isEmpty()) {
-        program.activeWorkPage = options.tab.toStdString();
+      for (const QString& tab : options.tabs) {
+        const bool optionTab = tab == "TabQuality" || tab == "TabColor" || tab == "TabMasks" || tab == "TabPattern" ||
+                               tab == "TabSpecial";
+        (optionTab ? program.activeOptionPage : program.activeWorkPage) = tab.toStdString();
         window.SyncFromProgram(false);
       }
       QApplication::processEvents();

@@ -140,6 +140,9 @@ void BuildMaskList(Program& program) {
   }
   lists.currentMask = 1;
   program.controls.masks.MskCombo.SetItems(Stems(lists.masks));
+  // The first entry is chosen at once: a default project written later in the start keeps a
+  // chosen mask rather than none.
+  program.controls.masks.MskCombo.SetItemIndex(0);
 }
 
 void BuildTextureList(Program& program) {
@@ -152,6 +155,7 @@ void BuildTextureList(Program& program) {
   }
   lists.currentTexture = 1;
   program.controls.masks.TxtCombo.SetItems(Stems(lists.textures));
+  program.controls.masks.TxtCombo.SetItemIndex(0);  // as for the masks
 }
 
 Status WriteEmergencyLibraryList(Program& program) {

@@ -39,15 +39,12 @@ using namespace tessarik::gui::testing;
 
 namespace {
 
-// Controls whose tabs or windows (pre- and post-processing bars, the paintbrush, library creation,
-// tile editing, macro mosaics, the wizard) are not part of the window yet, and submenus (the window
+// Controls whose tabs or windows (the paintbrush, library creation, tile editing, macro mosaics, the
+// wizard) are not part of the window yet, the multi-mask window's own widgets, and submenus (the window
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
-    "BrightBar", "ContrastBar", "SatBar", "ColzBar2", "BlendBar2", "ContrastBar2", "BrightLbl", "ContrastLbl",
-    "SatLbl", "ColzLbl2", "BlendLbl2", "ContrastLbl2", "Label40", "ApplyPostBtn", "CBLoRes", "TabPostproc",
-    "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "TxtSizeLbl", "Label49", "TxtTransLbl",
-    "AdaptiveBtn", "Button5", "ResetPreBtn", "Label35", "Label36", "Label37", "Label38", "Label39", "TessarikBox",
-    "Label4", "TabSheet3", "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn",
+    "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "Label49", "AdaptiveBtn",
+    "TessarikBox", "Label4", "TabSheet3", "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn",
     "SubBox", "LibResizeBox", "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84",
     "LibResizeLbl", "NewLibBox", "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox",
     "Label31", "Label32", "Label33", "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
@@ -55,7 +52,7 @@ const std::set<std::string> kNotShownYet = {
     "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
     "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox", "Changeall1", "Changeselected1", "TransShow",
-    "Label30", "DefaultPanel", "MultiMaskBtn", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
+    "Label30", "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
     "Multi32Box",
     // menus and submenus
     "File1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",

@@ -43,7 +43,7 @@ TEST_F(RunLogTest, ConditionalLines) {
       {"colorize 20%", [](RunLogTest& t) { t.Click("ColBox", true); }, {"T41: 20%"}, {}},
       {"texture at 100 with TxtBox", [](RunLogTest& t) { t.Click("TxtBox", true); }, {}, {"T282:  10"}},
       {"texture at 80 without TxtBox", [](RunLogTest& t) { t.Change("TransBar3", 80); },
-       {"T284: ", "T282:  10", "T283:  80"}, {}},
+       {"T284: t_Brushed metal", "T282:  10", "T283:  80"}, {}},  // the first texture is chosen
       {"shadow", [](RunLogTest& t) { t.Click("ShadBox", true); }, {"T278: 2 dx: 3 dy: 3"}, {}},
       {"rotated masks", [](RunLogTest& t) { t.Click("RotMaskBox", true); }, {"T267: -30 T288 30 T289"}, {}},
   };

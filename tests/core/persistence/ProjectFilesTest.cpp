@@ -87,6 +87,16 @@ TEST_F(ProjectFilesTest, MissingDefaultIsWrittenFromTheDesignedSettingsAfterTheM
   EXPECT_EQ(Menu().CheckedPosition(), 1);
 }
 
+TEST_F(ProjectFilesTest, DefaultWrittenDuringTheStartKeepsTheFirstTextureChosen) {
+  // The start writes a missing default project while it builds the lists: the texture list has
+  // chosen its first entry by then, so the project does not store "no texture".
+  BuildStartLists(P());
+  Result<IniFile> file = IniFile::Load(Projects() / "Default.tpr");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file->ReadInteger("Project", "Var52", -999), 0);
+  EXPECT_EQ(C().masks.TxtCombo.itemIndex, 0);
+}
+
 TEST_F(ProjectFilesTest, DefaultThatCannotBeWrittenIsReportedOnce) {
   fs::remove_all(Projects());
   WriteFileBytes(Projects(), "a file where the folder should be");
