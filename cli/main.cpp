@@ -242,6 +242,12 @@ void ValidateChanges(const std::vector<ControlChange>& changes) {
   for (const ControlChange& change : changes) {
     Control* control = scratch.registry.Find(change.name);
     if (control == nullptr) Fail("there is no control named " + change.name);
+    // Lists filled at start (masks, textures) are checked once they are filled.
+    const auto* combo = dynamic_cast<const ComboBox*>(control);
+    if (combo != nullptr && combo->items.empty()) {
+      if (change.value < 0) Fail(change.name + " takes a list index from 0");
+      continue;
+    }
     const std::string problem = SetControlValue(*control, change.value);
     if (!problem.empty()) Fail(problem);
   }
@@ -255,7 +261,7 @@ void ApplyChange(Program& program, const ControlChange& change) {
     if (ControlValue(control) != change.value) Dispatch(program, change.name, Event::Click);
     return;
   }
-  SetControlValue(control, change.value);
+  if (const std::string problem = SetControlValue(control, change.value); !problem.empty()) Fail(problem);
   const Event event = (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::RadioButton)
                           ? Event::Click
                           : Event::Change;

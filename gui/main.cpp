@@ -45,6 +45,9 @@ Options for documentation and tests (not needed for normal use):
                              (TabPreproc, TabResult, TabPostproc) or an option
                              tab (TabQuality, TabColor, TabMasks, TabPattern,
                              TabSpecial); may be given twice.
+  --set NAME=VALUE           With a screenshot: changes the control NAME first,
+                             as a user would (a slider's position, a list's
+                             index from 0, 1 or 0 for a check box); repeatable.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
   --startup-report           Starts as usual and, once the window's first
@@ -70,6 +73,7 @@ struct Options {
   int skin = -1;
   QStringList tabs;
   QList<int> crop;  // x, y, w, h in crop view pixels
+  QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
   bool startupReport = false;
   bool startAfterReport = false;
 };
@@ -91,6 +95,15 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     if (argument == "--tab" && i + 1 < arguments.size()) {
       options.tabs << arguments[++i];
       continue;
+    }
+    if (argument == "--set" && i + 1 < arguments.size()) {
+      const QStringList parts = arguments[++i].split('=');
+      bool ok = false;
+      const int value = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+      if (ok) {
+        options.changes.append({parts[0], value});
+        continue;
+      }
     }
     if (argument == "--crop" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.crop << part.toInt();
@@ -216,6 +229,20 @@ int main(int argc, char** argv) {
 
   if (!options.screenshot.isEmpty()) {
     QTimer::singleShot(100, &window, [&window, &options, &program] {
+      for (const auto& [name, value] : options.changes) {
+        Control* control = program.registry.Find(name.toStdString());
+        const std::string problem = control == nullptr ? "there is no control named " + name.toStdString()
+                                                       : SetControlValue(*control, value);
+        if (!problem.empty()) {
+          std::fprintf(stderr, "tessarik: %s\n", problem.c_str());
+          QApplication::exit(2);
+          return;
+        }
+        const ControlKind kind = control->Kind();
+        const bool click = kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
+        Dispatch(program, control->name, click ? Event::Click : Event::Change);
+        window.SyncFromProgram(false);
+      }
       if (options.crop.size() == 4) {
         CropViewState& crop = program.window.crop;
         crop.hasSelection = true;

@@ -20,8 +20,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TESSARIK_CONFIG_DIR="$work/home/config" TESSARIK_DATA_DIR="$work/home/data"
 "$build/tessarik-cli" install >/dev/null
-"$build/tessarik-cli" project save "$TESSARIK_DATA_DIR/Projects/Default.tpr" \
-  --set MosaCkBox=1 --set MosBar=24 --set AmountBar=40 --set ShapeBar=100 --set ShadBox=1 >/dev/null
+# default_project NAME=VALUE...: the settings the next start opens with (tiles cut from the picture).
+default_project() {
+  local sets=()
+  for change in MosaCkBox=1 MosBar=24 AmountBar=40 ShapeBar=100 "$@"; do sets+=(--set "$change"); done
+  "$build/tessarik-cli" project save "$TESSARIK_DATA_DIR/Projects/Default.tpr" "${sets[@]}" >/dev/null 2>&1
+}
+default_project ShadBox=1
 
 out=docs/screenshots
 mkdir -p "$out"
@@ -41,3 +46,12 @@ shoot main-window.png --screenshot --skin $light --tab TabPreproc --crop 60,40,3
 shoot main-window-dark.png --screenshot --skin $dark --tab TabPreproc --crop 60,40,300,220
 shoot mosaic-result.png --screenshot-after-start --skin $light
 shoot mosaic-result-dark.png --screenshot-after-start --skin $dark
+
+# Masks, overlays and textures: round tiles with shadows; the frame overlay under a canvas texture
+# (the masks list is sorted: a_Circle is entry 0, o32_Frame entry 5; t_Canvas is texture 1); the
+# post-process tab after a run with colorizing.
+shoot mosaic-mask-shadow.png --screenshot-after-start --skin $light --tab TabMasks --set MaskBox=1
+shoot mosaic-overlay-texture.png --screenshot-after-start --skin $dark --tab TabMasks --set ShadBox=0 \
+  --set OverBox=1 --set MskCombo=5 --set TxtBox=1 --set TxtCombo=1 --set TransBar3=75 --set SizeBar3=14
+shoot post-process.png --screenshot-after-start --skin $light --tab TabPostproc --tab TabColor \
+  --set MaskBox=1 --set ColBox=1 --set ColzBar2=8 --set BlendBar2=6

@@ -56,6 +56,7 @@ std::string SetControlValue(Control& control, int value) {
       return {};
     case ControlKind::ComboBox: {
       auto& combo = static_cast<ComboBox&>(control);
+      if (combo.items.empty()) return control.name + " has no entries to choose from";
       if (value < 0 || value >= static_cast<int>(combo.items.size())) {
         return control.name + " takes a list index from 0 to " + std::to_string(combo.items.size() - 1);
       }

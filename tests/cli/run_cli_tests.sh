@@ -63,6 +63,13 @@ expect_status 2 "value not a number" "$cli" settings --home "$home" --set Cellsi
 expect_status 2 "check box value" "$cli" settings --home "$home" --set ColBox=2
 [[ $(starts) == "$before" ]] || fail "bad input changed the start count"
 
+# The masks and textures lists are filled at start: an entry of them can be chosen, one beyond
+# them is refused with the list's range.
+expect_status 0 "choose a mask and a texture" "$cli" settings --home "$home" --set MskCombo=1 --set TxtCombo=2
+expect_line "$home/out" "Snapshot52: 2"
+expect_status 2 "mask beyond the list" "$cli" settings --home "$home" --set MskCombo=99
+grep -q "MskCombo takes a list index from 0 to " "$home/err" || fail "mask range message: $(cat "$home/err")"
+
 # The Start command, headless.
 expect_status 0 "mosaic" "$cli" mosaic --home "$home" --seed 1 --out "$home/result.jpg"
 [[ $(od -An -tx1 -N3 "$home/result.jpg" | tr -d ' ') == "ffd8ff" ]] || fail "result.jpg is not a JPEG"
