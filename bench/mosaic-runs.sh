@@ -39,8 +39,15 @@ measure "library data, 2000 pictures" "$cli" library create --home "$home" --fol
 
 grids=("48x36:--set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
        "100x75:--set PaperBox=1 --set ShapeBar=100 --set AmountBar=100 --set CellsizeBar=48")
+# The masks list is sorted: entry 0 is a_Circle, entry 5 o32_Frame.
 effects=("plain:" "shadows:--set ShadBox=1" "mask:--set MaskBox=1" "colorize:--set ColBox=1"
-         "shadows+mask+colorize, keep off:--set ShadBox=1 --set MaskBox=1 --set ColBox=1 --set LumBox=0")
+         "shadows+mask+colorize, keep off:--set ShadBox=1 --set MaskBox=1 --set ColBox=1 --set LumBox=0"
+         "overlay frame:--set OverBox=1 --set MskCombo=5"
+         "mask rotated and resized:--set MaskBox=1 --set RotMaskBox=1 --set ResMaskBox=1"
+         "mask+shadow+overlay rotated:--set MaskBox=1 --set ShadBox=1 --set OverBox=1 --set RotMaskBox=1"
+         "blend with blurred source:--set BlendBox=1 --set BlurBox=1"
+         "texture:--set TxtBox=1 --set TransBar3=70"
+         "brightness/contrast/saturation:--set BrightBar=10 --set ContrastBar=10 --set SatBar=20")
 for grid in "${grids[@]}"; do
   for effect in "${effects[@]}"; do
     # shellcheck disable=SC2086
