@@ -810,8 +810,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // A key goes to the focus widget first and then up its parents: it counts once, at the first.
+  // The panel windows (the multi-mask window among them) hand their keys to this window too.
   QWidget* first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
-  if (event->type() == QEvent::KeyPress && watched == first && first->window() == this) {
+  const QWidget* window = first->window();
+  const bool ours = window == this || (window != nullptr && window->parentWidget() == this);
+  if (event->type() == QEvent::KeyPress && watched == first && ours) {
     const int key = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert ? kInsertKey : 0;
     EscapePressed(program_, key);
     if (auto* panel = qobject_cast<QLabel*>(binder_->Bound("InsPanel"))) {
