@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QGroupBox>
@@ -646,6 +647,23 @@ class MainWindowTest : public QObject {
     // A click without a drag takes the whole picture again.
     QTest::mouseClick(crop, Qt::LeftButton, {}, from);
     QCOMPARE(P().source.crop.Width(), P().source.picture.Width());
+  }
+  void masksButtonOpensTheMaskSetWindow() {
+    Shown<QPushButton>("MultiMaskBtn")->click();
+    QDialog* window = W().PanelWindow("MultiPanel");
+    QVERIFY(window != nullptr && window->isVisible());
+    auto* left = window->findChild<QListWidget*>("LeftView");
+    auto* right = window->findChild<QListWidget*>("RightView");
+    QVERIFY(left != nullptr && right != nullptr);
+    QVERIFY(left->count() >= 2);  // the installed overlays
+    QCOMPARE(right->count(), 1);
+    // A double click adds the second file; OK makes the two the set and allows Multiple masks.
+    emit left->itemDoubleClicked(left->item(1));
+    QCOMPARE(right->count(), 2);
+    window->findChild<QPushButton*>("MultiOKBtn")->click();
+    QTRY_VERIFY(W().PanelWindow("MultiPanel") == nullptr);
+    QCOMPARE(P().window.multiMask.maskSet.size(), size_t{2});
+    QVERIFY(Shown<QCheckBox>("MultiChk")->isEnabled());
   }
 };
 
