@@ -18,7 +18,7 @@ namespace tessarik {
 
 namespace {
 
-enum : int { kTxtBlendDone = 238, kTxtBlending = 241 };
+enum : int { kTxtDistLbl = 35, kTxtBlendDone = 238, kTxtBlending = 241 };
 
 constexpr int kBlendBlurRadius = 2;
 
@@ -177,6 +177,8 @@ void PreProcess(Program& program) {
   if (dist.position > most) {
     dist.SetPosition(most);
     program.settings.grid.variety = dist.position;
+    // The label shows the lowered variety too (the other labels do not change with it).
+    program.controls.quality.DistLbl.caption = Format("%s: %d", program.Txt(kTxtDistLbl).c_str(), dist.position);
   }
 
   program.source.lastRunCrop = program.source.crop;

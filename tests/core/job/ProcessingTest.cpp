@@ -133,6 +133,7 @@ TEST_F(ProcessingTest, PreProcessLowersDistBarToHalfTheLibrary) {
     TakeCrop(P());
     PreProcess(P());
     EXPECT_EQ(C().quality.DistBar.position, c.after) << c.tiles;
+    if (c.after < c.before) EXPECT_EQ(C().quality.DistLbl.caption, "T35: " + std::to_string(c.after)) << c.tiles;
   }
 }
 
