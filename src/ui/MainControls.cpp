@@ -11,6 +11,7 @@ MainControls::MainControls() {
   processing.ContrastBar2.enabled = false;
   processing.ApplyPostBtn.enabled = false;
   window.Button3.visible = false;
+  window.Savepaintbrush1.enabled = false;  // until the paintbrush view holds a picture
 }
 
 std::vector<Control*> MainControls::All() {
