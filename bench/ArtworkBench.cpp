@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "persistence/Artwork.h"
+#include "imaging/Artwork.h"
 
 namespace tessarik {
 namespace {

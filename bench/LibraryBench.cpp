@@ -27,9 +27,10 @@
 #include "BenchPictures.h"
 #include "host/ScriptedHost.h"
 #include "imaging/PictureIO.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Installation.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik {
 

@@ -11,9 +11,10 @@
 #include "host/ScriptedHost.h"
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
-#include "imaging/MultiMask.h"
+#include "job/MultiMask.h"
 #include "persistence/StarterAssets.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/ProgramRun.h"
 
 namespace tessarik {
 namespace {
@@ -36,7 +37,7 @@ struct MaskSetup {
     g.margin = kMargin;
     g.shadowSize = 3;
     g.shadowDepth = 3;
-    p.cells.colors.assign(kCells * kCells + 1, Hsl{0.3f, 0.5f, 0.5f});
+    p.layout.colors.assign(kCells * kCells + 1, Hsl{0.3f, 0.5f, 0.5f});
     p.job.result.SetSize(kCells * kCell + 4 * kMargin, kCells * kCell + 4 * kMargin, Pixel32{90, 90, 90, 255});
     Bitmap32 tile(kCell, kCell);
     for (int y = 0; y < kCell; ++y)
@@ -53,7 +54,7 @@ struct MaskSetup {
     m.MaskBox.checked = effect == kMask || effect == kShadow || effect == kRotation;
     m.ShadBox.checked = effect == kShadow;
     m.RotMaskBox.checked = m.ResMaskBox.checked = effect == kRotation;
-    PrepareEffects(p);
+    PrepareEffects(ProgramRun(p).Engine());
   }
 };
 
@@ -63,7 +64,7 @@ void BM_DrawTile(benchmark::State& state) {
   int cell = 0;
   for (auto _ : state) {
     const int n = cell++ % (kCells * kCells);
-    DrawTile(p, p.job.result, 2 * kMargin + (n % kCells) * kCell, 2 * kMargin + (n / kCells) * kCell, n + 1);
+    DrawTile(ProgramRun(p).Engine(), p.job.result, 2 * kMargin + (n % kCells) * kCell, 2 * kMargin + (n / kCells) * kCell, n + 1);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());

@@ -12,7 +12,8 @@
 #include "engine/Matching.h"
 #include "host/ScriptedHost.h"
 #include "library/LibraryMgt.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/ProgramRun.h"
 
 namespace tessarik {
 namespace {
@@ -68,13 +69,15 @@ struct MatchingSetup {
     g.lumWindow = 10 * quality;
     p.controls.quality.QBar.SetPosition(quality);
     p.controls.quality.MethodBox.SetItemIndex(kMethodOptimizedVariety);  // no random pick while matching
-    p.cells.cells.assign(kCols * kRows + 1, GridCell{});
+    p.layout.LayOutGrid(kCols, kRows, kCellSize, kCellSize);
     p.job.result.SetSize(g.mosW, g.mosH);
     std::mt19937 rng(7);
     const int block = kCellSize / 3;
     for (int j = 1; j <= kCols * kRows; ++j) {
-      const ColumnRow at = CellToColumnRow(j, kRows);
-      p.cells.cells[j] = GridCell{at.column * kCellSize, at.row * kCellSize, 1};
+      LayoutCell& at = p.layout.cells[j];
+      at.x = at.column * kCellSize;
+      at.y = at.row * kCellSize;
+      at.used = 1;
       const BlockSignature s = RandomSignature(rng);
       for (int y = 0; y < kCellSize; ++y) {
         for (int x = 0; x < kCellSize; ++x) {
@@ -84,7 +87,7 @@ struct MatchingSetup {
       }
     }
     FillLibrary(p.library, tileCount);
-    SizeMatchingArrays(p, MatchingVariety(p));
+    SizeMatchingArrays(ProgramRun(p).Engine(), MatchingVariety(ResolveRunSettings(p).match, p.library.TileCount));
     p.job.running = true;
   }
 };
@@ -93,7 +96,7 @@ struct MatchingSetup {
 void BM_MatchCells(benchmark::State& state) {
   MatchingSetup setup(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    MatchCells(*setup.program);
+    MatchCells(ProgramRun(*setup.program).Engine());
     benchmark::DoNotOptimize(setup.program->job.chosenTile.data());
   }
   state.SetItemsProcessed(state.iterations() * kCols * kRows);
@@ -116,7 +119,7 @@ void BM_RankCells(benchmark::State& state) {
     return;
   }
   std::vector<CellSignature> cells(kCols * kRows + 1);
-  for (int j = 1; j <= kCols * kRows; ++j) MeasureCell(p, j, cells[j]);
+  for (int j = 1; j <= kCols * kRows; ++j) MeasureCell(ProgramRun(p).Engine(), j, cells[j]);
   TileMatcher matcher(p.library, p.settings.grid.lumWindow, p.job.candidates.Ranks() - 1, p.job.cellDistances,
                       p.job.cellPositions, kernels[kernelIndex].kernel);
   int64_t windowTiles = 0;

@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "engine/Render.h"
 #include "host/ScriptedHost.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/ProgramRun.h"
 
 namespace tessarik {
 namespace {
@@ -102,13 +103,15 @@ struct RenderSetup {
 
     const int cells = kCols * kRows;
     std::mt19937 rng(5);
-    p.cells.cells.assign(cells + 1, GridCell{});
-    p.cells.colors.assign(cells + 1, Hsl{0, 0, 0});
+    p.layout.LayOutGrid(kCols, kRows, kCell, kCell);
+    p.layout.colors.assign(cells + 1, Hsl{0, 0, 0});
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int j = 1; j <= cells; ++j) {
-      const ColumnRow at = CellToColumnRow(j, kRows);
-      p.cells.cells[j] = GridCell{at.column * kCell, at.row * kCell, 1};
-      p.cells.colors[j] = Hsl{unit(rng), unit(rng), unit(rng)};
+      LayoutCell& at = p.layout.cells[j];
+      at.x = at.column * kCell;
+      at.y = at.row * kCell;
+      at.used = 1;
+      p.layout.colors[j] = Hsl{unit(rng), unit(rng), unit(rng)};
     }
 
     const std::vector<std::string> files = TileFiles();
@@ -179,8 +182,8 @@ void BM_RenderTiles(benchmark::State& state) {
     std::fill(p.job.drawnMarks.begin(), p.job.drawnMarks.end(), 0);
     ProgressOpen(p, "render", kCols * kRows);
     state.ResumeTiming();
-    PrepareEffects(p);
-    const RenderStats stats = RenderTiles(p, RenderOptions{readThreads > 0, 8, readThreads});
+    PrepareEffects(ProgramRun(p).Engine());
+    const RenderStats stats = RenderTiles(ProgramRun(p).Engine(), RenderOptions{readThreads > 0, 8, readThreads});
     loads = stats.tilesPrepared;
     benchmark::DoNotOptimize(p.job.result.Data());
   }

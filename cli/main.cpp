@@ -20,14 +20,18 @@
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
-#include "persistence/Artwork.h"
+#include "imaging/Artwork.h"
 #include "persistence/LanguageRead.h"
-#include "persistence/ProjectFiles.h"
-#include "persistence/StartLists.h"
+#include "ui/Language.h"
+#include "ui/ProjectFiles.h"
+#include "ui/StartLists.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/SourceHandlers.h"
+#include "persistence/ProjectFormat.h"
 
 namespace fs = std::filesystem;
 using namespace tessarik;
@@ -322,6 +326,7 @@ bool StartProgram(Program& program, const Options& options) {
     if (*loaded == LibraryLoad::Cancelled) Fail("computing the library's data was cancelled");
   }
   if (options.seed) program.random.Seed(*options.seed);
+  program.seed = options.seed;
   if (options.source) {
     Status opened = OpenSource(program, *options.source);
     if (!opened) Fail(opened.error().Describe());
@@ -409,8 +414,9 @@ std::string MatchCsv(const Program& program) {
   const GridQuantities& g = program.settings.grid;
   const CandidateTable& table = program.job.candidates;
   std::string csv;
-  for (int j = 1; j <= g.cols * g.rows; ++j) {
-    const ColumnRow at = CellToColumnRow(j, g.rows);
+  const CellLayout& layout = program.layout;
+  for (int j = 1; j <= std::min(g.cols * g.rows, layout.Count()); ++j) {
+    const LayoutCell& at = layout.cells[j];
     const int rank = table.Value(0, j, 0);
     const int tile = rank >= 1 ? table.Tile(rank, j) : 0;
     const std::string file = tile >= 1 ? fs::path(program.library.TilePaths[tile]).filename().string() : "";
@@ -493,7 +499,7 @@ int RunLists(const Options& options) {
   return 0;
 }
 
-int RunSettings(const Options& options) {
+int RunSettingsCommand(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
@@ -528,7 +534,7 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   if (!written) Fail(written.error().Describe());
   std::printf("Wrote %s: %d x %d pixels\n", out.c_str(), picture.Width(), picture.Height());
   if (options.reportSimilarity) {
-    const Similarity similarity = MosaicSimilarity(program);
+    const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
                 similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
   }
@@ -571,7 +577,7 @@ int main(int argc, char** argv) {
   const Options options = ParseArguments(argc, argv);
   ValidateChanges(options.changes);
   if (options.command == "install") return RunInstall(options);
-  if (options.command == "settings") return RunSettings(options);
+  if (options.command == "settings") return RunSettingsCommand(options);
   if (options.command == "library") return RunLibrary(options);
   if (options.command == "match") return RunMatch(options);
   if (options.command == "demo") return RunDemo(options);

@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "forms/ControlRegistry.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik::gui {
 

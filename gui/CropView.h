@@ -21,7 +21,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "ui/WindowState.h"
+#include "forms/WindowState.h"
 
 namespace tessarik::gui {
 

@@ -35,14 +35,17 @@
 #include "ResultViewer.h"
 #include "Skins.h"
 #include "SourceThumbnail.h"
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "imaging/MaskPictures.h"
 #include "imaging/SourcePicture.h"
 #include "imaging/Textures.h"
 #include "job/Processing.h"
-#include "persistence/StartLists.h"
+#include "ui/StartLists.h"
 #include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/SourceHandlers.h"
+#include "job/ResultView.h"
+#include "job/TextureHandlers.h"
 
 namespace tessarik::gui {
 

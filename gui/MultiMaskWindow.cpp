@@ -16,8 +16,9 @@
 
 #include "ImageConversion.h"
 #include "imaging/MaskPictures.h"
-#include "imaging/MultiMask.h"
-#include "ui/Program.h"
+#include "job/MultiMask.h"
+#include "job/Program.h"
+#include "ui/MultiMaskPanel.h"
 
 namespace tessarik::gui {
 

@@ -14,7 +14,7 @@
 
 #include <QWidget>
 
-#include "ui/WindowState.h"
+#include "forms/WindowState.h"
 
 namespace tessarik::gui {
 

@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "dialogs/ProgressWindow.h"
-#include "ui/Program.h"
+#include "job/Progress.h"
+#include "job/Program.h"
 
 namespace tessarik::gui {
 

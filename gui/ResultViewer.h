@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "imaging/Bitmap32.h"
-#include "ui/WindowState.h"
+#include "forms/WindowState.h"
 
 namespace tessarik::gui {
 

@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "ui/WindowState.h"
+#include "forms/WindowState.h"
 
 namespace tessarik::gui {
 

@@ -21,7 +21,8 @@
 #include "Skins.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/SourceHandlers.h"
 
 using namespace tessarik;
 

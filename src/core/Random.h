@@ -17,4 +17,8 @@ class RandomGenerator {
   std::mt19937_64 engine_;
 };
 
+// A seed for pass `pass` of a run seeded with `seed`: the passes that reseed the generator draw a
+// fresh sequence each, and the same seed gives the same sequences (SplitMix64 of both).
+uint64_t DerivedSeed(uint64_t seed, uint64_t pass);
+
 }  // namespace tessarik

@@ -8,8 +8,6 @@
 
 namespace tessarik {
 
-struct Program;
-
 struct ProgressWindow {
   bool visible = false;
   std::string caption;     // text table entry 352
@@ -19,13 +17,5 @@ struct ProgressWindow {
   int maximum = 100;
   int position = 0;
 };
-
-void ProgressOpen(Program& program, const std::string& text, int maximum);
-void ProgressSetStepText(Program& program, const std::string& text);
-void ProgressSetMaximum(Program& program, int maximum);
-void ProgressSetPosition(Program& program, int position);
-void ProgressClose(Program& program);
-// The stop button: clears the running flag and closes the window.
-void ProgressStopClick(Program& program);
 
 }  // namespace tessarik

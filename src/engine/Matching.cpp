@@ -7,10 +7,8 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "dialogs/ProgressWindow.h"
-#include "job/RunLog.h"
+#include "engine/EngineRun.h"
 #include "library/LibraryMgt.h"
-#include "ui/Program.h"
 
 namespace tessarik {
 
@@ -27,18 +25,22 @@ constexpr int kRepeatNeighbourPasses = 15;
 constexpr int kVarietyRounds = 7;
 constexpr int kForceAllEventInterval = 5;
 
-int CellCount(const Program& p) { return p.settings.grid.cols * p.settings.grid.rows; }
+int CellCount(const EngineRun& run) { return run.settings.grid.cols * run.settings.grid.rows; }
 
-void Reseed(Program& p) {
-  p.random.Seed(static_cast<uint64_t>(p.host.Now().time_since_epoch().count()));
+// Passes that reseed the generator: from the run's seed and the pass number when the run has a
+// seed, else from the clock.
+void Reseed(EngineRun& run, int pass) {
+  const std::optional<uint64_t>& seed = run.settings.match.seed;
+  run.random.Seed(seed ? DerivedSeed(*seed, static_cast<uint64_t>(pass))
+                       : static_cast<uint64_t>(run.feedback.Now().time_since_epoch().count()));
 }
 
 // The chosen tiles and the recorded ranks as one post-pass sees them: the repeat-neighbour and
 // variety passes of an adaptive run keep ranks and tiles in value 1 of the table's entries.
 class PassState {
  public:
-  PassState(Program& p, int value)
-      : table_(p.job.candidates), chosen_(p.job.chosenTile), value_(value), ranks_(table_.Ranks() - 1) {}
+  PassState(EngineRun& run, int value)
+      : table_(run.job.candidates), chosen_(run.job.chosenTile), value_(value), ranks_(table_.Ranks() - 1) {}
 
   int Ranks() const { return ranks_; }  // 2V
   int ChosenTile(int c) const { return chosen_[c]; }
@@ -74,7 +76,7 @@ class PassState {
   int ranks_;
 };
 
-int AdaptiveValue(const Program& p) { return p.controls.pattern.SmartRB.checked ? 1 : 0; }
+int AdaptiveValue(const EngineRun& run) { return run.settings.match.adaptive ? 1 : 0; }
 
 // How many cells use each tile (entry 0 counts the cells without a tile) and how many of the tiles
 // 1..N are used at all.
@@ -100,16 +102,15 @@ struct TileUse {
 
 // ---- Arrays and the Variety ----
 
-int MatchingVariety(const Program& program) {
-  if (program.controls.quality.MethodBox.itemIndex == kMethodForceAllTiles)
-    return std::max(1, Round(program.library.TileCount / 2.0));
-  return program.controls.quality.DistBar.position;
+int MatchingVariety(const MatchSettings& match, int tileCount) {
+  if (match.method == kMethodForceAllTiles) return std::max(1, Round(tileCount / 2.0));
+  return match.distBar;
 }
 
-void SizeMatchingArrays(Program& program, int variety) {
-  JobState& job = program.job;
-  const int cells = CellCount(program);
-  const int tileCount = program.library.TileCount;
+void SizeMatchingArrays(EngineRun& run, int variety) {
+  JobState& job = run.job;
+  const int cells = CellCount(run);
+  const int tileCount = run.library.TileCount;
   job.chosenTile.assign(cells + 1, 0);
   job.cellOrder.assign(cells + 1, 0);
   job.candidates.Resize(2 * variety + 1, cells + 1);
@@ -117,8 +118,8 @@ void SizeMatchingArrays(Program& program, int variety) {
   job.cellPositions.assign(tileCount + 1, 0);
 }
 
-void ShrinkMatchingArrays(Program& program) {
-  JobState& job = program.job;
+void ShrinkMatchingArrays(EngineRun& run) {
+  JobState& job = run.job;
   job.chosenTile.assign(1, 0);
   job.cellOrder.assign(1, 0);
   job.candidates.Resize(1, 1);
@@ -128,10 +129,10 @@ void ShrinkMatchingArrays(Program& program) {
 
 // ---- Ranking one cell ----
 
-std::vector<int> RandomPermutation(Program& program, int n) {
+std::vector<int> RandomPermutation(RandomGenerator& random, int n) {
   std::vector<int> keys(n + 1, 0), values(n + 1, 0);
   for (int i = 1; i <= n; ++i) {
-    keys[i] = program.random(n);
+    keys[i] = random(n);
     values[i] = i;
   }
   SortPairs(keys, values, n);
@@ -215,16 +216,15 @@ void TileMatcher::Rank(const CellSignature& cell) {
 
 // ---- Matching every cell ----
 
-void MatchCells(Program& program) {
-  JobState& job = program.job;
-  const QualityTab& quality = program.controls.quality;
-  const GridQuantities& g = program.settings.grid;
-  const int cells = CellCount(program);
-  const int tileCount = program.library.TileCount;
+void MatchCells(EngineRun& run) {
+  JobState& job = run.job;
+  const GridQuantities& g = run.settings.grid;
+  const int cells = CellCount(run);
+  const int tileCount = run.library.TileCount;
   CandidateTable& table = job.candidates;
   const int ranks = table.Ranks() - 1;
-  const int method = quality.MethodBox.itemIndex;
-  const int distBar = quality.DistBar.position;
+  const int method = run.settings.match.method;
+  const int distBar = run.settings.match.distBar;
   assert(static_cast<int>(job.chosenTile.size()) > cells && table.Cells() > cells && ranks >= 1);
 
   auto noTile = [&](int j) {
@@ -241,35 +241,35 @@ void MatchCells(Program& program) {
       // A recorded rank that the table does not have (a table sized anew) names no tile.
       job.chosenTile[j] = r >= 1 && r <= ranks ? table.Tile(r, j) : 0;
       job.cellOrder[j] = j;
-      program.host.ProcessMessages();
-      if (j % g.rows == 0) ProgressSetPosition(program, j / g.rows);
+      run.feedback.ProcessMessages();
+      if (j % g.rows == 0) run.feedback.SetProgressPosition(j / g.rows);
     }
     return;
   }
 
   // An empty library gives no tile to any cell.
   std::optional<TileMatcher> matcher;
-  if (tileCount > 0) matcher.emplace(program.library, g.lumWindow, ranks, job.cellDistances, job.cellPositions);
+  if (tileCount > 0) matcher.emplace(run.library, g.lumWindow, ranks, job.cellDistances, job.cellPositions);
   std::vector<int> fullOrder;
-  if (method == kMethodFullRandomization && tileCount > 0) fullOrder = RandomPermutation(program, tileCount);
+  if (method == kMethodFullRandomization && tileCount > 0) fullOrder = RandomPermutation(run.random, tileCount);
   int fullNext = 1;
   const int randomRange = std::min(distBar, ranks);
 
   CellSignature signature;
   for (int j = 1; j <= cells; ++j) {
     if (job.running) {
-      if (!matcher || CellOutside(program, j)) {
+      if (!matcher || CellOutside(g, run.layout.cells[j])) {
         noTile(j);
       } else {
         // A cell too small to measure is matched with what could be measured.
-        MeasureCell(program, j, signature);
+        MeasureCell(run, j, signature);
         matcher->Rank(signature);
         for (int r = 1; r <= ranks; ++r) table.Set(r, j, matcher->Tile(r), matcher->Distance(r));
         table.Set(0, j, 1, matcher->Distance(1));
         job.chosenTile[j] = matcher->Tile(1);
         job.cellOrder[j] = j;
         if (method == kMethodRandomTiles && distBar > 1) {
-          const int r = program.random(randomRange) + 1;
+          const int r = run.random(randomRange) + 1;
           job.chosenTile[j] = table.Tile(r, j);
           table.Set(0, j, r, table.Distance(r, j));
         } else if (method == kMethodFullRandomization) {
@@ -278,16 +278,16 @@ void MatchCells(Program& program) {
         }
       }
     }
-    program.host.ProcessMessages();
-    if (j % g.rows == 0) ProgressSetPosition(program, j / g.rows);
+    run.feedback.ProcessMessages();
+    if (j % g.rows == 0) run.feedback.SetProgressPosition(j / g.rows);
   }
 }
 
 // ---- Post-passes ----
 
-void RepeatNeighbourPass(Program& program, const PassGrid& grid) {
-  PassState state(program, AdaptiveValue(program));
-  const int variety = program.controls.quality.DistBar.position;
+void RepeatNeighbourPass(EngineRun& run, const PassGrid& grid) {
+  PassState state(run, AdaptiveValue(run));
+  const int variety = run.settings.match.distBar;
   int changes = 0;
   for (int pass = 1; pass <= kRepeatNeighbourPasses; ++pass) {
     changes = 0;
@@ -295,15 +295,15 @@ void RepeatNeighbourPass(Program& program, const PassGrid& grid) {
       for (int y = 2; y <= grid.rows - 1; ++y) {
         const int c = grid.Cell(x, y);
         bool repeated = false;
-        for (int nx = x - 1; nx <= x + 1 && !repeated; ++nx) {
-          for (int ny = y - 1; ny <= y + 1 && !repeated; ++ny) {
-            if (nx == x && ny == y) continue;
-            repeated = state.ChosenTile(grid.Cell(nx, ny)) == state.ChosenTile(c);
+        for (int n : run.layout.Neighbours(c)) {
+          if (state.ChosenTile(n) == state.ChosenTile(c)) {
+            repeated = true;
+            break;
           }
         }
         if (!repeated) continue;
         int r = state.RecordedRank(c) - 1;
-        if (r < 1) r = program.random(variety) + 1;
+        if (r < 1) r = run.random(variety) + 1;
         state.TakeRank(c, r);
         ++changes;
       }
@@ -311,12 +311,12 @@ void RepeatNeighbourPass(Program& program, const PassGrid& grid) {
     if (changes == 0) break;
   }
   const float share = static_cast<float>(changes) * 100.0f / static_cast<float>(grid.Cells());
-  AddLogLine(program, program.Txt(kTxtRepeatedNeighbours) + Format(": %d (%3.1f", changes, share) + "%)");
+  run.feedback.Log(run.feedback.Text(kTxtRepeatedNeighbours) + Format(": %d (%3.1f", changes, share) + "%)");
 }
 
-void VarietyPass(Program& program, const PassGrid& grid) {
-  PassState state(program, AdaptiveValue(program));
-  const int variety = program.controls.quality.DistBar.position;
+void VarietyPass(EngineRun& run, const PassGrid& grid) {
+  PassState state(run, AdaptiveValue(run));
+  const int variety = run.settings.match.distBar;
   const int ranks = state.Ranks();
   const int cells = grid.Cells();
   std::vector<int> savedRank(cells + 1), savedTile(cells + 1);
@@ -352,7 +352,7 @@ void VarietyPass(Program& program, const PassGrid& grid) {
             const int r0 = state.RecordedRank(n);
             int r = r0;
             for (int steps = 0; steps < ranks && inSet(state.TileAt(r, n)); ++steps) r = r % ranks + 1;
-            if (r == r0) r = program.random(ranks) + 1;
+            if (r == r0) r = run.random(ranks) + 1;
             state.TakeRank(n, r);
             mark[state.ChosenTile(n)] = stamp;
           }
@@ -369,26 +369,26 @@ void VarietyPass(Program& program, const PassGrid& grid) {
   }
   // Without any repeat in the first round there is no gain to state.
   const int gain = firstAvg > 0.0f ? Round((avg / firstAvg - 1) * 100) : 0;
-  AddLogLine(program, Format("%s: %d%s (+%d%s)", program.Txt(kTxtVariety).c_str(), Round(100 * avg / variety), "%",
+  run.feedback.Log(Format("%s: %d%s (+%d%s)", run.feedback.Text(kTxtVariety).c_str(), Round(100 * avg / variety), "%",
                              gain, "%"));
 }
 
-void ForceAllPass(Program& program, const PassGrid& grid) {
-  JobState& job = program.job;
-  PassState state(program, 0);
+void ForceAllPass(EngineRun& run, const PassGrid& grid) {
+  JobState& job = run.job;
+  PassState state(run, 0);
   const int cells = grid.Cells();
-  const int tileCount = program.library.TileCount;
+  const int tileCount = run.library.TileCount;
   const int ranks = state.Ranks();
-  Reseed(program);
-  ProgressSetStepText(program, program.Txt(kTxtForcingAll) + "...");
-  ProgressSetMaximum(program, cells);
+  Reseed(run, 0);
+  run.feedback.SetStepText(run.feedback.Text(kTxtForcingAll) + "...");
+  run.feedback.SetProgressMaximum(cells);
 
   // With a library smaller than DistBar the table has fewer ranks than that: draw among those.
-  const int randomRange = std::min(program.controls.quality.DistBar.position, ranks);
-  for (int c = 1; c <= cells; ++c) state.TakeRank(c, program.random(randomRange) + 1);
+  const int randomRange = std::min(run.settings.match.distBar, ranks);
+  for (int c = 1; c <= cells; ++c) state.TakeRank(c, run.random(randomRange) + 1);
 
   TileUse use(job.chosenTile, cells, tileCount);
-  const std::vector<int> order = RandomPermutation(program, cells);
+  const std::vector<int> order = RandomPermutation(run.random, cells);
   for (int i = 1; i <= cells; ++i) {
     if (use.used == tileCount) continue;
     const int c = order[i];
@@ -402,31 +402,31 @@ void ForceAllPass(Program& program, const PassGrid& grid) {
       state.TakeRankAndDistance(c, k);
       use.Move(old, tile);
     }
-    if (i % kForceAllEventInterval == 0) program.host.ProcessMessages();
+    if (i % kForceAllEventInterval == 0) run.feedback.ProcessMessages();
     if (!job.running) return;
-    ProgressSetPosition(program, i);
+    run.feedback.SetProgressPosition(i);
   }
-  AddLogLine(program, Format("%s: %d/%d", program.Txt(kTxtTilesUsed).c_str(), use.used, tileCount));
-  AddLogLine(program, Format("%s: %4.2f", program.Txt(kTxtMeanRank).c_str(), state.MeanRank(cells)));
+  run.feedback.Log(Format("%s: %d/%d", run.feedback.Text(kTxtTilesUsed).c_str(), use.used, tileCount));
+  run.feedback.Log(Format("%s: %4.2f", run.feedback.Text(kTxtMeanRank).c_str(), state.MeanRank(cells)));
 }
 
-void SpreadPass(Program& program, const PassGrid& grid) {
-  JobState& job = program.job;
-  PassState state(program, 0);
+void SpreadPass(EngineRun& run, const PassGrid& grid) {
+  JobState& job = run.job;
+  PassState state(run, 0);
   const int cells = grid.Cells();
-  const int tileCount = program.library.TileCount;
+  const int tileCount = run.library.TileCount;
   if (tileCount > cells) return;
-  const int variety = program.controls.quality.DistBar.position;
-  ProgressSetStepText(program, program.Txt(kTxtForcingAll) + "...");
-  ProgressSetMaximum(program, variety);
+  const int variety = run.settings.match.distBar;
+  run.feedback.SetStepText(run.feedback.Text(kTxtForcingAll) + "...");
+  run.feedback.SetProgressMaximum(variety);
 
   TileUse use(job.chosenTile, cells, tileCount);
   int s = 1;
   while (use.used < tileCount && s < variety) {
-    Reseed(program);
+    Reseed(run, s);
     for (int i = 1; i <= 2 * cells; ++i) {
       if (!job.running) return;
-      const int c = program.random(cells) + 1;
+      const int c = run.random(cells) + 1;
       const int tile = job.candidates.Tile(s, c);
       if (state.RecordedRank(c) != s && use.count[tile] <= 1) {
         use.Move(state.ChosenTile(c), tile);
@@ -434,23 +434,23 @@ void SpreadPass(Program& program, const PassGrid& grid) {
       }
     }
     use.Recount();
-    ProgressSetPosition(program, s);
-    program.host.ProcessMessages();
+    run.feedback.SetProgressPosition(s);
+    run.feedback.ProcessMessages();
     ++s;
   }
-  AddLogLine(program, Format("%s: %d", program.Txt(kTxtSpreadRounds).c_str(), s - 1));
-  AddLogLine(program, Format("%s: %4.2f", program.Txt(kTxtMeanRank).c_str(), state.MeanRank(cells)));
+  run.feedback.Log(Format("%s: %d", run.feedback.Text(kTxtSpreadRounds).c_str(), s - 1));
+  run.feedback.Log(Format("%s: %4.2f", run.feedback.Text(kTxtMeanRank).c_str(), state.MeanRank(cells)));
 }
 
-void RunPostPass(Program& program) {
-  if (!program.job.running || program.job.reuseCandidates) return;
-  const PassGrid grid{program.settings.grid.cols, program.settings.grid.rows};
-  switch (program.controls.quality.MethodBox.itemIndex) {
-    case kMethodRandomTiles: RepeatNeighbourPass(program, grid); break;
-    case kMethodOptimizedVariety: VarietyPass(program, grid); break;
-    case kMethodForceAllTiles: ForceAllPass(program, grid); break;
+void RunPostPass(EngineRun& run) {
+  if (!run.job.running || run.job.reuseCandidates) return;
+  const PassGrid grid{run.layout.cols, run.layout.rows};
+  switch (run.settings.match.method) {
+    case kMethodRandomTiles: RepeatNeighbourPass(run, grid); break;
+    case kMethodOptimizedVariety: VarietyPass(run, grid); break;
+    case kMethodForceAllTiles: ForceAllPass(run, grid); break;
     case kMethodFullRandomization: break;  // the choice was made while matching
-    case kMethodPsychedelic: SpreadPass(program, grid); break;
+    case kMethodPsychedelic: SpreadPass(run, grid); break;
     case kMethodBlackAndWhite:
       // TODO(black-and-white analysis): the black-and-white post-pass over the chosen tiles; until
       // it exists the method keeps every cell's best candidate.
@@ -459,9 +459,9 @@ void RunPostPass(Program& program) {
   }
 }
 
-void FinalSort(Program& program) {
-  if (!program.job.running) return;
-  SortPairs(program.job.chosenTile, program.job.cellOrder, CellCount(program));
+void FinalSort(EngineRun& run) {
+  if (!run.job.running) return;
+  SortPairs(run.job.chosenTile, run.job.cellOrder, CellCount(run));
 }
 
 }  // namespace tessarik

@@ -6,8 +6,8 @@
 // 1..2V; tile 0 means no tile and rank 0 of a cell records the rank it uses (CandidateTable.h).
 // The per-run arrays live in the job state: chosenTile and cellOrder (cells + 1 entries), the
 // candidate table, and the scratch buffers cellDistances and cellPositions (N + 1 entries).
-// Random numbers come from the program's one generator; two passes reseed it from the host's
-// clock.
+// Random numbers come from the program's one generator; two passes reseed it: from the run's
+// seed and the pass number when the run has one, else from the clock.
 //
 // A run calls, in this order: MatchingVariety, SizeMatchingArrays, MatchCells, RunPostPass,
 // FinalSort.
@@ -22,7 +22,9 @@
 
 namespace tessarik {
 
-struct Program;
+struct EngineRun;
+struct MatchSettings;
+class RandomGenerator;
 
 // MethodBox indexes.
 enum MatchingMethod : int {
@@ -36,35 +38,35 @@ enum MatchingMethod : int {
 
 // V, the number of candidates a cell keeps is 2V: the DistBar position, or for "Force to use all
 // tiles" Round(N / 2) (at least 1, so that rank 1 always exists).
-int MatchingVariety(const Program& program);
+int MatchingVariety(const MatchSettings& match, int tileCount);
 
 // Sizes the per-run arrays for the current grid and library and a Variety of `variety`; the
 // candidate table keeps whatever content fits. Throws std::bad_alloc.
-void SizeMatchingArrays(Program& program, int variety);
+void SizeMatchingArrays(EngineRun& run, int variety);
 
 // The per-run arrays after a failed allocation: one entry each, the candidate table 1 × 1.
-void ShrinkMatchingArrays(Program& program);
+void ShrinkMatchingArrays(EngineRun& run);
 
 // Matches every cell, column by column: fills the candidate table, the chosen tiles and the cell
 // order. With the reuse flag set every cell takes the tile of its recorded rank and nothing else
 // happens; once the running flag is clear the remaining cells are skipped. Lets pending events
 // run after each cell; the progress gauge shows the column just finished.
-void MatchCells(Program& program);
+void MatchCells(EngineRun& run);
 
 // The post-pass of the method in MethodBox, with its run log lines and progress texts. Nothing
 // happens when the run was stopped or reuses the recorded candidates.
-void RunPostPass(Program& program);
+void RunPostPass(EngineRun& run);
 
 // Sorts the chosen tiles of cells 1..cols × rows ascending with the cell order carried along, so
 // that cells sharing a tile follow each other (tile 0 first). Nothing happens when the run was
 // stopped.
-void FinalSort(Program& program);
+void FinalSort(EngineRun& run);
 
 // ---- Building blocks, also used by the other engines ----
 
 // A random permutation of 1..n (entry 0 unused): keys Random(n) drawn for i = 1..n, sorted with
 // SortPairs carrying i along.
-std::vector<int> RandomPermutation(Program& program, int n);
+std::vector<int> RandomPermutation(RandomGenerator& random, int n);
 
 // Sorted positions first..last of the tiles a cell of green level `level` is compared with: the
 // levels level ± (lumWindow + 6) through LumStart; the whole library when those give one position
@@ -130,15 +132,15 @@ struct PassGrid {
 
 // "Random tiles": up to 15 passes over the interior cells moving a cell that repeats a neighbour's
 // tile one rank up (or to a random rank of the best V from rank 1).
-void RepeatNeighbourPass(Program& program, const PassGrid& grid);
+void RepeatNeighbourPass(EngineRun& run, const PassGrid& grid);
 // "Optimized variety": 7 rounds of spreading repeated tiles around centres of growing radius,
 // keeping a round only when the mean distance between repeats does not drop.
-void VarietyPass(Program& program, const PassGrid& grid);
+void VarietyPass(EngineRun& run, const PassGrid& grid);
 // "Force to use all tiles": random ranks among the best DistBar, then every unused tile a cell
 // has as a candidate replaces the cell's tile.
-void ForceAllPass(Program& program, const PassGrid& grid);
+void ForceAllPass(EngineRun& run, const PassGrid& grid);
 // "Psychedelic colors" (only when N <= cells): rank by rank, random cells move to a tile that is
 // used at most once.
-void SpreadPass(Program& program, const PassGrid& grid);
+void SpreadPass(EngineRun& run, const PassGrid& grid);
 
 }  // namespace tessarik

@@ -21,41 +21,22 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "dialogs/ProgressWindow.h"
+#include "engine/EngineRun.h"
 #include "engine/Matching.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
-#include "imaging/MultiMask.h"
 #include "imaging/PictureIO.h"
-#include "job/RunLog.h"
-#include "ui/Program.h"
 
 namespace tessarik {
 
 namespace {
 
-enum : int { kTxtCoverage = 52, kTxtRendering = 239 };
+enum : int { kTxtRendering = 239 };
 
 constexpr Pixel32 kOpaqueWhite{255, 255, 255, 255};
 
-Resampler Filter(const Program& p) { return ResizeFilter(p.controls.quality.HighQBox.checked); }
-
-bool VariantsOn(const MasksTab& m) { return m.ResMaskBox.checked || m.RotMaskBox.checked; }
-
 // The turn of every other cell with AltBox: a quarter turn clockwise with QuartBox, else a half.
-Turn AlternateTurn(const MasksTab& m) { return m.QuartBox.checked ? Turn::QuarterClockwise : Turn::Half; }
-
-VariantSettings CurrentVariantSettings(const Program& p) {
-  const MasksTab& m = p.controls.masks;
-  VariantSettings settings;
-  settings.startAngle = m.AngBar1.position;
-  settings.endAngle = m.AngBar2.position;
-  settings.smallestPercent = m.AngBar3.position;
-  settings.resize = m.ResMaskBox.checked;
-  settings.rotate = m.RotMaskBox.checked;
-  settings.filter = Filter(p);
-  return settings;
-}
+Turn AlternateTurn(const RenderSettings& r) { return r.quarterTurn ? Turn::QuarterClockwise : Turn::Half; }
 
 void BuildOrClearVariants(const Bitmap32& source, VariantCache& cache, VariantKind kind,
                           const VariantSettings& settings) {
@@ -93,8 +74,8 @@ struct TileShape {
   friend bool operator==(const TileShape&, const TileShape&) = default;
 };
 
-TileShape CurrentTileShape(const Program& p) {
-  return TileShape{p.settings.grid.cellW, p.settings.grid.cellH, p.settings.cellAspect, Filter(p)};
+TileShape CurrentTileShape(const RunSettings& s) {
+  return TileShape{s.grid.cellW, s.grid.cellH, s.render.cellAspect, s.render.filter};
 }
 
 struct PreparedTile {
@@ -255,20 +236,20 @@ struct Placement {
 
 class Renderer {
  public:
-  Renderer(Program& p, const RenderOptions& options)
-      : p_(p), job_(p.job), c_(p.controls), g_(p.settings.grid), options_(options),
+  Renderer(EngineRun& run, const RenderOptions& options)
+      : run_(run), job_(run.job), r_(run.settings.render), g_(run.settings.grid), options_(options),
         offset_(2 * g_.margin + g_.jitter) {
     cells_ = g_.cols * g_.rows;
     // Arrays of a failed allocation hold one entry: nothing to render then.
     const int sized = static_cast<int>(std::min({job_.chosenTile.size(), job_.cellOrder.size(),
-                                                 job_.drawnMarks.size(), p.cells.cells.size()})) - 1;
+                                                 job_.drawnMarks.size(), run.layout.cells.size()})) - 1;
     cells_ = std::clamp(cells_, 0, std::max(0, sized));
   }
 
   RenderStats Run() {
-    if (c_.color.BackgroundBox.checked) ShowBackgroundColour();
-    ProgressSetStepText(p_, p_.Txt(kTxtRendering) + "...");
-    ProgressSetMaximum(p_, cells_);
+    if (r_.background) ShowBackgroundColour();
+    run_.feedback.SetStepText(run_.feedback.Text(kTxtRendering) + "...");
+    run_.feedback.SetProgressMaximum(cells_);
     job_.tileLoads = 0;
     FitTilePictureToCell();
     StartPrefetch();
@@ -276,23 +257,23 @@ class Renderer {
     int previous = 0;  // none yet: tiles are numbered from 1
     for (int position = 1; position <= cells_; ++position) {
       if (!job_.running) break;  // nothing sets it again during the loop
-      if (c_.info.PaintBox.checked) continue;
+      if (r_.paintbrush) continue;
       const Placement at = PlacementAt(position);
       if (at.tile == 0) continue;
-      const GridCell& cell = p_.cells.cells[at.cell];
-      if (p_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
+      const LayoutCell& cell = run_.layout.cells[at.cell];
+      if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
       job_.drawnMarks[at.index] = 1;
       if (SourceMaskValue(at.cell) > g_.threshold) {
         if (at.tile != previous) {
           PrepareTilePicture(at.tile);
           ++job_.tileLoads;
         }
-        p_.host.ProcessMessages();
-        DrawTile(p_, job_.result, cell.x + offset_, cell.y + offset_, at.cell);
+        run_.feedback.ProcessMessages();
+        DrawTile(run_, job_.result, cell.x + offset_, cell.y + offset_, at.cell);
         previous = at.tile;
       }
-      if (cells_ > 200 && position % (cells_ / 50) == 0) ProgressSetPosition(p_, position);
-      p_.host.ProcessMessages();
+      if (cells_ > 200 && position % (cells_ / 50) == 0) run_.feedback.SetProgressPosition(position);
+      run_.feedback.ProcessMessages();
     }
     stats_.tilesPrepared = job_.tileLoads;
     return stats_;
@@ -300,7 +281,7 @@ class Renderer {
 
  private:
   bool RandomOrder() const {
-    return c_.pattern.RandSeqBox.checked && static_cast<int>(job_.placementSequence.size()) == cells_ + 1;
+    return r_.randomSequence && static_cast<int>(job_.placementSequence.size()) == cells_ + 1;
   }
 
   Placement PlacementAt(int position) const {
@@ -309,30 +290,30 @@ class Renderer {
   }
 
   // The cell's quarter point lies outside the mosaic area.
-  bool QuarterPointOutside(const GridCell& cell) const {
-    const double qx = cell.x + offset_ + g_.cellW / 4.0;
-    const double qy = cell.y + offset_ + g_.cellH / 4.0;
+  bool QuarterPointOutside(const LayoutCell& cell) const {
+    const double qx = cell.x + offset_ + cell.w / 4.0;
+    const double qy = cell.y + offset_ + cell.h / 4.0;
     return qx < offset_ || qx > offset_ + g_.mosW || qy < offset_ || qy > offset_ + g_.mosH;
   }
 
   // The result is fully transparent at the cell's centre, sampled bilinearly on a 1/256 grid.
-  bool CentreTransparent(const GridCell& cell) const {
+  bool CentreTransparent(const LayoutCell& cell) const {
     if (job_.result.Empty()) return true;
-    return SampleSubpixel(job_.result, cell.x + offset_ + g_.cellW / 2.0, cell.y + offset_ + g_.cellH / 2.0).a == 0;
+    return SampleSubpixel(job_.result, cell.x + offset_ + cell.w / 2.0, cell.y + offset_ + cell.h / 2.0).a == 0;
   }
 
   // The source mask's grey at the cell's pixel; 255 (every cell filled) without a mask.
   int SourceMaskValue(int cell) const {
     const Bitmap32& grid = job_.sourceMaskGrid;
-    if (!c_.special.SourceBox.checked || grid.Empty()) return 255;
-    const ColumnRow at = CellToColumnRow(cell, g_.rows);
+    if (!r_.sourceMask || grid.Empty()) return 255;
+    const LayoutCell& at = run_.layout.cells[cell];
     if (at.column >= grid.Width() || at.row >= grid.Height()) return 255;
     return grid.At(at.column, at.row).r;
   }
 
   // The source underneath disappears; its transparency stays.
   void ShowBackgroundColour() {
-    const Pixel32 colour = ColorToPixel(p_.settings.backgroundColor);
+    const Pixel32 colour = ColorToPixel(r_.backgroundColor);
     Pixel32* px = job_.result.Data();
     for (int64_t i = 0, n = job_.result.PixelCount(); i < n; ++i) px[i] = Pixel32{colour.b, colour.g, colour.r, px[i].a};
   }
@@ -345,16 +326,16 @@ class Renderer {
     if (tile.Empty()) {
       tile.SetSize(g_.cellW, g_.cellH, kOpaqueWhite);
     } else if (tile.Width() != g_.cellW || tile.Height() != g_.cellH) {
-      Resize(tile, g_.cellW, g_.cellH, Filter(p_));
+      Resize(tile, g_.cellW, g_.cellH, r_.filter);
     }
   }
 
-  bool FromTileSheet() const { return c_.special.MosaCkBox.checked && job_.libraryReload; }
+  bool FromTileSheet() const { return r_.tilesFromSource && job_.libraryReload; }
 
-  bool ReadsLibraryFiles() const { return !c_.special.SingleBox.checked && !job_.blankTile && !FromTileSheet(); }
+  bool ReadsLibraryFiles() const { return !r_.singleCell && !job_.blankTile && !FromTileSheet(); }
 
   std::string TilePath(int tile) const {
-    const auto& paths = p_.library.TilePaths;
+    const auto& paths = run_.library.TilePaths;
     return tile >= 0 && tile < static_cast<int>(paths.size()) ? paths[tile] : std::string();
   }
 
@@ -365,21 +346,21 @@ class Renderer {
 
   // The library files the loop will read, in order, as far as can be told before it starts.
   void StartPrefetch() {
-    if (!options_.prefetch || !ReadsLibraryFiles() || c_.info.PaintBox.checked) return;
+    if (!options_.prefetch || !ReadsLibraryFiles() || r_.paintbrush) return;
     std::vector<PlannedRead> plan;
     int previous = 0;
     for (int position = 1; position <= cells_; ++position) {
       const Placement at = PlacementAt(position);
       if (at.tile == 0 || at.tile == previous) continue;
-      const GridCell& cell = p_.cells.cells[at.cell];
-      if (p_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
+      const LayoutCell& cell = run_.layout.cells[at.cell];
+      if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
       if (SourceMaskValue(at.cell) <= g_.threshold) continue;
       plan.push_back(PlannedRead{at.tile, TilePath(at.tile)});
       previous = at.tile;
     }
     if (plan.size() < 2) return;  // nothing to overlap
     try {
-      prefetcher_.emplace(std::move(plan), CurrentTileShape(p_), options_.queueDepth, ReadThreads());
+      prefetcher_.emplace(std::move(plan), CurrentTileShape(run_.settings), options_.queueDepth, ReadThreads());
     } catch (const std::system_error&) {
       // No thread to be had: the loop reads every file itself.
     }
@@ -387,21 +368,21 @@ class Renderer {
 
   void PrepareTilePicture(int tile) {
     // With several masks the tiles take them in turn, the first again after the last.
-    if (c_.masks.MultiChk.checked) AdvanceMultiMask(p_);
+    if (r_.multipleMasks && run_.nextMask) run_.nextMask();
     Bitmap32& picture = job_.tilePicture;
-    if (c_.special.SingleBox.checked) {
+    if (r_.singleCell) {
       picture = ToBitmap32(job_.singleCell);
     } else if (job_.blankTile) {
       // Colorizing replaces every pixel by the cell colour: any content will do.
       picture.SetSize(g_.cellW, g_.cellH, kOpaqueWhite);
     } else if (FromTileSheet()) {
-      const int s = c_.special.MosBar.position;
+      const int s = r_.tileSheetSize;
       const int sheetRows = std::max(1, job_.workingSource.Height() / s);
       Bitmap24 device = ToBitmap24(
           CropRect(job_.workingSource, (tile - 1) / sheetRows * s, (tile - 1) % sheetRows * s, s, s));
-      p_.host.ProcessMessages();
-      CropToAspect(device, p_.settings.cellAspect, Filter(p_));
-      Resize(device, g_.cellW, g_.cellH, Filter(p_));
+      run_.feedback.ProcessMessages();
+      CropToAspect(device, r_.cellAspect, r_.filter);
+      Resize(device, g_.cellW, g_.cellH, r_.filter);
       picture = ToBitmap32(device);
     } else {
       ReadTileFile(tile);
@@ -410,7 +391,7 @@ class Renderer {
 
   void ReadTileFile(int tile) {
     const std::string path = TilePath(tile);
-    const TileShape shape = CurrentTileShape(p_);
+    const TileShape shape = CurrentTileShape(run_.settings);
     std::optional<PreparedTile> prepared;
     if (prefetcher_ && prefetcher_->Shape() == shape) prepared = prefetcher_->Take(tile);
     if (prepared) {
@@ -419,17 +400,17 @@ class Renderer {
       prepared = PrepareTileFile(path, shape);
       ++stats_.readDirectly;
     }
-    p_.host.ProcessMessages();
+    run_.feedback.ProcessMessages();
     if (prepared->ok) {
       job_.tilePicture = std::move(prepared->picture);
     } else if (reported_.insert(path).second) {
-      AddLogLine(p_, "Tile picture not readable, the previous tile was drawn in its place: " + prepared->error);
+      run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " + prepared->error);
     }
   }
 
-  Program& p_;
+  EngineRun& run_;
   JobState& job_;
-  const MainControls& c_;
+  const RenderSettings& r_;
   const GridQuantities& g_;
   const RenderOptions options_;
   const int offset_;
@@ -441,63 +422,51 @@ class Renderer {
 
 }  // namespace
 
-void PrepareEffects(Program& program) {
-  JobState& job = program.job;
-  const MainControls& c = program.controls;
-  const GridQuantities& g = program.settings.grid;
-  if (c.masks.ShadBox.checked) {
-    MakeShadowPicture(job.shadowPicture, g.cellW, g.cellH, g.shadowSize,
-                      c.masks.MaskBox.checked ? &job.maskPicture : nullptr);
+void PrepareEffects(EngineRun& run) {
+  JobState& job = run.job;
+  const RenderSettings& r = run.settings.render;
+  const GridQuantities& g = run.settings.grid;
+  if (r.shadow) MakeShadowPicture(job.shadowPicture, g.cellW, g.cellH, g.shadowSize, r.mask ? &job.maskPicture : nullptr);
+  if (r.VariantsOn()) {
+    if (r.mask) BuildOrClearVariants(job.maskPicture, job.maskVariants, VariantKind::Mask, r.variants);
+    if (r.overlay) BuildOrClearVariants(job.overlayPicture, job.overlayVariants, VariantKind::Overlay, r.variants);
+    if (r.shadow) BuildOrClearVariants(job.shadowPicture, job.shadowVariants, VariantKind::Shadow, r.variants);
   }
-  if (VariantsOn(c.masks)) {
-    const VariantSettings settings = CurrentVariantSettings(program);
-    if (c.masks.MaskBox.checked) BuildOrClearVariants(job.maskPicture, job.maskVariants, VariantKind::Mask, settings);
-    if (c.masks.OverBox.checked) {
-      BuildOrClearVariants(job.overlayPicture, job.overlayVariants, VariantKind::Overlay, settings);
-    }
-    if (c.masks.ShadBox.checked) {
-      BuildOrClearVariants(job.shadowPicture, job.shadowVariants, VariantKind::Shadow, settings);
-    }
-  }
-  if (c.pattern.RandSeqBox.checked) {
-    job.placementSequence = RandomPermutation(program, g.cols * g.rows);
+  if (r.randomSequence) {
+    job.placementSequence = RandomPermutation(run.random, g.cols * g.rows);
   } else {
     job.placementSequence.clear();
   }
-  if (c.special.SourceBox.checked) {
-    job.sourceMaskGrid = MakeSourceMaskGrid(program.source.sourceMask, g.cols, g.rows);
+  if (r.sourceMask) {
+    job.sourceMaskGrid = MakeSourceMaskGrid(run.source.sourceMask, g.cols, g.rows);
   } else {
     job.sourceMaskGrid = Bitmap32();
   }
 }
 
-RenderStats RenderTiles(Program& program, const RenderOptions& options) {
-  Renderer renderer(program, options);
+RenderStats RenderTiles(EngineRun& run, const RenderOptions& options) {
+  Renderer renderer(run, options);
   return renderer.Run();
 }
 
-void RenderTiles(Program& program) { (void)RenderTiles(program, RenderOptions{}); }
-
-void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell) {
-  JobState& job = program.job;
-  const MainControls& c = program.controls;
-  const MasksTab& m = c.masks;
-  const GridQuantities& g = program.settings.grid;
+void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {
+  JobState& job = run.job;
+  const RenderSettings& r = run.settings.render;
+  const GridQuantities& g = run.settings.grid;
   const int margin = g.margin;
 
   Bitmap32 tile = job.tilePicture;
-  if (VariantsOn(m)) {
-    const int a = program.random(kVariantSteps);  // scale step; step 25 is built but never chosen
-    const int b = program.random(kVariantSteps);  // rotation step
-    const VariantSettings settings = CurrentVariantSettings(program);
-    if (m.AlsoBox.checked && !tile.Empty()) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(settings, b), settings.filter);
+  if (r.VariantsOn()) {
+    const int a = run.random(kVariantSteps);  // scale step; step 25 is built but never chosen
+    const int b = run.random(kVariantSteps);  // rotation step
+    if (r.alsoTile && !tile.Empty()) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(r.variants, b), r.filter);
     // The pictures keep the entry: the next run loads the mask and overlay and makes the shadow again.
     auto take = [&](bool on, const VariantCache& cache, Bitmap32& picture) {
       if (on && !cache[a][b].Empty()) picture = cache[a][b];
     };
-    take(m.MaskBox.checked, job.maskVariants, job.maskPicture);
-    take(m.OverBox.checked, job.overlayVariants, job.overlayPicture);
-    take(m.ShadBox.checked, job.shadowVariants, job.shadowPicture);
+    take(r.mask, job.maskVariants, job.maskPicture);
+    take(r.overlay, job.overlayVariants, job.overlayPicture);
+    take(r.shadow, job.shadowVariants, job.shadowPicture);
   }
 
   if (x - margin < 0 || x + g.cellW + margin > result.Width() || y - margin < 0 ||
@@ -513,11 +482,11 @@ void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell) {
     std::memcpy(canvas.Row(row), result.Row(y - margin + row) + (x - margin), sizeof(Pixel32) * canvasW);
   }
 
-  const bool turnThisCell = m.AltBox.checked && cell % 2 == 0;
-  const Color cellColour = PixelToColor(HslToPixel(program.cells.colors[cell]));
+  const bool turnThisCell = r.alternate && cell % 2 == 0;
+  const Color cellColour = PixelToColor(HslToPixel(run.layout.colors[cell]));
 
-  if (m.ShadBox.checked && !job.shadowPicture.Empty()) {
-    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(m)) : Bitmap32();
+  if (r.shadow && !job.shadowPicture.Empty()) {
+    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(r)) : Bitmap32();
     const Bitmap32& shadow = turnThisCell ? turned : job.shadowPicture;
     // Shadows fall down and right by twice the depth, up and left by half of it.
     const int d = Round(g.shadowDepth * (g.shadowDepth >= 0 ? 2.0 : 0.5));
@@ -527,32 +496,32 @@ void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell) {
   // TODO(gray analysis): with the method "Black and white optimized" and AutoBlend checked,
   // colorize towards the cell colour by the weight the analysis gives for this cell (and skip the
   // plain colorizing below).
-  if (c.color.ColBox.checked) {
-    if (c.color.LumBox.checked) {
+  if (r.colorize) {
+    if (r.keepLightness) {
       ColorizeKeepingLightness(tile, g.colorizeWeight, cellColour);
     } else {
       Colorize(tile, g.colorizeWeight, cellColour);
     }
   }
 
-  if (m.OverBox.checked && !job.overlayPicture.Empty() && !tile.Empty()) {
+  if (r.overlay && !job.overlayPicture.Empty() && !tile.Empty()) {
     if (job.overlayPicture.Width() == tile.Width() && job.overlayPicture.Height() == tile.Height()) {
       MultiplyOverlay(tile, job.overlayPicture);
     } else {
       // An overlay of another cell size (its file has gone since the size changed): stretch it.
-      MultiplyOverlay(tile, Resized(job.overlayPicture, tile.Width(), tile.Height(), Filter(program)));
+      MultiplyOverlay(tile, Resized(job.overlayPicture, tile.Width(), tile.Height(), r.filter));
     }
   }
 
   // The mask turns for this tile only; with an overlay the tile turns too, and its overlay with it.
-  const bool turnMask = m.MaskBox.checked && turnThisCell;
-  const Bitmap32 turnedMask = turnMask ? Turned(job.maskPicture, AlternateTurn(m)) : Bitmap32();
-  if (m.OverBox.checked && turnThisCell) TurnInPlace(tile, AlternateTurn(m));
+  const bool turnMask = r.mask && turnThisCell;
+  const Bitmap32 turnedMask = turnMask ? Turned(job.maskPicture, AlternateTurn(r)) : Bitmap32();
+  if (r.overlay && turnThisCell) TurnInPlace(tile, AlternateTurn(r));
 
-  MaskedComposite(canvas, tile, turnMask ? turnedMask : job.maskPicture, margin, margin, m.MaskBox.checked);
+  MaskedComposite(canvas, tile, turnMask ? turnedMask : job.maskPicture, margin, margin, r.mask);
 
-  if (c.color.GridBox.checked) {
-    const Pixel32 line = ColorToPixel(program.settings.gridColor);
+  if (r.gridLines) {
+    const Pixel32 line = ColorToPixel(r.gridColor);
     const int left = margin, top = margin, right = margin + g.cellW - 1, bottom = margin + g.cellH - 1;
     for (int px = left; px <= right; ++px) canvas.At(px, top) = canvas.At(px, bottom) = line;
     for (int py = top; py <= bottom; ++py) canvas.At(left, py) = canvas.At(right, py) = line;
@@ -563,14 +532,8 @@ void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell) {
   }
 }
 
-void ShowLibraryCoverage(Program& program) {
-  const int tiles = program.library.TileCount;
-  const std::string word = program.Txt(kTxtCoverage);
-  const std::string line = tiles > 0
-                               ? Format("%s: %4.1f", word.c_str(), program.job.tileLoads * 100.0 / tiles) + "%"
-                               : word + ": -";
-  program.controls.info.Label17.caption = line;
-  AddLogLine(program, line);
+std::string LibraryCoverageLine(const std::string& word, int tileLoads, int tileCount) {
+  return tileCount > 0 ? Format("%s: %4.1f", word.c_str(), tileLoads * 100.0 / tileCount) + "%" : word + ": -";
 }
 
 }  // namespace tessarik

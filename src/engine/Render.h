@@ -16,16 +16,18 @@
 // the very pictures the calling thread would have made, handed over in the loop's order.
 #pragma once
 
+#include <string>
+
 #include "imaging/Bitmap32.h"
 
 namespace tessarik {
 
-struct Program;
+struct EngineRun;
 
 // Before rendering, after the final sort: the shadow picture (ShadBox), the variant caches of the
 // mask, overlay and shadow pictures (ResMaskBox or RotMaskBox), the placement sequence (RandSeqBox)
 // and the source-mask grid (SourceBox).
-void PrepareEffects(Program& program);
+void PrepareEffects(EngineRun& run);
 
 struct RenderOptions {
   bool prefetch = true;  // read tile files ahead on worker threads
@@ -45,16 +47,15 @@ struct RenderStats {
 // prepares a tile picture whenever the tile changes and draws it with DrawTile. A tile file that
 // cannot be read leaves the previous tile picture in place and adds one run log line naming the
 // file. Stops when the running flag is cleared; the result keeps the tiles drawn so far.
-RenderStats RenderTiles(Program& program, const RenderOptions& options);
-void RenderTiles(Program& program);
+RenderStats RenderTiles(EngineRun& run, const RenderOptions& options = {});
 
 // Composes the current tile picture into `result` for cell `cell`, whose top-left corner is
 // (x, y) in result coordinates. A cell whose canvas would leave the result is not drawn (the
 // random draws of the variant choice still happen).
-void DrawTile(Program& program, Bitmap32& result, int x, int y, int cell);
+void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell);
 
-// Label17 and a run log line: text table entry 52 and tile loads × 100 / TileCount as
-// "%s: %4.1f%". A library without tiles has no coverage: the line then reads "<entry 52>: -".
-void ShowLibraryCoverage(Program& program);
+// The library coverage line: `word` (text table entry 52) and tile loads × 100 / tile count as
+// "%s: %4.1f%". A library without tiles has no coverage: the line then reads "<word>: -".
+std::string LibraryCoverageLine(const std::string& word, int tileLoads, int tileCount);
 
 }  // namespace tessarik

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "imaging/Functions32.h"
-#include "ui/Program.h"
+#include "engine/RunSettings.h"
 
 namespace tessarik {
 
@@ -35,14 +35,13 @@ Similarity ComparePictures(const Bitmap32& a, const Bitmap32& b, int width, int 
   return result;
 }
 
-Similarity MosaicSimilarity(const Program& program) {
-  const GridQuantities& g = program.settings.grid;
+Similarity MosaicSimilarity(const GridQuantities& g, const Bitmap32& resultView, const Bitmap32& workingSource) {
   const int offset = 2 * g.margin + g.jitter;
-  const Bitmap32 mosaic = CropRect(program.job.resultView, offset, offset, g.mosW, g.mosH);
+  const Bitmap32 mosaic = CropRect(resultView, offset, offset, g.mosW, g.mosH);
   // Two pixels per cell each way: about what the eye takes in from a few steps back.
   const int width = std::max(1, 2 * g.cols);
   const int height = std::max(1, 2 * g.rows);
-  return ComparePictures(mosaic, program.job.workingSource, width, height);
+  return ComparePictures(mosaic, workingSource, width, height);
 }
 
 }  // namespace tessarik

@@ -7,7 +7,7 @@
 
 namespace tessarik {
 
-struct Program;
+struct GridQuantities;
 
 struct Similarity {
   double meanAbsoluteDifference = 0;  // per channel (red, green, blue), 0..255; lower is closer
@@ -20,6 +20,6 @@ Similarity ComparePictures(const Bitmap32& a, const Bitmap32& b, int width, int 
 
 // The finished mosaic (the mosaic area of the result view) against the source crop it was made
 // from, both reduced to two pixels per cell each way.
-Similarity MosaicSimilarity(const Program& program);
+Similarity MosaicSimilarity(const GridQuantities& grid, const Bitmap32& resultView, const Bitmap32& workingSource);
 
 }  // namespace tessarik

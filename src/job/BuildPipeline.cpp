@@ -5,29 +5,33 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "engine/Engine.h"
+#include "engine/EngineRun.h"
 #include "engine/Matching.h"
 #include "engine/Render.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
-#include "imaging/MaskPictures.h"
+#include "job/MaskHandlers.h"
 #include "imaging/PictureIO.h"
-#include "imaging/Textures.h"
+#include "job/TextureHandlers.h"
+#include "job/ResultView.h"
+#include "job/SourceHandlers.h"
 #include "job/MosaicSettings.h"
 #include "job/Processing.h"
 #include "job/RunLog.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
-#include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/ProgramRun.h"
 
 namespace tessarik {
 
 namespace {
 
 enum : int {
-  kTxtReady = 186, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
-  kTxtTrimming = 247, kTxtSourceLog = 280, kTxtAllocating = 292, kTxtAllocation1 = 299,
+  kTxtCoverage = 52, kTxtReady = 186, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
+  kTxtTrimming = 247, kTxtCuttingTiles = 244, kTxtSourceLog = 280, kTxtAllocating = 292, kTxtAllocation1 = 299,
   kTxtAllocation2 = 300, kTxtAllocation3 = 301, kTxtMemoryWarning1 = 302, kTxtMemoryWarning2 = 303
 };
 
@@ -36,22 +40,22 @@ constexpr int kLowResDotsPerInch = 300;
 std::string Ellipsis(const Program& p, int entry) { return p.Txt(entry) + "..."; }
 
 // The grid engine's run: per-run arrays and the result picture, matching every cell, the method's
-// post-pass and the final sort, then (once they exist) rendering and the reports.
-void RunGridEngine(Program& p) {
+// post-pass and the final sort, then rendering and the reports.
+void RunGridEngine(Program& p, EngineRun& run) {
   GridQuantities& g = p.settings.grid;
-  const int variety = MatchingVariety(p);
+  const int variety = MatchingVariety(run.settings.match, p.library.TileCount);
 
   ProgressSetStepText(p, Ellipsis(p, kTxtAllocating));
   p.job.allocationFailure = false;
   p.job.tileLoads = 0;
   try {
-    SizeMatchingArrays(p, variety);
+    SizeMatchingArrays(run, variety);
     p.job.drawnMarks.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     InitialiseResult(p);
   } catch (const std::bad_alloc&) {
     p.job.result.SetSize(0, 0);
     p.job.result.SetSize(600, 600);
-    ShrinkMatchingArrays(p);
+    ShrinkMatchingArrays(run);
     p.job.drawnMarks.assign(1, 0);
     p.job.allocationFailure = true;
     return;
@@ -61,16 +65,16 @@ void RunGridEngine(Program& p) {
   ProgressSetStepText(p, Ellipsis(p, kTxtMatching));
   // Without a single tile no cell can be matched: the result keeps the source alone.
   if (p.library.TileCount == 0) return;
-  MatchCells(p);
+  MatchCells(run);
   if (!p.job.running) {
     ShowLibraryCoverage(p);
     return;
   }
-  RunPostPass(p);
-  FinalSort(p);
+  RunPostPass(run);
+  FinalSort(run);
   if (p.job.stopAfterMatching) return;
-  PrepareEffects(p);
-  RenderTiles(p);
+  PrepareEffects(run);
+  RenderTiles(run);
   p.job.mosaicComplete = true;
   // TODO(mosaic reports): write the reports when they are switched on.
   ShowLibraryCoverage(p);
@@ -125,6 +129,77 @@ void SetStatus(Program& program, const std::string& text, bool busy) {
 void SetTimerInterval(Program& program, int milliseconds) {
   program.job.timerInterval = milliseconds;
   program.host.SetTimerInterval(milliseconds);
+}
+
+void GenerateGrid(Program& program) {
+  GenerateGrid(program.settings.grid, ResolvePatternSettings(program), program.settings.cellAspect > 1, program.random,
+               program.layout);
+}
+
+void ComputeCellColours(Program& program) {
+  ComputeCellColours(program.settings.grid, program.job.workingSource, program.job.lowRes, program.layout);
+}
+
+void CreateSingleCell(Program& program) {
+  MainControls& c = program.controls;
+  MakeSingleCell(program.source.picture, program.settings.grid, program.settings.cellAspect,
+                 ResizeFilter(c.quality.HighQBox.checked), program.job.singleCell);
+
+  const bool singleOn = c.special.SingleBox.checked;
+  if (singleOn && c.special.AutoBox.checked) {
+    c.quality.MethodBox.SetItemIndex(0);
+    c.color.ColBox.checked = true;
+    c.color.BlendBox.checked = true;
+    c.color.ColzBar.SetPosition(16);
+    c.color.BlendBar.SetPosition(10);
+    c.processing.ContrastBar.SetPosition(5);
+    c.processing.BrightBar.SetPosition(10);
+    c.processing.ContrastBar2.SetPosition(5);
+  }
+  c.processing.ApplyPostBtn.visible = !singleOn;
+  c.processing.Label40.visible = singleOn;
+  c.processing.ContrastLbl2.visible = singleOn;
+  c.processing.ContrastBar2.visible = singleOn;
+}
+
+void CreateMosatiles(Program& program) {
+  const int s = program.controls.special.MosBar.position;
+  const Bitmap32& source = program.job.workingSource;
+  MosaSizeChange(program, nullptr);
+  if ((source.Width() / s) * (source.Height() / s) == 0) {
+    // Matching needs at least one tile: keep the library rather than run with none.
+    program.host.ShowMessage(
+        Format("The tiles cut from the source picture would be %d pixels wide, more than the picture "
+               "holds. The current library is used instead.",
+               s),
+        MessageIcon::Information, MessageButtons::Ok);
+    return;
+  }
+  program.job.libraryReload = true;
+  ProgressSetStepText(program, program.Txt(kTxtCuttingTiles) + "...");
+  ProgramFeedback feedback(program);
+  CutTilesFromSource(source, s, program.library, feedback);
+}
+
+void MatchCropWithCellSize(Program& program) {
+  GridQuantities& g = program.settings.grid;
+  const PictureSize size = MatchCropWithCellSize(program.job.workingSource, g.cellW, g.cellH,
+                                                 ResizeFilter(program.controls.quality.HighQBox.checked));
+  g.srcW = size.width;
+  g.srcH = size.height;
+}
+
+void InitialiseResult(Program& program) {
+  InitialiseResult(program.settings.grid, program.job.workingSource, program.job.sourceAlpha,
+                   program.settings.backgroundColor, ResizeFilter(program.controls.quality.HighQBox.checked),
+                   program.host.Memory().availableBytes, program.job.result);
+}
+
+void ShowLibraryCoverage(Program& program) {
+  const std::string line =
+      LibraryCoverageLine(program.Txt(kTxtCoverage), program.job.tileLoads, program.library.TileCount);
+  program.controls.info.Label17.caption = line;
+  AddLogLine(program, line);
 }
 
 void UpdateSourceData(Program& program) {
@@ -260,11 +335,13 @@ void BuildMosaic(Program& program) {
   SetZoomBar(program);
   MaskChange(program);
 
+  // From here on the run's options are fixed: the engine takes them as values.
+  ProgramRun run(program);
   if (c.pattern.SmartRB.checked) {
     // TODO(adaptive patterns): the adaptive engine. Until then the grid engine runs.
-    RunGridEngine(program);
+    RunGridEngine(program, run.engine);
   } else {
-    RunGridEngine(program);
+    RunGridEngine(program, run.engine);
   }
 
   if (job.allocationFailure) {

@@ -36,4 +36,17 @@ void SetStatus(Program& program, const std::string& text, bool busy);
 // The status bar timer's interval.
 void SetTimerInterval(Program& program, int milliseconds);
 
+// The run's steps over the program, in the order BuildMosaic takes them; each reads the options it
+// needs and hands values to the engine.
+void GenerateGrid(Program& program);
+void ComputeCellColours(Program& program);
+// The single cell's picture, and with SingleBox and AutoBox the options a single cell sets.
+void CreateSingleCell(Program& program);
+// Tiles cut from the working source replace the library's arrays for this run (MosaCkBox).
+void CreateMosatiles(Program& program);
+void MatchCropWithCellSize(Program& program);
+void InitialiseResult(Program& program);
+// Label17 and a run log line with the library coverage of the last run.
+void ShowLibraryCoverage(Program& program);
+
 }  // namespace tessarik

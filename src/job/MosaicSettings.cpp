@@ -7,9 +7,9 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "job/BuildPipeline.h"
-#include "patterns/PatternSettings.h"
-#include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/PatternTab.h"
+#include "job/Program.h"
+#include "job/TextureHandlers.h"
 
 namespace tessarik {
 
@@ -437,6 +437,27 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   MosaSizeChange(program, nullptr);
   // TODO(adaptive patterns): with SmartRB checked, generate the adaptive pattern once it exists.
   program.settings.applyingSnapshot = false;
+}
+
+void CreateColorGlyph(Program& program, Control* sender, bool askUser) {
+  MainControls& c = program.controls;
+  MosaicSettings& settings = program.settings;
+  if (askUser) {
+    const std::optional<Color> chosen = program.host.ChooseColor(settings.colorDialogColor);
+    if (!chosen) return;
+    settings.colorDialogColor = *chosen;
+  }
+  if (sender == &c.color.BackColorBtn) {
+    c.window.BackShape.brushColor = settings.colorDialogColor;
+    settings.backgroundColor = settings.colorDialogColor;
+  } else if (sender == &c.color.GridColorBtn) {
+    c.window.GridShape.brushColor = settings.colorDialogColor;
+    settings.gridColor = settings.colorDialogColor;
+  }
+}
+
+void SetBackgroundColor(Program& program, Control* /*sender*/) {
+  if (!program.controls.color.BackgroundBox.checked) program.settings.backgroundColor = kWhite;
 }
 
 }  // namespace tessarik

@@ -10,38 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/RunSettings.h"
 #include "imaging/Bitmap32.h"
 
 namespace tessarik {
 
 struct Program;
 struct Control;
-
-// Quantities derived from the options and the working source's size.
-struct GridQuantities {
-  // read by QualityChange
-  int lumWindow = 80;        // 10 × QBar
-  int variety = 6;           // V, the DistBar position
-  int jitter = 0;            // RandomBar when RandBox is checked
-  float density = 1.0f;      // d, the random grid's density factor
-  int threshold = 200;       // source-mask threshold 0..250
-  // read by ReadShadeGauges
-  int colorizeWeight = 204;  // 255 = no colorizing, 0 = the cell colour
-  int blendWeight = 204;
-  float sizeFactor = 1.0f;   // SF
-  int shadowSize = 2;        // blur radius of the shadow picture
-  int shadowDepth = 3;       // horizontal and vertical shadow offset
-  int margin = 8;            // free border around every cell and the mosaic
-  // computed by SizeChange
-  int srcW = 0, srcH = 0;    // the working source's size
-  int cellW = 0, cellH = 0;
-  int cols = 0, rows = 0;
-  int mosW = 0, mosH = 0;
-  int resultW = 0, resultH = 0;
-  double estimate = 0;       // megabytes of the mosaic area
-  int printWidthCm = 0, printHeightCm = 0;
-  std::string paperClass = "A5";
-};
 
 // 59 values numbered 1..59; entry 0 is unused.
 using SettingsSnapshot = std::array<int, 60>;
@@ -89,5 +64,12 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& snapshot);
 int EncodeColor(Color color);
 // nullopt when the code is not of that form or a component exceeds 255.
 std::optional<Color> DecodeColor(int code);
+
+// BackColorBtn or GridColorBtn: the colour dialog (when `askUser`), then the shape beside the
+// button and the background or grid colour. Without `askUser` the dialog's current colour is taken.
+void CreateColorGlyph(Program& program, Control* sender, bool askUser = true);
+
+// BackgroundBox: unchecked, the background returns to white.
+void SetBackgroundColor(Program& program, Control* sender);
 
 }  // namespace tessarik

@@ -6,13 +6,14 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "imaging/Adjust.h"
 #include "imaging/Functions32.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/SourceHandlers.h"
 
 namespace tessarik {
 

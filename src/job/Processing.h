@@ -9,7 +9,7 @@
 // window.post.fitted. A view whose client size is not known yet counts as 400 × 300.
 #pragma once
 
-#include "ui/WindowState.h"
+#include "forms/WindowState.h"
 
 namespace tessarik {
 

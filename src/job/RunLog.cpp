@@ -2,7 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Format.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik {
 

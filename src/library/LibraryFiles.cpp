@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Arith.h"
 #include "core/AtomicFile.h"
 #include "core/Format.h"
 #include "library/LibraryMgt.h"
@@ -226,6 +227,22 @@ Status WriteLibraryData(const Folders& folders, const TileLibrary& library) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return Ok();
   return WriteFileAtomically(path, FormatLibraryData(library), "The library's data file could not be saved");
+}
+
+Bitmap32 TileMeanColours(const TileLibrary& library) {
+  Bitmap32 colours(library.TileCount, library.TileCount > 0 ? 1 : 0);
+  for (int t = 1; t <= library.TileCount; ++t) {
+    int sums[3] = {0, 0, 0};
+    for (int b = 0; b < kBlocks; ++b) {
+      sums[0] += library.blocks[t].red[b];
+      sums[1] += library.blocks[t].green[b];
+      sums[2] += library.blocks[t].blue[b];
+    }
+    colours.At(t - 1, 0) = Pixel32{static_cast<uint8_t>(Round(sums[2] / static_cast<double>(kBlocks))),
+                                   static_cast<uint8_t>(Round(sums[1] / static_cast<double>(kBlocks))),
+                                   static_cast<uint8_t>(Round(sums[0] / static_cast<double>(kBlocks))), 255};
+  }
+  return colours;
 }
 
 }  // namespace tessarik

@@ -6,7 +6,6 @@
 #include "core/Format.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Folders.h"
-#include "ui/Program.h"
 
 namespace tessarik {
 
@@ -34,6 +33,8 @@ std::string ListedPath(const fs::path& file) {
   return file.string();
 }
 
+}  // namespace
+
 Result<std::vector<std::string>> FolderPictures(const fs::path& folder, bool subfolders) {
   std::vector<std::string> paths;
   std::error_code ec;
@@ -54,8 +55,6 @@ Result<std::vector<std::string>> FolderPictures(const fs::path& folder, bool sub
   std::sort(paths.begin(), paths.end());
   return paths;
 }
-
-}  // namespace
 
 std::vector<std::string> ListLibraries(const Folders& folders) {
   std::vector<std::string> names;
@@ -80,44 +79,6 @@ Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& na
   std::error_code ec;
   info.dataFilePresent = fs::is_regular_file(info.dataFile, ec);
   return info;
-}
-
-Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& folder, const std::string& name,
-                                            const CreateOptions& options) {
-  const std::string libraryName = LibraryName(name);
-  if (libraryName.empty() || libraryName == "." || libraryName == ".." ||
-      libraryName.find('/') != std::string::npos || libraryName.find('\0') != std::string::npos)
-    return Error{"A library name must not be empty nor hold \"/\"", name};
-  const std::string listFileName = ListFileName(libraryName);
-  const fs::path listFile = ListFilePath(program.folders, listFileName);
-  std::error_code ec;
-  if (fs::exists(listFile, ec) && !options.replace)
-    return Error{"A library of that name exists already", libraryName};
-
-  Result<std::vector<std::string>> pictures = FolderPictures(folder, options.subfolders);
-  if (!pictures) return pictures.error();
-  if (pictures->empty()) return Error{"The folder holds no JPEG or BMP pictures", folder.string()};
-  if (static_cast<int>(pictures->size()) > kMaxLibraryTiles)
-    return Error{Format("The folder holds %d pictures, more than a library may hold (%d)",
-                        static_cast<int>(pictures->size()), kMaxLibraryTiles),
-                 folder.string()};
-
-  fs::create_directories(program.folders.libraries, ec);
-  // The data file of an earlier library of that name belongs to its old list.
-  const fs::path dataFile = DataFilePath(program.folders, listFileName);
-  if (fs::exists(dataFile, ec) && !fs::remove(dataFile, ec))
-    return Error{"The old data file of the library cannot be deleted: " + ec.message(), dataFile.string()};
-  Status written = WriteListFile(listFile, *pictures);
-  if (!written) return written.error();
-
-  Result<TileLibrary> list = LoadLibraryList(program, listFileName);
-  if (!list) return list.error();
-  Result<LibraryLoad> loaded = LoadLibraryData(program, std::move(*list), options.compute);
-  if (!loaded) return loaded.error();
-  if (*loaded == LibraryLoad::Cancelled)
-    return Error{"Computing the library data was cancelled; it is computed when the library is next loaded",
-                 listFile.string()};
-  return GetLibraryInfo(program.folders, listFileName);
 }
 
 }  // namespace tessarik

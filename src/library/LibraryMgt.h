@@ -26,7 +26,6 @@
 
 namespace tessarik {
 
-struct Program;
 struct Folders;
 
 // ---- Measurement and index ----------------------------------------------------------------------
@@ -73,36 +72,9 @@ Status WriteLibraryData(const Folders& folders, const TileLibrary& library);
 
 // ---- Loading ------------------------------------------------------------------------------------
 
-// How computing the data of a library runs: `threads` workers decode and measure the pictures
-// (0: one per processor core; 1: everything on the calling thread). The result does not depend on it.
-struct ComputeOptions {
-  int threads = 0;
-};
-
-enum class LibraryLoad { Loaded, Cancelled };
-
-// Reads the named library's list file into a new record (name, TileCount, TilePaths, arrays sized
-// for N tiles), with the status texts and the LibPanel caption of a load. The current library is
-// not touched; LoadLibraryData makes the record current.
-Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFileName);
-
-// Fills `incoming`'s arrays from its data file, or computes them from its pictures (with the
-// progress window; rejected pictures leave the list file, which is rewritten) and writes the data
-// file; then `incoming` becomes program.library. On an error or a cancel the previous library stays
-// current and LibPanel names it again.
-Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, const ComputeOptions& options = {});
-
 // One pixel per tile (tile t at x = t − 1): the tile's mean colour, per channel the rounded mean of
 // its nine block means.
 Bitmap32 TileMeanColours(const TileLibrary& library);
-// window.libraryChart := the colour chart of the current library's tiles (after every change of
-// library).
-void UpdateLibraryChart(Program& program);
-
-// LoadLibraryList then LoadLibraryData, as every caller does; a failure is also shown in an error
-// message box (a cancel is not).
-Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileName,
-                                const ComputeOptions& options = {});
 
 // ---- Libraries of the Libraries folder ----------------------------------------------------------
 
@@ -113,23 +85,14 @@ struct LibraryInfo {
   std::filesystem::path listFile, dataFile;
 };
 
+// The ".jpg", ".jpeg" and ".bmp" pictures of a folder (extensions in any case), and with
+// `subfolders` those of every folder below, sorted by path, as a library list names them.
+Result<std::vector<std::string>> FolderPictures(const std::filesystem::path& folder, bool subfolders);
+
 // The list file names ("Name.lst") of the Libraries folder, sorted.
 std::vector<std::string> ListLibraries(const Folders& folders);
 
 // What the files of one library hold; an error when its list file cannot be read.
 Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& name);
-
-struct CreateOptions {
-  bool subfolders = false;  // also the pictures of every folder below
-  bool replace = false;     // an existing library of that name is replaced (its data file deleted)
-  ComputeOptions compute;
-};
-
-// A library from a folder's ".jpg", ".jpeg" and ".bmp" pictures (extensions in any case), sorted by
-// path: writes the list file (file names in lower case where that names the same file), then loads
-// it, computing its data file. Refuses a name that is empty, holds "/", or exists already (unless
-// `replace`). Cancelling keeps the list file; the next load computes the data.
-Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const std::filesystem::path& folder,
-                                            const std::string& name, const CreateOptions& options = {});
 
 }  // namespace tessarik

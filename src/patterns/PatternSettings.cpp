@@ -3,20 +3,9 @@
 #include <algorithm>
 
 #include "core/Arith.h"
-#include "job/MosaicSettings.h"
-#include "ui/Program.h"
 
 namespace tessarik {
 
 int ShiftMaximum(float aspect) { return Round(std::max(8.0 / aspect, 8.0 * aspect)); }
-
-void ShapeBarChange(Program& program, Control* /*sender*/) {
-  MainControls& c = program.controls;
-  program.settings.cellAspect = static_cast<float>(c.pattern.ShapeBar.position / 100.0);
-  c.pattern.ShiftBar.SetMax(ShiftMaximum(program.settings.cellAspect));
-  SizeChange(program);
-  // TODO(pattern settings): the sample picture ShapeImg and the rectangular preview on the crop
-  // view, once the pattern previews exist.
-}
 
 }  // namespace tessarik

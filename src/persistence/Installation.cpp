@@ -3,7 +3,7 @@
 #include <system_error>
 #include <variant>
 
-#include "persistence/Artwork.h"
+#include "imaging/Artwork.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/StarterAssets.h"
 

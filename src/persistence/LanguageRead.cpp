@@ -1,12 +1,10 @@
 #include "persistence/LanguageRead.h"
 
 #include <algorithm>
-#include <cassert>
 #include <system_error>
 
 #include "persistence/IniFile.h"
-#include "persistence/SettingsStore.h"
-#include "ui/Program.h"
+#include "persistence/TextTable.h"
 
 namespace tessarik {
 
@@ -22,35 +20,6 @@ struct SectionRange {
 
 constexpr SectionRange kSections[] = {
     {"interface", 1, 179}, {"dynamic", 180, 217}, {"messages", 218, 321}, {"temporary", 350, 400}};
-
-// The caption of a control that shows one; nullptr for scroll bars, lists, edits and shapes.
-std::string* CaptionOf(Control& control) {
-  switch (control.Kind()) {
-    case ControlKind::CheckBox: return &static_cast<CheckBox&>(control).caption;
-    case ControlKind::RadioButton: return &static_cast<RadioButton&>(control).caption;
-    case ControlKind::Label: return &static_cast<Label&>(control).caption;
-    case ControlKind::MenuItem: return &static_cast<MenuItem&>(control).caption;
-    case ControlKind::Panel: return &static_cast<Panel&>(control).caption;
-    case ControlKind::TabSheet: return &static_cast<TabSheet&>(control).caption;
-    case ControlKind::Button: return &static_cast<Button&>(control).caption;
-    default: return nullptr;
-  }
-}
-
-void SetCaption(Control* control, const std::string& text) {
-  assert(control != nullptr);  // every name of the caption tables has a model
-  if (control == nullptr) return;
-  std::string* caption = CaptionOf(*control);
-  assert(caption != nullptr);
-  if (caption != nullptr) *caption = text;
-}
-
-Control* FindPrintControl(Program& program, const std::string& name) {
-  for (Control* control : program.printControls.All()) {
-    if (control->name == name) return control;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -259,65 +228,6 @@ void ReadLanguageTexts(const IniFile& file, TextTable& texts) {
 
 fs::path LanguageFile(const Folders& folders, const std::string& name) {
   return folders.languages / (name + ".lan");
-}
-
-Status LoadLanguage(Program& program, const std::string& name) {
-  Result<IniFile> file = IniFile::LoadOrEmpty(LanguageFile(program.folders, name));
-  Status status = Ok();
-  if (file.ok()) {
-    ReadLanguageTexts(file.value(), program.texts);
-  } else {
-    ReadLanguageTexts(IniFile(), program.texts);
-    status = file.error();
-  }
-
-  for (const CaptionLine& line : MainCaptionTable()) {
-    const std::string text = line.prefix + program.Txt(line.entry) + line.suffix;
-    for (const std::string& name : line.controls) SetCaption(program.registry.Find(name), text);
-  }
-
-  ComboBox& methods = program.controls.quality.MethodBox;
-  std::vector<std::string> items;
-  for (int entry : kMethodEntries) items.push_back(program.Txt(entry));
-  methods.SetItems(std::move(items));
-  methods.SetItemIndex(0);
-
-  PadCaptions(program);
-  return status;
-}
-
-void ApplyPrintWindowTexts(Program& program) {
-  for (const CaptionLine& line : PrintCaptionTable()) {
-    const std::string text = line.prefix + program.Txt(line.entry) + line.suffix;
-    for (const std::string& name : line.controls) SetCaption(FindPrintControl(program, name), text);
-  }
-}
-
-void PadCaptions(Program& program) {
-  for (const PaddedControl& padded : PaddedControls()) {
-    Control* control = program.registry.Find(padded.name);
-    assert(control != nullptr);
-    std::string* caption = control != nullptr ? CaptionOf(*control) : nullptr;
-    if (caption == nullptr) continue;
-    // Entries are trimmed, so a caption just set from the table never begins with a blank; the
-    // status bar panels keep their text across loads and are padded only the first time.
-    const std::string blanks(padded.blanks, ' ');
-    if (caption->compare(0, blanks.size(), blanks) != 0) caption->insert(0, blanks);
-  }
-}
-
-Status ChangeLanguage(Program& program, const std::string& name) {
-  Status loaded = LoadLanguage(program, name);
-  ApplyPrintWindowTexts(program);
-
-  SettingsStore& store = program.store;
-  if (!store.OpenKey(kMainKey)) {
-    return store.LastError() ? *store.LastError() : Error{"The settings store cannot be opened", store.File().string()};
-  }
-  Status written = store.WriteString("Language", name);
-  store.CloseKey();
-  if (!written.ok()) return written;
-  return loaded;
 }
 
 std::vector<std::string> BuildLanguageList(const Folders& folders) {

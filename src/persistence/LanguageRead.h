@@ -22,7 +22,6 @@
 
 namespace tessarik {
 
-struct Program;
 class TextTable;
 class IniFile;
 
@@ -57,23 +56,9 @@ void ReadLanguageTexts(const IniFile& file, TextTable& texts);
 // The language file of a language name.
 std::filesystem::path LanguageFile(const Folders& folders, const std::string& name);
 
-// Reads `name`.lan into the text table, copies the dialog texts, sets the main window's captions,
-// refills MethodBox (first item chosen) and pads the captions. A missing file empties every entry
-// and succeeds; a file that exists but cannot be read is an error, and the table is then emptied
-// all the same so that no text of the previous language survives.
-Status LoadLanguage(Program& program, const std::string& name);
 
-// Sets the captions of the print options window's controls.
-void ApplyPrintWindowTexts(Program& program);
 
-// Puts its blanks in front of each padded control's caption, unless the caption already begins
-// with them, so that every padded caption carries its blanks exactly once.
-void PadCaptions(Program& program);
 
-// The Tools > Language handler: loads the language, sets the print window's texts and writes the
-// name to the settings store's `Language` value. The language is loaded even when the store
-// cannot be written; the returned error then names the store.
-Status ChangeLanguage(Program& program, const std::string& name);
 
 // The language names (file names without ".lan") of the Languages folder, sorted by byte value.
 // A missing folder gives an empty list.

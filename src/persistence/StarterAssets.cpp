@@ -10,7 +10,7 @@
 
 #include "core/Arith.h"
 #include "imaging/PictureIO.h"
-#include "persistence/Artwork.h"
+#include "imaging/Artwork.h"
 
 namespace tessarik {
 

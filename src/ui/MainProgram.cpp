@@ -9,17 +9,24 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/MaskPictures.h"
-#include "imaging/MultiMask.h"
+#include "job/MaskHandlers.h"
+#include "job/ResultView.h"
+#include "job/SourceHandlers.h"
+#include "job/TextureHandlers.h"
+#include "ui/MultiMaskPanel.h"
+#include "job/MultiMask.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
-#include "patterns/PatternSettings.h"
+#include "job/PatternTab.h"
 #include "persistence/LanguageRead.h"
-#include "persistence/ProjectFiles.h"
-#include "persistence/StartLists.h"
-#include "ui/Program.h"
+#include "ui/Language.h"
+#include "ui/ProjectFiles.h"
+#include "ui/StartLists.h"
+#include "job/Program.h"
 
 namespace tessarik {
 
@@ -250,31 +257,6 @@ void ChangePageControl(Program& program, const std::string& activePage) {
   program.window.thumbnail.locatorVisible = false;
 }
 
-void SetZoomBar(Program& program) {
-  WindowState& window = program.window;
-  const Bitmap32& result = program.job.resultView;
-  if (result.Empty() || window.result.clientWidth <= 0 || window.result.clientHeight <= 0) return;
-  const double fit = std::min(window.result.clientWidth * kFitMargin / result.Width(),
-                              window.result.clientHeight * kFitMargin / result.Height());
-  // A fit below the bar's minimum still becomes the scale; the bar then shows its minimum.
-  window.result.scale = fit;
-  WindowControls& w = program.controls.window;
-  w.ZoomBar.SetPosition(Round(fit * 100.0));
-  w.ZoomLbl.caption = Format("%d%%", w.ZoomBar.position);
-  window.result.cursor = w.ZoomBar.position > 100 ? ViewCursor::HandPoint : ViewCursor::Arrow;
-  window.fitScale = fit;
-  StoreIdealCropZoom(program);
-  program.host.RepaintResult();
-}
-
-void StoreIdealCropZoom(Program& program) {
-  CropViewState& crop = program.window.crop;
-  const Bitmap32& source = program.source.picture;
-  if (source.Empty() || crop.clientWidth <= 0 || crop.clientHeight <= 0) return;
-  crop.idealZoom = std::min(static_cast<double>(crop.clientWidth) / source.Width(),
-                            static_cast<double>(crop.clientHeight) / source.Height());
-}
-
 void Viewer32Zoom(Program& program, Control* sender) {
   WindowState& window = program.window;
   WindowControls& w = program.controls.window;
@@ -351,27 +333,6 @@ void SelectSkin(Program& program, Control* sender) {
   if (position < 1) return;
   SelectSkinNumber(program, position - 1);
   WriteMainValue(program, "Skin", position - 1);
-}
-
-void CreateColorGlyph(Program& program, Control* sender, bool askUser) {
-  MainControls& c = program.controls;
-  MosaicSettings& settings = program.settings;
-  if (askUser) {
-    const std::optional<Color> chosen = program.host.ChooseColor(settings.colorDialogColor);
-    if (!chosen) return;
-    settings.colorDialogColor = *chosen;
-  }
-  if (sender == &c.color.BackColorBtn) {
-    c.window.BackShape.brushColor = settings.colorDialogColor;
-    settings.backgroundColor = settings.colorDialogColor;
-  } else if (sender == &c.color.GridColorBtn) {
-    c.window.GridShape.brushColor = settings.colorDialogColor;
-    settings.gridColor = settings.colorDialogColor;
-  }
-}
-
-void SetBackgroundColor(Program& program, Control* /*sender*/) {
-  if (!program.controls.color.BackgroundBox.checked) program.settings.backgroundColor = kWhite;
 }
 
 bool OpenPanelWindow(Program& program, PanelWindow which, const std::string& panel, const std::string& caption) {

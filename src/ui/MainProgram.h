@@ -8,7 +8,7 @@
 #include <string>
 
 #include "persistence/SettingsStore.h"
-#include "ui/WindowState.h"
+#include "forms/WindowState.h"
 
 namespace tessarik {
 
@@ -55,10 +55,6 @@ void StoreWinView(Program& program);
 // The shown work tab changed: the result view's position marker and the locator are hidden.
 void ChangePageControl(Program& program, const std::string& activePage);
 
-// Makes the result fit the result view: fit scale, view scale, zoom bar and its label.
-void SetZoomBar(Program& program);
-// The zoom at which the whole source fits the crop view.
-void StoreIdealCropZoom(Program& program);
 // Fit, 1x, 2x or the zoom bar (sender nullptr: the bar's position): view scale, label, cursor,
 // locator.
 void Viewer32Zoom(Program& program, Control* sender);
@@ -75,12 +71,6 @@ void EscapePressed(Program& program, int key);
 
 // Tools > Skin: selects the clicked skin, stores its number and checks its item.
 void SelectSkin(Program& program, Control* sender);
-
-// BackColorBtn or GridColorBtn: the colour dialog (when `askUser`), then the shape beside the
-// button and the background or grid colour. Without `askUser` the dialog's current colour is taken.
-void CreateColorGlyph(Program& program, Control* sender, bool askUser = true);
-// BackgroundBox: unchecked, the background returns to white.
-void SetBackgroundColor(Program& program, Control* sender);
 
 // Opens the panel window that shows `panel`, unless it is open. False when it was open already.
 bool OpenPanelWindow(Program& program, PanelWindow which, const std::string& panel, const std::string& caption);

@@ -1,12 +1,14 @@
-#include "ui/Program.h"
+#include "job/Program.h"
 
-#include "imaging/MaskPictures.h"
+#include "job/MaskHandlers.h"
+#include "job/SourceHandlers.h"
+#include "ui/MultiMaskPanel.h"
 #include "job/BuildPipeline.h"
 #include "job/Processing.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
-#include "patterns/PatternSettings.h"
-#include "persistence/ProjectFiles.h"
+#include "job/PatternTab.h"
+#include "ui/ProjectFiles.h"
 #include "ui/SaveResult.h"
 #include "ui/SelfTest.h"
 #include "ui/MainProgram.h"
@@ -65,6 +67,7 @@ void RegisterMainControls(Program& program) {
   RegisterWindowHandlers(program);
   RegisterProcessingHandlers(program);
   RegisterMaskHandlers(program);
+  for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {

@@ -4,7 +4,7 @@
 
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik {
 

@@ -9,7 +9,7 @@
 #include "core/Format.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 #include "ui/SaveResult.h"
 
 namespace tessarik {

@@ -16,7 +16,7 @@
 #include "QtHost.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik::gui::testing {
 

@@ -32,7 +32,7 @@
 #include "job/BuildPipeline.h"
 #include "persistence/Installation.h"
 #include "persistence/SettingsStore.h"
-#include "persistence/StartLists.h"
+#include "ui/StartLists.h"
 
 using namespace tessarik;
 using namespace tessarik::gui;

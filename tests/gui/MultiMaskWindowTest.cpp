@@ -14,10 +14,11 @@
 
 #include "MultiMaskWindow.h"
 #include "host/ScriptedHost.h"
-#include "imaging/MultiMask.h"
+#include "job/MultiMask.h"
+#include "ui/MultiMaskPanel.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 using namespace tessarik;
 using tessarik::gui::MultiMaskWindow;
@@ -160,3 +161,4 @@ class MultiMaskWindowTest : public QObject {
 
 QTEST_MAIN(MultiMaskWindowTest)
 #include "MultiMaskWindowTest.moc"
+#include "ui/MultiMaskPanel.h"

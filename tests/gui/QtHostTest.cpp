@@ -8,7 +8,7 @@
 
 #include "GuiFixture.h"
 #include "ProgressDialog.h"
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 
 using namespace tessarik;
 using namespace tessarik::gui;

@@ -12,7 +12,8 @@
 #include "persistence/Installation.h"
 #include "support/TestSupport.h"
 #include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/SourceHandlers.h"
 
 namespace tessarik::testing {
 

@@ -12,12 +12,13 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "engine/CandidateTable.h"
 #include "engine/MatchDistance.h"
 #include "engine/ShellSortTop.h"
 #include "library/LibraryMgt.h"
 #include "support/ProgramFixture.h"
+#include "job/ProgramRun.h"
 
 namespace tessarik::testing {
 namespace {
@@ -65,10 +66,12 @@ class MatchingTest : public ProgramFixture {
     g.mosH = rows * kCell;
     g.margin = 0;
     g.jitter = 0;
-    P().cells.cells.assign(cols * rows + 1, GridCell{});
+    P().layout.LayOutGrid(cols, rows, kCell, kCell);
     for (int j = 1; j <= cols * rows; ++j) {
-      const ColumnRow at = CellToColumnRow(j, rows);
-      P().cells.cells[j] = GridCell{at.column * kCell, at.row * kCell, 1};
+      LayoutCell& at = P().layout.cells[j];
+      at.x = at.column * kCell;
+      at.y = at.row * kCell;
+      at.used = 1;
     }
     g.lumWindow = 99;  // the whole library, unless a test narrows it
     Job().result.SetSize(g.mosW, g.mosH, Pixel32{0, 0, 0, 255});
@@ -76,7 +79,7 @@ class MatchingTest : public ProgramFixture {
   }
 
   void PaintCell(int j, const BlockSignature& s) {
-    const GridCell& cell = P().cells.cells[j];
+    const LayoutCell& cell = P().layout.cells[j];
     for (int bx = 1; bx <= 3; ++bx) {
       for (int by = 1; by <= 3; ++by) {
         const int i = BlockIndex(bx, by);
@@ -116,10 +119,10 @@ class MatchingTest : public ProgramFixture {
     C().quality.DistBar.SetPosition(distBar);
   }
 
-  void SizeArrays() { SizeMatchingArrays(P(), MatchingVariety(P())); }
+  void SizeArrays() { SizeMatchingArrays(ProgramRun(P()).Engine(), MatchingVariety(ResolveRunSettings(P()).match, P().library.TileCount)); }
   void Match() {
     SizeArrays();
-    MatchCells(P());
+    MatchCells(ProgramRun(P()).Engine());
   }
 
   // Cell c's candidates are `tiles` (ranks 1..), distances 10 × rank, and it uses rank `rank`.
@@ -435,7 +438,7 @@ TEST_F(MatchingTest, FullRandomizationDealsThePermutationColumnByColumn) {
   P().random.Seed(5);
   Match();
   P().random.Seed(5);
-  const std::vector<int> order = RandomPermutation(P(), 3);
+  const std::vector<int> order = RandomPermutation(P().random, 3);
   ASSERT_EQ(std::set<int>(order.begin() + 1, order.end()), (std::set<int>{1, 2, 3}));
   const int entry[] = {1, 2, 3, 1, 2, 3, 1};
   for (int j = 1; j <= 7; ++j) {
@@ -485,15 +488,15 @@ TEST_F(MatchingTest, ReuseTakesTheRecordedRankAndSkipsThePostPass) {
   Job().reuseCandidates = true;
   const size_t logBefore = Job().runLog.size();
 
-  MatchCells(P());
+  MatchCells(ProgramRun(P()).Engine());
   const int expected[] = {0, 3, 2, 1, 4, 3, 2, 1, 4, 3};
   for (int j = 1; j <= 9; ++j) {
     EXPECT_EQ(Chosen()[j], expected[j]) << "cell " << j;
     EXPECT_EQ(Job().cellOrder[j], j);
   }
-  RunPostPass(P());
+  RunPostPass(ProgramRun(P()).Engine());
   EXPECT_TRUE(LogAfter(logBefore).empty());
-  FinalSort(P());  // reuse mode sorts too
+  FinalSort(ProgramRun(P()).Engine());  // reuse mode sorts too
   EXPECT_TRUE(std::is_sorted(Chosen().begin() + 1, Chosen().end()));
 }
 
@@ -509,7 +512,7 @@ TEST_F(MatchingTest, StoppingSkipsTheRemainingCellsThePostPassAndTheSort) {
   };
   const size_t logBefore = Job().runLog.size();
 
-  MatchCells(P());
+  MatchCells(ProgramRun(P()).Engine());
   for (int j = 1; j <= 8; ++j) {
     const bool matched = j <= 3;
     EXPECT_EQ(Chosen()[j] != 0, matched) << "cell " << j;
@@ -517,8 +520,8 @@ TEST_F(MatchingTest, StoppingSkipsTheRemainingCellsThePostPassAndTheSort) {
     EXPECT_EQ(Table().Tile(1, j), matched ? 2 : 0) << "cell " << j;
   }
   const std::vector<int> chosenBefore = Chosen();
-  RunPostPass(P());
-  FinalSort(P());
+  RunPostPass(ProgramRun(P()).Engine());
+  FinalSort(ProgramRun(P()).Engine());
   EXPECT_TRUE(LogAfter(logBefore).empty());
   EXPECT_EQ(Chosen(), chosenBefore);
 }
@@ -575,7 +578,7 @@ TEST_F(MatchingTest, RepeatNeighbourPass) {
       }
     }
     const size_t logBefore = Job().runLog.size();
-    RunPostPass(P());
+    RunPostPass(ProgramRun(P()).Engine());
     for (int j = 1; j <= c.cols * c.rows; ++j) EXPECT_EQ(Chosen()[j], c.chosen[j - 1]) << c.name << ", cell " << j;
     ExpectChoicesFollowRanks();
     EXPECT_EQ(LogAfter(logBefore), std::vector<std::string>{c.log}) << c.name;
@@ -595,7 +598,7 @@ TEST_F(MatchingTest, RepeatNeighbourPassDrawsAmongTheBestVFromRankOne) {
     SizeArrays();
     for (int j = 1; j <= 9; ++j) SetCandidates(j, {1, 1, 1, 1, 1, 1}, 1);
     SetCandidates(5, {1, 2, 3, 4, 5, 6}, 1);
-    RunPostPass(P());
+    RunPostPass(ProgramRun(P()).Engine());
     ExpectChoicesFollowRanks();
     seen.insert(Chosen()[5]);
   }
@@ -643,7 +646,7 @@ TEST_F(MatchingTest, VarietyPassKeepsOrRestoresEachRound) {
     SizeArrays();
     for (int j = 1; j <= cells; ++j) SetCandidates(j, c.candidates[j - 1], 1);
     const size_t logBefore = Job().runLog.size();
-    RunPostPass(P());
+    RunPostPass(ProgramRun(P()).Engine());
     for (int j = 1; j <= cells; ++j) {
       EXPECT_EQ(Chosen()[j], c.chosen[j - 1]) << c.name << ", cell " << j;
       EXPECT_EQ(Table().RecordedRank(j), c.ranks[j - 1]) << c.name << ", cell " << j;
@@ -672,7 +675,7 @@ TEST_F(MatchingTest, ForceAllUsesEveryTileACellCanTake) {
     for (int j = 1; j <= 6; ++j) SetCandidates(j, c.candidates, 1);
     const size_t logBefore = Job().runLog.size();
     host.progressTexts.clear();
-    RunPostPass(P());
+    RunPostPass(ProgramRun(P()).Engine());
     ExpectChoicesFollowRanks();
     int rankSum = 0;
     for (int j = 1; j <= 6; ++j) rankSum += Table().RecordedRank(j);
@@ -692,7 +695,7 @@ TEST_F(MatchingTest, ForceAllStopsInTheMiddleWithoutLogLines) {
   for (int j = 1; j <= 20; ++j) SetCandidates(j, {1, 2, 3, 3}, 1);
   host.onProcessMessages = [&] { ProgressStopClick(P()); };
   const size_t logBefore = Job().runLog.size();
-  RunPostPass(P());
+  RunPostPass(ProgramRun(P()).Engine());
   EXPECT_GE(host.processMessagesCalls, 1);
   EXPECT_FALSE(Job().running);
   EXPECT_TRUE(LogAfter(logBefore).empty());
@@ -718,7 +721,7 @@ TEST_F(MatchingTest, SpreadPass) {
     for (int j = 1; j <= 9; ++j) SetCandidates(j, {1, 2, 1, 1, 1, 1}, 1);
     const size_t logBefore = Job().runLog.size();
     host.progressTexts.clear();
-    RunPostPass(P());
+    RunPostPass(ProgramRun(P()).Engine());
     ExpectChoicesFollowRanks();
     const std::vector<std::string> log = LogAfter(logBefore);
     const int onTile2 = static_cast<int>(std::count(Chosen().begin() + 1, Chosen().end(), 2));
@@ -738,11 +741,11 @@ TEST_F(MatchingTest, SpreadPass) {
 
 TEST_F(MatchingTest, FinalSortGroupsCellsByTileWithTileZeroFirst) {
   MakeGrid(7, 1);
-  SizeMatchingArrays(P(), 2);
+  SizeMatchingArrays(ProgramRun(P()).Engine(), 2);
   const std::vector<int> tiles{0, 3, 0, 2, 0, 1, 3, 2};
   Chosen() = tiles;
   for (int j = 1; j <= 7; ++j) Job().cellOrder[j] = j;
-  FinalSort(P());
+  FinalSort(ProgramRun(P()).Engine());
   EXPECT_EQ(Chosen(), (std::vector<int>{0, 0, 0, 1, 2, 2, 3, 3}));
   std::set<int> cells;
   for (int i = 1; i <= 7; ++i) {
@@ -766,7 +769,7 @@ TEST_F(MatchingTest, VarietyOfTheMethods) {
   for (const Case& c : cases) {
     MakeLibraryOfSize(c.tiles);
     SetMethod(c.method, c.distBar);
-    EXPECT_EQ(MatchingVariety(P()), c.variety) << c.method << " " << c.tiles;
+    EXPECT_EQ(MatchingVariety(ResolveRunSettings(P()).match, P().library.TileCount), c.variety) << c.method << " " << c.tiles;
   }
 }
 

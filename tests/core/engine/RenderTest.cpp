@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/Random.h"
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
 #include "imaging/PictureIO.h"
 #include "support/ProgramFixture.h"
+#include "job/MaskHandlers.h"
+#include "job/ProgramRun.h"
+#include "job/BuildPipeline.h"
 
 namespace tessarik::testing {
 namespace {
@@ -59,12 +62,14 @@ class RenderTest : public ProgramFixture {
     g.threshold = 200;
     P().settings.cellAspect = 1.0f;
     const int n = cols * rows;
-    P().cells.cells.assign(n + 1, GridCell{});
-    P().cells.colors.assign(n + 1, Hsl{0, 0, 0});
+    P().layout.LayOutGrid(cols, rows, cell, cell);
+    P().layout.colors.assign(n + 1, Hsl{0, 0, 0});
     for (int j = 1; j <= n; ++j) {
-      const ColumnRow at = CellToColumnRow(j, rows);
-      P().cells.cells[j] = GridCell{at.column * cell, at.row * cell, 1};
-      P().cells.colors[j] = Hsl{static_cast<float>(j % 7) / 7.0f, 0.8f, 0.3f + 0.05f * static_cast<float>(j % 5)};
+      LayoutCell& at = P().layout.cells[j];
+      at.x = at.column * cell;
+      at.y = at.row * cell;
+      at.used = 1;
+      P().layout.colors[j] = Hsl{static_cast<float>(j % 7) / 7.0f, 0.8f, 0.3f + 0.05f * static_cast<float>(j % 5)};
     }
     Job().result.SetSize(g.resultW, g.resultH, kGrey);
     Job().chosenTile.assign(n + 1, 0);
@@ -96,7 +101,7 @@ class RenderTest : public ProgramFixture {
   }
 
   std::pair<int, int> CellOrigin(int j) const {
-    const GridCell& c = program->cells.cells[j];
+    const LayoutCell& c = program->layout.cells[j];
     return {c.x + Offset(), c.y + Offset()};
   }
 
@@ -110,7 +115,7 @@ class RenderTest : public ProgramFixture {
     return true;
   }
 
-  Pixel32 CellColour(int j) const { return HslToPixel(program->cells.colors[j]); }
+  Pixel32 CellColour(int j) const { return HslToPixel(program->layout.colors[j]); }
 
   std::vector<std::string> UnreadableLines() const {
     std::vector<std::string> lines;
@@ -158,7 +163,7 @@ TEST_F(RenderTest, FlatColorizingDrawsCellColoursWithoutReadingFiles) {
     EXPECT_EQ(Job().blankTile, c.blank);
     EXPECT_EQ(BlankTileWanted(P()), c.blank);
 
-    const RenderStats stats = RenderTiles(P(), RenderOptions{});
+    const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     EXPECT_EQ(Job().tileLoads, 2);
     if (c.blank) {
       EXPECT_EQ(stats.prefetched + stats.readDirectly, 0);
@@ -184,7 +189,7 @@ TEST_F(RenderTest, UnreadableTileFileDrawsThePreviousTileAndIsLoggedOnce) {
     SetLibrary({red, missing, blue, garbage});
     Choose({1, 1, 2, 2, 3, 4, 4, 0});
 
-    const RenderStats stats = RenderTiles(P(), RenderOptions{prefetch, 2, 2});
+    const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 2, 2});
     const Pixel32 expected[] = {kRed, kRed, kRed, kRed, kBlue, kBlue, kBlue, kGrey};
     for (int j = 1; j <= 8; ++j) EXPECT_TRUE(CellIs(j, expected[j - 1])) << "cell " << j;
     EXPECT_EQ(Job().tileLoads, 4);
@@ -211,7 +216,7 @@ TEST_F(RenderTest, TilesAreCutFromTheTileSheet) {
   Job().libraryReload = true;  // the library arrays hold the sheet's tiles
   SetLibrary(std::vector<std::filesystem::path>(6, tiles / "not-read.jpg"));
   Choose({1, 2, 3, 4, 5, 6});
-  const RenderStats stats = RenderTiles(P(), RenderOptions{});
+  const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
   EXPECT_EQ(stats.prefetched + stats.readDirectly, 0);
   // Tile t lies in sheet column (t - 1) div 2, sheet row (t - 1) mod 2.
   for (int t = 1; t <= 6; ++t) EXPECT_TRUE(CellIs(t, squareColour((t - 1) / 2, (t - 1) % 2))) << "tile " << t;
@@ -223,7 +228,7 @@ TEST_F(RenderTest, SingleCellPictureServesEveryTile) {
   Job().singleCell = Bitmap24(4, 4, Pixel24{10, 20, 30});
   SetLibrary({tiles / "a.jpg", tiles / "b.jpg"});
   Choose({1, 1, 2, 2});
-  const RenderStats stats = RenderTiles(P(), RenderOptions{});
+  const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
   EXPECT_EQ(stats.prefetched + stats.readDirectly, 0);
   EXPECT_EQ(Job().tileLoads, 2);
   for (int j = 1; j <= 4; ++j) EXPECT_TRUE(CellIs(j, Pixel32{10, 20, 30, 255})) << "cell " << j;
@@ -257,10 +262,10 @@ TEST_F(RenderTest, TransparentSourceSkipsCellsOutsideOrTransparentAtTheCentre) {
     Job().result.SetSize(30, 9, kGrey);
     for (int y = 0; y < 9; ++y)
       for (int x = c.transparentFromX; x < 9; ++x) Job().result.At(x, y).a = 0;
-    P().cells.cells[1].x += c.moveCellX;
+    P().layout.cells[1].x += c.moveCellX;
     SetLibrary({WriteFlatBmp("red.bmp", kRed, 9, 9)});
     Choose({1});
-    RenderTiles(P(), RenderOptions{});
+    RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     const bool drawn = c.drawn;
     EXPECT_EQ(Job().drawnMarks[1], drawn ? 1 : 0);
     EXPECT_EQ(Job().tileLoads, drawn ? 1 : 0);
@@ -288,10 +293,10 @@ TEST_F(RenderTest, SourceMaskKeepsCellsAtOrBelowTheThresholdFree) {
     }
     SetLibrary({WriteFlatBmp("red.bmp", kRed, 4, 4)});
     Choose({1, 1, 1, 1, 1});
-    PrepareEffects(P());
+    PrepareEffects(ProgramRun(P()).Engine());
     ASSERT_EQ(Job().sourceMaskGrid.Width(), 5);
     ASSERT_EQ(Job().sourceMaskGrid.Height(), 1);
-    RenderTiles(P(), RenderOptions{});
+    RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     for (int j = 1; j <= 5; ++j) {
       EXPECT_EQ(CellIs(j, kRed), c.filled[j - 1]) << "cell " << j << " mask " << values[j - 1];
       EXPECT_EQ(Job().drawnMarks[j], 1) << "cell " << j;  // the mark comes before the mask test
@@ -301,8 +306,8 @@ TEST_F(RenderTest, SourceMaskKeepsCellsAtOrBelowTheThresholdFree) {
   MakeGrid(5, 1, 4, 0);
   C().special.SourceBox.checked = false;
   Choose({1, 1, 1, 1, 1});
-  PrepareEffects(P());
-  RenderTiles(P(), RenderOptions{});
+  PrepareEffects(ProgramRun(P()).Engine());
+  RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
   for (int j = 1; j <= 5; ++j) EXPECT_TRUE(CellIs(j, kRed)) << "cell " << j;
 }
 
@@ -311,7 +316,7 @@ TEST_F(RenderTest, StoppingKeepsTheTilesDrawnSoFar) {
   SetLibrary({WriteFlatBmp("red.bmp", kRed, 4, 4)});
   Choose({1, 1, 1});
   host.onProcessMessages = [&] { ProgressStopClick(P()); };
-  RenderTiles(P(), RenderOptions{});
+  RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
   EXPECT_TRUE(CellIs(1, kRed));
   EXPECT_TRUE(CellIs(2, kGrey));
   EXPECT_TRUE(CellIs(3, kGrey));
@@ -323,7 +328,7 @@ TEST_F(RenderTest, BackgroundColourReplacesTheSourceButKeepsItsTransparency) {
   C().color.BackgroundBox.checked = true;
   P().settings.backgroundColor = MakeColor(10, 20, 30);
   Job().result.At(3, 3).a = 0;
-  RenderTiles(P(), RenderOptions{});
+  RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
   EXPECT_EQ(Job().result.At(0, 0), (Pixel32{30, 20, 10, 255}));
   EXPECT_EQ(Job().result.At(3, 3), (Pixel32{30, 20, 10, 0}));
 }
@@ -343,7 +348,7 @@ TEST_F(RenderTest, CellWithinMarginOfTheResultEdgeIsNotDrawn) {
     MakeGrid(1, 1, 6, 3);
     Bitmap32 result(20, 20, kGrey);
     Job().tilePicture = Bitmap32(6, 6, kRed);
-    DrawTile(P(), result, c.x, c.y, 1);
+    DrawTile(ProgramRun(P()).Engine(), result, c.x, c.y, 1);
     const bool changed = !(result == Bitmap32(20, 20, kGrey));
     EXPECT_EQ(changed, c.drawn);
     if (c.drawn) {
@@ -368,7 +373,7 @@ TEST_F(RenderTest, ShadowOffsetIsTwiceAPositiveDepthAndHalfANegativeOne) {
     Job().shadowPicture.At(2, 2) = kBlack;
     Job().tilePicture = Bitmap32(cell, cell, kRed);
     Bitmap32 result(x + cell + margin, y + cell + margin, Pixel32{200, 200, 200, 255});
-    DrawTile(P(), result, x, y, 1);
+    DrawTile(ProgramRun(P()).Engine(), result, x, y, 1);
     // Everything the shadow does not darken is multiplied by white: 200 -> 199.
     int dark = 0;
     for (int py = y - margin; py < y + cell + margin; ++py) {
@@ -413,7 +418,7 @@ TEST_F(RenderTest, AlternateTurnsShadowsOfEvenCellsOnly) {
     Job().shadowPicture.At(1, 0) = kBlack;
     Job().tilePicture = Bitmap32(4, 4, kRed);
     Bitmap32 result(20, 20, kWhitePixel);
-    DrawTile(P(), result, 6, 6, c.cell);
+    DrawTile(ProgramRun(P()).Engine(), result, 6, 6, c.cell);
     for (int py = 0; py < 4; ++py)
       for (int px = 0; px < 4; ++px)
         EXPECT_EQ(result.At(px, py).g == 0, px == c.darkX && py == c.darkY) << px << ", " << py;
@@ -428,7 +433,7 @@ TEST_F(RenderTest, GridFrameIsOnePixelOnTheCellsEdges) {
   Job().tilePicture = Bitmap32(5, 5, kRed);
   Bitmap32 result(13, 13, kGrey);
   const int x = 4, y = 4;
-  DrawTile(P(), result, x, y, 1);
+  DrawTile(ProgramRun(P()).Engine(), result, x, y, 1);
   for (int py = y - 2; py < y + 7; ++py) {
     for (int px = x - 2; px < x + 7; ++px) {
       const bool inCell = px >= x && px < x + 5 && py >= y && py < y + 5;
@@ -447,7 +452,7 @@ TEST_F(RenderTest, TheVariantOfEachTileIsTheCacheEntryOfTwoDraws) {
   for (int y = 2; y < 6; ++y)
     for (int x = 1; x < 4; ++x) mask.At(x, y) = kBlack;
   Job().maskPicture = mask;
-  PrepareEffects(P());
+  PrepareEffects(ProgramRun(P()).Engine());
   P().random.Seed(5);
   RandomGenerator twin;
   twin.Seed(5);
@@ -455,7 +460,7 @@ TEST_F(RenderTest, TheVariantOfEachTileIsTheCacheEntryOfTwoDraws) {
   const int b = twin(25);
   Job().tilePicture = Bitmap32(8, 8, kRed);
   Bitmap32 result(20, 20, kGrey);
-  DrawTile(P(), result, 4, 4, 1);
+  DrawTile(ProgramRun(P()).Engine(), result, 4, 4, 1);
   EXPECT_EQ(Job().maskPicture, Job().maskVariants[a][b]);
   EXPECT_NE(Job().maskVariants[a][b], Job().maskVariants[a][(b + 12) % 25]);  // the draw matters
 }
@@ -554,7 +559,7 @@ TEST_F(RenderTest, MaskedCompositeThroughAGeneratedMaskTurnsWithEvenCells) {
     SelectMask({"a_Half"}, 0);
     MaskChange(P());
     Job().tilePicture = Bitmap32(8, 8, kRed);
-    DrawTile(P(), Job().result, CellOrigin(c.cell).first, CellOrigin(c.cell).second, c.cell);
+    DrawTile(ProgramRun(P()).Engine(), Job().result, CellOrigin(c.cell).first, CellOrigin(c.cell).second, c.cell);
     const auto [x0, y0] = CellOrigin(c.cell);
     for (int x = 0; x < 8; ++x) {
       const bool tileShows = (x < 4) == c.tileOnTheLeft;
@@ -592,8 +597,8 @@ TEST_F(RenderTest, RandomPlacementCountsEveryNewRunOfATile) {
     SetLibrary({WriteFlatBmp("red.bmp", kRed, 4, 4), WriteFlatBmp("blue.bmp", kBlue, 4, 4)});
     Choose({1, 1, 1, 1, 2, 2, 2, 2});
     C().pattern.RandSeqBox.checked = randomOrder;
-    PrepareEffects(P());
-    RenderTiles(P(), RenderOptions{});
+    PrepareEffects(ProgramRun(P()).Engine());
+    RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     int runs = 2;
     if (randomOrder) {
       std::vector<int> sequence = Job().placementSequence;
@@ -658,8 +663,10 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       MakeGrid(cols, rows, cell, margin);
       GridQuantities& g = Grid();
       for (int j = 1; j <= n; ++j) {
-        const ColumnRow at = CellToColumnRow(j, rows);
-        P().cells.cells[j] = GridCell{at.column * step, at.row * step, 1};
+        LayoutCell& at = P().layout.cells[j];
+        at.x = at.column * step;
+        at.y = at.row * step;
+        at.used = 1;
       }
       g.mosW = (cols - 1) * step + cell;
       g.mosH = (rows - 1) * step + cell;
@@ -680,9 +687,9 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       g.shadowDepth = 1;
       Job().runLog.clear();
       P().random.Seed(77);
-      PrepareEffects(P());
+      PrepareEffects(ProgramRun(P()).Engine());
       host.onProcessMessages = [&] { drawn[run].push_back(Job().tilePicture); };
-      const RenderStats stats = RenderTiles(P(), RenderOptions{prefetch, 3, readThreads[run]});
+      const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 3, readThreads[run]});
       host.onProcessMessages = nullptr;
       EXPECT_EQ(stats.prefetched > 0, prefetch);
       // In random order the loop needs reads the plan did not foresee; the calling thread does them.

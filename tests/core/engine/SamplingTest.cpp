@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/ProgramFixture.h"
+#include "job/ProgramRun.h"
+#include "job/BuildPipeline.h"
 
 namespace tessarik {
 namespace {
@@ -25,16 +27,18 @@ class SamplingTest : public testing::ProgramFixture {
 TEST_F(SamplingTest, CellsAreNumberedColumnByColumn) {
   SetGrid(3, 2);
   GenerateGrid(P());
-  ASSERT_EQ(P().cells.cells.size(), 7u);
+  ASSERT_EQ(P().layout.cells.size(), 7u);
   struct Case { int j, x, y, column, row; };
   const Case cases[] = {{1, 0, 0, 0, 0}, {2, 0, 24, 0, 1}, {3, 36, 0, 1, 0}, {6, 72, 24, 2, 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(P().cells.cells[c.j].x, c.x) << c.j;
-    EXPECT_EQ(P().cells.cells[c.j].y, c.y) << c.j;
-    EXPECT_EQ(P().cells.cells[c.j].used, 1);
-    EXPECT_EQ(CellToColumnRow(c.j, 2).column, c.column);
-    EXPECT_EQ(CellToColumnRow(c.j, 2).row, c.row);
-    EXPECT_FALSE(CellOutside(P(), c.j));
+    EXPECT_EQ(P().layout.cells[c.j].x, c.x) << c.j;
+    EXPECT_EQ(P().layout.cells[c.j].y, c.y) << c.j;
+    EXPECT_EQ(P().layout.cells[c.j].used, 1);
+    EXPECT_EQ(P().layout.cells[c.j].column, c.column);
+    EXPECT_EQ(P().layout.cells[c.j].row, c.row);
+    EXPECT_EQ(P().layout.cells[c.j].w, G().cellW);
+    EXPECT_EQ(P().layout.cells[c.j].h, G().cellH);
+    EXPECT_FALSE(CellOutside(P().settings.grid, P().layout.cells[c.j]));
   }
 }
 
@@ -43,24 +47,24 @@ TEST_F(SamplingTest, BrickShiftMovesOddRowsOfWideCells) {
   Change("ShiftBar", 6);    // s = 0.25
   SetGrid(3, 3);
   GenerateGrid(P());
-  const auto& cells = P().cells.cells;
+  const auto& cells = P().layout.cells;
   EXPECT_EQ(cells[1].x, 9);   // column 1, row 1: Round(36 × 0.25)
   EXPECT_EQ(cells[2].x, 0);   // row 2 stays
   EXPECT_EQ(cells[3].x, 9);   // row 3
   EXPECT_EQ(cells[7].x, 72 + 9);
   EXPECT_EQ(cells[1].y, 0);   // wide cells never move down
-  EXPECT_TRUE(CellOutside(P(), 7));   // the last cell of a shifted row passes mosW
-  EXPECT_FALSE(CellOutside(P(), 8));  // row 2 keeps all its tiles
-  EXPECT_TRUE(CellOutside(P(), 9));
+  EXPECT_TRUE(CellOutside(P().settings.grid, P().layout.cells[7]));   // the last cell of a shifted row passes mosW
+  EXPECT_FALSE(CellOutside(P().settings.grid, P().layout.cells[8]));  // row 2 keeps all its tiles
+  EXPECT_TRUE(CellOutside(P().settings.grid, P().layout.cells[9]));
 
   Change("ShapeBar", 100);  // square cells: odd columns move down
   Change("ShiftBar", 8);    // s = 0.5
   SetGrid(2, 2);
   GenerateGrid(P());
-  EXPECT_EQ(P().cells.cells[1].y, 12);
-  EXPECT_EQ(P().cells.cells[2].y, 24 + 12);
-  EXPECT_EQ(P().cells.cells[3].y, 0);  // column 2 stays
-  EXPECT_EQ(P().cells.cells[1].x, 0);
+  EXPECT_EQ(P().layout.cells[1].y, 12);
+  EXPECT_EQ(P().layout.cells[2].y, 24 + 12);
+  EXPECT_EQ(P().layout.cells[3].y, 0);  // column 2 stays
+  EXPECT_EQ(P().layout.cells[1].x, 0);
 }
 
 TEST_F(SamplingTest, OneCellWithShiftAndSmallJitter) {
@@ -71,9 +75,9 @@ TEST_F(SamplingTest, OneCellWithShiftAndSmallJitter) {
   Change("DensityBar", 0);
   SetGrid(1, 1);
   GenerateGrid(P());
-  ASSERT_EQ(P().cells.cells.size(), 2u);
-  EXPECT_EQ(P().cells.cells[1].x, 18);  // column 1 and row 1 are odd: the shift applies
-  EXPECT_EQ(P().cells.cells[1].y, 0);
+  ASSERT_EQ(P().layout.cells.size(), 2u);
+  EXPECT_EQ(P().layout.cells[1].x, 18);  // column 1 and row 1 are odd: the shift applies
+  EXPECT_EQ(P().layout.cells[1].y, 0);
 }
 
 TEST_F(SamplingTest, JitterDisplacesWithinItsRangeAndLeftCellsAreNotOutside) {
@@ -85,16 +89,15 @@ TEST_F(SamplingTest, JitterDisplacesWithinItsRangeAndLeftCellsAreNotOutside) {
   GenerateGrid(P());
   bool sawNegative = false;
   for (int j = 1; j <= 36; ++j) {
-    const GridCell& cell = P().cells.cells[j];
-    const ColumnRow at = CellToColumnRow(j, 6);
-    const int dx = cell.x - at.column * 36;
+    const LayoutCell& cell = P().layout.cells[j];
+    const int dx = cell.x - cell.column * 36;
     // dx = Round((20 - Random(40)) × 36 / 100): from Round(-19 × 0.36) to Round(20 × 0.36).
     EXPECT_GE(dx, -7);
     EXPECT_LE(dx, 7);
     if (cell.x < 0) {
       sawNegative = true;
       // Only the right and bottom edges make a cell outside.
-      if (cell.y + 24 <= G().mosH) EXPECT_FALSE(CellOutside(P(), j)) << j;
+      if (cell.y + 24 <= G().mosH) EXPECT_FALSE(CellOutside(P().settings.grid, P().layout.cells[j])) << j;
     }
   }
   EXPECT_TRUE(sawNegative);
@@ -106,10 +109,10 @@ TEST_F(SamplingTest, CellColoursFollowTheNumberingNotThePositions) {
   P().job.workingSource = source;
   SetGrid(4, 2);
   ComputeCellColours(P());
-  ASSERT_EQ(P().cells.colors.size(), 9u);
-  EXPECT_FLOAT_EQ(P().cells.colors[8].s, 1.0f);  // cell 8 = column 4, row 2
-  EXPECT_FLOAT_EQ(P().cells.colors[8].l, 0.5f);
-  EXPECT_FLOAT_EQ(P().cells.colors[7].l, 0.0f);
+  ASSERT_EQ(P().layout.colors.size(), 9u);
+  EXPECT_FLOAT_EQ(P().layout.colors[8].s, 1.0f);  // cell 8 = column 4, row 2
+  EXPECT_FLOAT_EQ(P().layout.colors[8].l, 0.5f);
+  EXPECT_FLOAT_EQ(P().layout.colors[7].l, 0.0f);
 }
 
 TEST_F(SamplingTest, SingleCellWithAutomaticOptions) {

@@ -8,6 +8,7 @@
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "support/ProgramFixture.h"
+#include "job/MaskHandlers.h"
 
 namespace tessarik {
 namespace {

@@ -1,17 +1,20 @@
-#include "imaging/MultiMask.h"
+#include "job/MultiMask.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "engine/Render.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
 #include "imaging/PictureIO.h"
 #include "support/ProgramFixture.h"
+#include "job/MaskHandlers.h"
+#include "ui/MultiMaskPanel.h"
+#include "job/ProgramRun.h"
 
 namespace tessarik {
 namespace {
@@ -132,14 +135,15 @@ TEST_F(MultiMaskTest, RendererCyclesThroughTheSet) {
   g.resultH = g.mosH;
   g.threshold = 200;
   P().settings.cellAspect = 1.0f;
-  P().cells.cells.assign(kCols + 1, GridCell{});
-  P().cells.colors.assign(kCols + 1, Hsl{0, 0, 0});  // black cells
+  P().layout.LayOutGrid(kCols, 1, kCell, kCell);
+  P().layout.colors.assign(kCols + 1, Hsl{0, 0, 0});  // black cells
   JobState& job = P().job;
   job.chosenTile.assign(kCols + 1, 0);
   job.cellOrder.assign(kCols + 1, 0);
   job.drawnMarks.assign(kCols + 1, 0);
   for (int j = 1; j <= kCols; ++j) {
-    P().cells.cells[j] = GridCell{(j - 1) * kCell, 0, 1};
+    P().layout.cells[j].x = (j - 1) * kCell;
+    P().layout.cells[j].used = 1;
     job.cellOrder[j] = j;
     job.chosenTile[j] = j;  // a new tile in every cell
   }
@@ -172,7 +176,7 @@ TEST_F(MultiMaskTest, RendererCyclesThroughTheSet) {
     MaskChange(P());  // as every run begins
     job.result.SetSize(g.resultW, g.resultH, white);
     ProgressOpen(P(), "T233", kCols);
-    RenderTiles(P(), RenderOptions{});
+    RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     // Cells 1, 2, 3, 4 used the left, middle, right and again the left mask.
     for (int j = 1; j <= kCols; ++j) {
       const int third = (j - 1) % 3;

@@ -6,8 +6,9 @@
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
-#include "persistence/Artwork.h"
+#include "imaging/Artwork.h"
 #include "support/ProgramFixture.h"
+#include "job/SourceHandlers.h"
 
 namespace tessarik {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "imaging/Functions32.h"
 #include "support/ProgramFixture.h"
+#include "job/TextureHandlers.h"
 
 namespace tessarik {
 namespace {

@@ -1,3 +1,4 @@
+#include "job/Progress.h"
 #include "job/BuildPipeline.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // cell's best candidates, and nothing outside the cells may change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/Arith.h"
@@ -10,8 +11,10 @@
 #include "engine/Similarity.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
 #include "support/ProgramFixture.h"
+#include "job/SourceHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -77,7 +80,7 @@ TEST_F(MosaicEndToEndTest, EveryCellShowsOneOfItsBestCandidates) {
     // "Random tiles" picks among the best V; the other methods may move a cell to any of its 2V.
     const int ranks = c.method == 0 ? C().quality.DistBar.position : 2 * C().quality.DistBar.position;
     for (int j = 1; j <= g.cols * g.rows; ++j) {
-      const GridCell& cell = P().cells.cells[j];
+      const LayoutCell& cell = P().layout.cells[j];
       if (cell.x + g.cellW > g.mosW || cell.y + g.cellH > g.mosH) continue;
       const std::string shown = TileShownBy(picture.At(cell.x + o + g.cellW / 2, cell.y + o + g.cellH / 2));
       ASSERT_FALSE(shown.empty()) << c.name << ": cell " << j << " shows no tile";
@@ -105,7 +108,7 @@ TEST_F(MosaicEndToEndTest, TheMosaicResemblesItsSource) {
   Change("CellsizeBar", 24);
   P().random.Seed(11);  // the random picks among the best candidates, the same every time
   CreateMosaic(P(), nullptr);
-  const Similarity matched = MosaicSimilarity(P());
+  const Similarity matched = MosaicSimilarity(P().settings.grid, P().job.resultView, P().job.workingSource);
 
   // The same mosaic with every cell's tile at its worst candidate must be further from the source.
   Bitmap32 scrambled = P().job.resultView;
@@ -113,7 +116,7 @@ TEST_F(MosaicEndToEndTest, TheMosaicResemblesItsSource) {
   const int o = 2 * g.margin + g.jitter;
   const int worst = 2 * C().quality.DistBar.position;
   for (int j = 1; j <= g.cols * g.rows; ++j) {
-    const GridCell& cell = P().cells.cells[j];
+    const LayoutCell& cell = P().layout.cells[j];
     const int tile = P().job.candidates.Tile(worst, j);
     if (tile == 0) continue;
     const Pixel32 color = ColorToPixel(MakeColor(P().library.TileRed(tile, 2, 2), P().library.TileGreen(tile, 2, 2),
@@ -123,11 +126,41 @@ TEST_F(MosaicEndToEndTest, TheMosaicResemblesItsSource) {
     }
   }
   P().job.resultView = scrambled;
-  const Similarity worse = MosaicSimilarity(P());
+  const Similarity worse = MosaicSimilarity(P().settings.grid, P().job.resultView, P().job.workingSource);
   EXPECT_LT(matched.meanAbsoluteDifference, worse.meanAbsoluteDifference);
   EXPECT_GT(matched.psnr, worse.psnr);
   // 27 flat colours three levels apart cannot come closer than about a quarter of that spacing.
   EXPECT_LT(matched.meanAbsoluteDifference, 45);
+}
+
+// The passes that reseed the generator derive their seeds from a given seed: the same seed repeats
+// the mosaic byte for byte, another seed gives another one. (On a flat source every cell has the
+// same candidates, so which cells "Psychedelic colors" moves is the generator's choice alone.)
+TEST_F(MosaicEndToEndTest, ASeedRepeatsEveryMethodThatReseeds) {
+  for (const int method : {kMethodForceAllTiles, kMethodPsychedelic}) {
+    if (method == kMethodPsychedelic) {
+      ASSERT_TRUE(WritePng(home / "flat.png", Bitmap32(400, 300, Pixel32{90, 140, 200, 255})).ok());
+      ASSERT_TRUE(OpenSource(P(), home / "flat.png").ok());
+    }
+    auto run = [&](uint64_t seed) {
+      Change("AmountBar", 12);
+      Change("CellsizeBar", 24);
+      Change("MethodBox", method);
+      P().seed = seed;
+      P().random.Seed(seed);
+      CreateMosaic(P(), nullptr);
+      EXPECT_TRUE(P().job.mosaicComplete);
+      return P().job.resultView;
+    };
+    auto samePixels = [](const Bitmap32& a, const Bitmap32& b) {
+      return a.Width() == b.Width() && a.Height() == b.Height() &&
+             std::equal(a.Data(), a.Data() + a.PixelCount(), b.Data());
+    };
+    const Bitmap32 first = run(5), again = run(5), other = run(6);
+    ASSERT_FALSE(first.Empty());
+    EXPECT_TRUE(samePixels(first, again)) << "method " << method;
+    EXPECT_FALSE(samePixels(first, other)) << "method " << method;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "job/Progress.h"
 #include "job/Processing.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "imaging/Functions32.h"
 #include "job/BuildPipeline.h"
 #include "support/ProgramFixture.h"
+#include "job/SourceHandlers.h"
 
 namespace tessarik {
 namespace {

@@ -1,4 +1,5 @@
 #include "persistence/LanguageRead.h"
+#include "ui/Language.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "job/RunLog.h"
 #include "persistence/SettingsStore.h"
 #include "support/ProgramFixture.h"
+#include "job/ResultView.h"
 
 namespace tessarik::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/PictureIO.h"
-#include "persistence/StartLists.h"
+#include "ui/StartLists.h"
 #include "support/ProgramFixture.h"
 
 namespace tessarik {

@@ -1,6 +1,6 @@
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik {
 

@@ -17,15 +17,19 @@
 #include <thread>
 
 #include "core/Arith.h"
-#include "dialogs/ProgressWindow.h"
+#include "core/Format.h"
+#include "job/Progress.h"
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
-#include "ui/Program.h"
+#include "job/Program.h"
 
 namespace tessarik {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -260,21 +264,6 @@ Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, co
   return LibraryLoad::Loaded;
 }
 
-Bitmap32 TileMeanColours(const TileLibrary& library) {
-  Bitmap32 colours(library.TileCount, library.TileCount > 0 ? 1 : 0);
-  for (int t = 1; t <= library.TileCount; ++t) {
-    int sums[3] = {0, 0, 0};
-    for (int b = 0; b < kBlocks; ++b) {
-      sums[0] += library.blocks[t].red[b];
-      sums[1] += library.blocks[t].green[b];
-      sums[2] += library.blocks[t].blue[b];
-    }
-    colours.At(t - 1, 0) = Pixel32{static_cast<uint8_t>(Round(sums[2] / static_cast<double>(kBlocks))),
-                                   static_cast<uint8_t>(Round(sums[1] / static_cast<double>(kBlocks))),
-                                   static_cast<uint8_t>(Round(sums[0] / static_cast<double>(kBlocks))), 255};
-  }
-  return colours;
-}
 
 void UpdateLibraryChart(Program& program) {
   program.window.libraryChart = DrawColorChart(TileMeanColours(program.library), program.window.sourceChartSize);
@@ -286,6 +275,44 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
                                     : Result<LibraryLoad>(list.error());
   if (!loaded) program.host.ShowMessage(loaded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
   return loaded;
+}
+
+Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& folder, const std::string& name,
+                                            const CreateOptions& options) {
+  const std::string libraryName = LibraryName(name);
+  if (libraryName.empty() || libraryName == "." || libraryName == ".." ||
+      libraryName.find('/') != std::string::npos || libraryName.find('\0') != std::string::npos)
+    return Error{"A library name must not be empty nor hold \"/\"", name};
+  const std::string listFileName = ListFileName(libraryName);
+  const fs::path listFile = ListFilePath(program.folders, listFileName);
+  std::error_code ec;
+  if (fs::exists(listFile, ec) && !options.replace)
+    return Error{"A library of that name exists already", libraryName};
+
+  Result<std::vector<std::string>> pictures = FolderPictures(folder, options.subfolders);
+  if (!pictures) return pictures.error();
+  if (pictures->empty()) return Error{"The folder holds no JPEG or BMP pictures", folder.string()};
+  if (static_cast<int>(pictures->size()) > kMaxLibraryTiles)
+    return Error{Format("The folder holds %d pictures, more than a library may hold (%d)",
+                        static_cast<int>(pictures->size()), kMaxLibraryTiles),
+                 folder.string()};
+
+  fs::create_directories(program.folders.libraries, ec);
+  // The data file of an earlier library of that name belongs to its old list.
+  const fs::path dataFile = DataFilePath(program.folders, listFileName);
+  if (fs::exists(dataFile, ec) && !fs::remove(dataFile, ec))
+    return Error{"The old data file of the library cannot be deleted: " + ec.message(), dataFile.string()};
+  Status written = WriteListFile(listFile, *pictures);
+  if (!written) return written.error();
+
+  Result<TileLibrary> list = LoadLibraryList(program, listFileName);
+  if (!list) return list.error();
+  Result<LibraryLoad> loaded = LoadLibraryData(program, std::move(*list), options.compute);
+  if (!loaded) return loaded.error();
+  if (*loaded == LibraryLoad::Cancelled)
+    return Error{"Computing the library data was cancelled; it is computed when the library is next loaded",
+                 listFile.string()};
+  return GetLibraryInfo(program.folders, listFileName);
 }
 
 }  // namespace tessarik

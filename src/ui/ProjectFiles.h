@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/Result.h"
+#include "persistence/ProjectFormat.h"
 #include "persistence/StartLists.h"
 
 namespace tessarik {
@@ -20,21 +21,11 @@ namespace tessarik {
 struct Program;
 struct Control;
 
-inline constexpr char kProjectSection[] = "Project";
 inline constexpr char kDefaultProjectName[] = "Default.tpr";
-
-// Values 1..75 (entry 0 unused).
-using ProjectValues = std::array<int, kProjectValueCount + 1>;
 
 // The settings list: the snapshot values 1..59 and the extra values 60..75.
 ProjectValues CurrentProjectValues(const Program& program);
 void SetProjectValues(Program& program, const ProjectValues& values);
-
-// Reads section "Project" of a file: each value whose key is missing or not a number keeps its
-// value in `values`. An error when the file cannot be read (a missing file among them).
-Status ReadProjectFile(const std::filesystem::path& path, ProjectValues& values);
-// Writes the 75 values into section "Project", keeping everything else the file holds.
-Status WriteProjectFile(const std::filesystem::path& path, const ProjectValues& values);
 
 // Lists the Projects folder's "*.tpr" files into the project list; makes sure the default project
 // exists (when it is missing: the snapshot is taken, text entry 307 is shown and "Default.tpr" is

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/Functions32.h"
+
 namespace tessarik {
 
 struct Program;
@@ -30,11 +32,6 @@ void MultiMaskChange(Program& program, int index);
 // The renderer's step before a new tile with MultiChk checked: the set's next entry becomes the
 // current mask, the first again after the last. Nothing happens with an empty set.
 void AdvanceMultiMask(Program& program);
-
-// MultiMaskBtn opens the multi-mask window (unless it is open), filling the lists first when they
-// are empty. MultiOKBtn makes the right list the set, MultiCancelBtn rebuilds the right list from
-// the set; both then enable MultiChk by the set's size and close the window.
-void ShowMultimask(Program& program, Control* sender);
 
 // " Alpha" or " 32 Bit" chosen: the left list becomes the Masks folder's files of that kind (in
 // byte order of their names), the right list and the set its first file (nothing when none).
@@ -53,5 +50,9 @@ void EnableMultiChk(Program& program);
 
 // The files of the Masks folder the left list offers for a kind, as full paths.
 std::vector<std::string> MultiMaskFiles(const Program& program, bool overlays);
+
+// The resized and rotated variants the mask options ask for (ResMaskBox, RotMaskBox, AngBar1..3,
+// HighQBox).
+VariantSettings CurrentVariantSettings(const Program& program);
 
 }  // namespace tessarik

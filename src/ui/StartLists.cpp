@@ -1,4 +1,4 @@
-#include "persistence/StartLists.h"
+#include "ui/StartLists.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,10 +7,11 @@
 #include "core/Format.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
+#include "job/SourceHandlers.h"
 #include "library/LibraryMgt.h"
-#include "persistence/Artwork.h"
-#include "persistence/ProjectFiles.h"
-#include "ui/Program.h"
+#include "imaging/Artwork.h"
+#include "ui/ProjectFiles.h"
+#include "job/Program.h"
 
 namespace tessarik {
 

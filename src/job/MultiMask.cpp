@@ -1,4 +1,4 @@
-#include "imaging/MultiMask.h"
+#include "job/MultiMask.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,16 +8,14 @@
 
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
-#include "ui/MainProgram.h"
-#include "ui/Program.h"
+#include "job/MaskHandlers.h"
+#include "job/Program.h"
 
 namespace tessarik {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-enum : int { kTxtMultiMaskCaption = 156 };
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -42,6 +40,9 @@ std::vector<std::string> FilesWithExtension(const fs::path& folder, const std::s
   return paths;
 }
 
+
+}  // namespace
+
 VariantSettings CurrentVariantSettings(const Program& p) {
   const MasksTab& m = p.controls.masks;
   VariantSettings settings;
@@ -53,8 +54,6 @@ VariantSettings CurrentVariantSettings(const Program& p) {
   settings.filter = ResizeFilter(p.controls.quality.HighQBox.checked);
   return settings;
 }
-
-}  // namespace
 
 std::vector<std::string> MultiMaskFiles(const Program& program, bool overlays) {
   if (!overlays) return FilesWithExtension(program.folders.masks, ".jpg");
@@ -132,24 +131,6 @@ bool RemoveFromSet(Program& program, int rightIndex) {
   if (state.right.size() <= 1 || rightIndex < 0 || rightIndex >= static_cast<int>(state.right.size())) return false;
   state.right.erase(state.right.begin() + rightIndex);
   return true;
-}
-
-void ShowMultimask(Program& program, Control* sender) {
-  WindowControls& w = program.controls.window;
-  MultiMaskState& state = program.window.multiMask;
-  if (sender == &w.MultiOKBtn || sender == &w.MultiCancelBtn) {
-    if (sender == &w.MultiOKBtn) {
-      state.maskSet = state.right;
-      state.nextIndex = 0;
-    } else {
-      state.right = state.maskSet;
-    }
-    EnableMultiChk(program);
-    ClosePanelWindow(program, PanelWindow::MultiMask, w.MultiPanel.name);
-    return;
-  }
-  if (state.left.empty()) MultiTypeSelect(program, nullptr);
-  OpenPanelWindow(program, PanelWindow::MultiMask, w.MultiPanel.name, program.Txt(kTxtMultiMaskCaption));
 }
 
 }  // namespace tessarik

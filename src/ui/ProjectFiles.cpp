@@ -1,4 +1,4 @@
-#include "persistence/ProjectFiles.h"
+#include "ui/ProjectFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,9 @@
 
 #include "forms/MenuList.h"
 #include "job/MosaicSettings.h"
-#include "persistence/IniFile.h"
-#include "ui/Program.h"
+#include "job/Program.h"
+#include "job/MaskHandlers.h"
+#include "persistence/ProjectFormat.h"
 
 namespace tessarik {
 
@@ -23,8 +24,6 @@ std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
   return text;
 }
-
-std::string Key(int n) { return "Var" + std::to_string(n); }
 
 // The "*.tpr" files of the Projects folder (extension in any case), in byte order.
 std::vector<std::string> FindProjects(const fs::path& folder) {
@@ -79,20 +78,6 @@ ProjectValues CurrentProjectValues(const Program& program) {
 void SetProjectValues(Program& program, const ProjectValues& values) {
   for (int n = 1; n <= kSnapshotValues; ++n) program.settings.snapshot[n] = values[n];
   for (int n = kSnapshotValues + 1; n <= kProjectValueCount; ++n) program.lists.extraValues[n] = values[n];
-}
-
-Status ReadProjectFile(const fs::path& path, ProjectValues& values) {
-  Result<IniFile> file = IniFile::Load(path);
-  if (!file) return file.error();
-  for (int n = 1; n <= kProjectValueCount; ++n) values[n] = file->ReadInteger(kProjectSection, Key(n), values[n]);
-  return Ok();
-}
-
-Status WriteProjectFile(const fs::path& path, const ProjectValues& values) {
-  Result<IniFile> file = IniFile::LoadOrEmpty(path);
-  if (!file) return file.error();
-  for (int n = 1; n <= kProjectValueCount; ++n) file->WriteInteger(kProjectSection, Key(n), values[n]);
-  return file->Save(path);
 }
 
 void BuildProjectMenu(Program& program) {

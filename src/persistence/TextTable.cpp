@@ -1,4 +1,4 @@
-#include "ui/TextTable.h"
+#include "persistence/TextTable.h"
 
 #include <stdexcept>
 

@@ -4,7 +4,9 @@
 // builds its own Program over a ScriptedHost.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Random.h"
@@ -12,16 +14,16 @@
 #include "forms/ControlRegistry.h"
 #include "host/Host.h"
 #include "imaging/SourcePicture.h"
-#include "job/JobState.h"
+#include "engine/JobState.h"
 #include "job/MosaicSettings.h"
 #include "library/TileLibrary.h"
 #include "persistence/Folders.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/StartLists.h"
-#include "ui/MainControls.h"
-#include "ui/PrintControls.h"
-#include "ui/TextTable.h"
-#include "ui/WindowState.h"
+#include "forms/MainControls.h"
+#include "forms/PrintControls.h"
+#include "persistence/TextTable.h"
+#include "forms/WindowState.h"
 
 namespace tessarik {
 
@@ -42,10 +44,11 @@ struct Program {
   JobState job;
   SourceState source;
   TileLibrary library;
-  CellGrid cells;  // the cell grid of the last run, its cell colours
+  CellLayout layout;  // the cells of the last run and their colours
   Folders folders;
   SettingsStore store;
   RandomGenerator random;
+  std::optional<uint64_t> seed;  // a seed given for this run (the command line's --seed)
   StartupValues startup;  // what the store held at start (language, skin, start count, ...)
   StartLists lists;       // recent pictures, masks, textures, libraries, projects, languages
   WindowState window;     // the main window's flags, views, panel windows and skin

@@ -1,4 +1,4 @@
-#include "persistence/ProjectFiles.h"
+#include "ui/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include "persistence/IniFile.h"
 #include "support/ProgramFixture.h"
+#include "persistence/ProjectFormat.h"
+#include "ui/StartLists.h"
 
 namespace tessarik {
 namespace {

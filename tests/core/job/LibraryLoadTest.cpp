@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/ProgressWindow.h"
+#include "job/Progress.h"
 #include "imaging/PictureIO.h"
+#include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
 #include "support/ProgramFixture.h"
 

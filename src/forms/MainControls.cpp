@@ -1,4 +1,4 @@
-#include "ui/MainControls.h"
+#include "forms/MainControls.h"
 
 namespace tessarik {
 

@@ -1,4 +1,4 @@
-#include "persistence/Artwork.h"
+#include "imaging/Artwork.h"
 
 #include <gtest/gtest.h>
 

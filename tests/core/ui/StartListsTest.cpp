@@ -1,4 +1,4 @@
-#include "persistence/StartLists.h"
+#include "ui/StartLists.h"
 
 #include <gtest/gtest.h>
 

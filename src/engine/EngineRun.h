@@ -1,0 +1,32 @@
+// What the engine works on during a run: the run's settings as values, the job's working pictures
+// and per-run arrays, the cell grid, the library, the source, the one random generator and the
+// run's feedback. The run builds it once at Start; tests build their own.
+#pragma once
+
+#include <functional>
+
+#include "core/Random.h"
+#include "engine/JobState.h"
+#include "engine/RunFeedback.h"
+#include "engine/RunSettings.h"
+#include "engine/Sampling.h"
+#include "imaging/SourcePicture.h"
+#include "library/TileLibrary.h"
+
+namespace tessarik {
+
+struct EngineRun {
+  const RunSettings& settings;
+  JobState& job;
+  CellLayout& layout;
+  const TileLibrary& library;
+  const SourceState& source;
+  RandomGenerator& random;
+  RunFeedback& feedback;
+  // Loads the next mask of the mask set into the job's mask pictures (multiple masks).
+  std::function<void()> nextMask;
+
+  const GridQuantities& Grid() const { return settings.grid; }
+};
+
+}  // namespace tessarik

@@ -1,0 +1,58 @@
+// Loading a tile library into the program: its list, its data file or the measurement of its
+// pictures with the progress window, the status texts and the library panel; and a library made
+// from a folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/Result.h"
+#include "library/LibraryMgt.h"
+#include "library/TileLibrary.h"
+
+namespace tessarik {
+
+struct Program;
+
+// How computing the data of a library runs: `threads` workers decode and measure the pictures
+// (0: one per processor core; 1: everything on the calling thread). The result does not depend on it.
+struct ComputeOptions {
+  int threads = 0;
+};
+
+enum class LibraryLoad { Loaded, Cancelled };
+
+struct CreateOptions {
+  bool subfolders = false;  // also the pictures of every folder below
+  bool replace = false;     // an existing library of that name is replaced (its data file deleted)
+  ComputeOptions compute;
+};
+
+// Reads the named library's list file into a new record (name, TileCount, TilePaths, arrays sized
+// for N tiles), with the status texts and the LibPanel caption of a load. The current library is
+// not touched; LoadLibraryData makes the record current.
+Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFileName);
+
+// Fills `incoming`'s arrays from its data file, or computes them from its pictures (with the
+// progress window; rejected pictures leave the list file, which is rewritten) and writes the data
+// file; then `incoming` becomes program.library. On an error or a cancel the previous library stays
+// current and LibPanel names it again.
+Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, const ComputeOptions& options = {});
+
+// window.libraryChart := the colour chart of the current library's tiles (after every change of
+// library).
+void UpdateLibraryChart(Program& program);
+
+// LoadLibraryList then LoadLibraryData, as every caller does; a failure is also shown in an error
+// message box (a cancel is not).
+Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileName,
+                                const ComputeOptions& options = {});
+
+// A library from a folder's ".jpg", ".jpeg" and ".bmp" pictures (extensions in any case), sorted by
+// path: writes the list file (file names in lower case where that names the same file), then loads
+// it, computing its data file. Refuses a name that is empty, holds "/", or exists already (unless
+// `replace`). Cancelling keeps the list file; the next load computes the data.
+Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const std::filesystem::path& folder,
+                                            const std::string& name, const CreateOptions& options = {});
+
+}  // namespace tessarik

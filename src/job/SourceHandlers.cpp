@@ -1,0 +1,225 @@
+#include "job/SourceHandlers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include "core/Arith.h"
+#include "core/Format.h"
+#include "imaging/SourcePicture.h"
+#include "imaging/ColorChart.h"
+#include "imaging/Adjust.h"
+#include "imaging/PictureIO.h"
+#include "job/BuildPipeline.h"
+#include "job/MosaicSettings.h"
+#include "job/Processing.h"
+#include "job/Program.h"
+#include "job/TextureHandlers.h"
+#include "imaging/Artwork.h"
+
+namespace tessarik {
+
+namespace {
+
+constexpr int kTxtNoSelection = 180;
+constexpr int kTxtSelection = 181;
+constexpr Pixel32 kCropFrame{0, 0, 255, 255};  // red, opaque
+
+// One-pixel frame along the inside of (left, top) - (right, bottom), right and bottom excluded,
+// clipped to the picture.
+void DrawFrame(Bitmap32& picture, int left, int top, int right, int bottom, Pixel32 colour) {
+  auto put = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height()) picture.At(x, y) = colour;
+  };
+  if (right <= left || bottom <= top) return;
+  for (int x = left; x < right; ++x) {
+    put(x, top);
+    put(x, bottom - 1);
+  }
+  for (int y = top; y < bottom; ++y) {
+    put(left, y);
+    put(right - 1, y);
+  }
+}
+
+}  // namespace
+
+void TakeCrop(Program& program) {
+  const SourceState& source = program.source;
+  const CropRectangle& crop = source.crop;
+  program.job.workingSource = CropRect(source.picture, crop.left, crop.top, crop.Width(), crop.Height());
+}
+
+void MakeCropViewPicture(Program& program) {
+  const Bitmap32& picture = program.source.picture;
+  CropViewState& view = program.window.crop;
+  if (picture.Empty()) {
+    view.picture = Bitmap32();
+    return;
+  }
+  const bool known = view.clientWidth > 0 && view.clientHeight > 0;
+  const double a = known ? view.clientWidth : kDefaultCropViewWidth;
+  const double b = known ? view.clientHeight : kDefaultCropViewHeight;
+  const double w = picture.Width(), h = picture.Height();
+  int fitW = 0, fitH = 0;
+  if (h / b >= w / a) {
+    fitW = std::max(1, Round(b * w / h));
+    fitH = static_cast<int>(b);
+  } else {
+    fitW = static_cast<int>(a);
+    fitH = std::max(1, Round(a * h / w));
+  }
+  view.picture = Resized(picture, fitW, fitH, ResizeFilter(program.controls.quality.HighQBox.checked));
+  // The view shows the flattened colours: no transparency.
+  Pixel32* p = view.picture.Data();
+  for (int64_t i = 0, n = view.picture.PixelCount(); i < n; ++i) p[i].a = 255;
+}
+
+void SetSource(Program& program, PreparedSource prepared, const std::filesystem::path& path) {
+  SourceState& source = program.source;
+  WindowState& window = program.window;
+  source.path = path;
+  source.picture = std::move(prepared.picture);
+  source.alphaMask = std::move(prepared.alphaMask);
+  source.hasTransparency = prepared.hasTransparency;
+  window.thumbnail.preview = prepared.preview.Empty() ? source.picture : std::move(prepared.preview);
+
+  // A selection made on the previous picture means nothing on this one.
+  window.crop.hasSelection = false;
+  window.crop.selection = ViewRect{};
+  MakeCropViewPicture(program);
+  program.settings.patternCentreX = program.settings.patternCentreY = 0.5;
+  program.job.cropAspect = 1.0f;
+  source.cropWidthFraction = source.cropHeightFraction = 1.0f;
+
+  source.crop = CropRectangle{0, 0, source.picture.Width(), source.picture.Height()};
+  TakeCrop(program);
+  window.thumbnail.overlayLayer.SetSize(source.picture.Width(), source.picture.Height());
+  program.job.resultView = source.picture;
+  program.host.RepaintResult();
+
+  UpdateSourceData(program);  // the sizes, the cell colours and the source colour chart
+  // TODO(macro mosaics): refresh the macro estimates.
+  // The kept unadjusted crop view picture belongs to the previous source.
+  window.crop.unadjusted = Bitmap32();
+  ResetPrep(program, nullptr);  // the bars to 0 and the whole picture as the crop
+  // TODO(paintbrush): reset the paintbrush.
+  TxtComboChange(program, nullptr);  // the texture preview at the new picture's size
+  // TODO(gray analysis): rerun the gray analysis.
+  program.caption = path.empty() ? "Tessarik Pro" : "Tessarik Pro - " + path.filename().string();
+  program.job.mosaicComplete = false;
+}
+
+Status OpenSource(Program& program, const std::filesystem::path& path) {
+  Result<PreparedSource> prepared = PrepareSourcePicture(path);
+  if (!prepared) return prepared.error();
+  SetSource(program, std::move(*prepared), path);
+  return Ok();
+}
+
+void CropSelection(Program& program) {
+  SourceState& source = program.source;
+  CropViewState& view = program.window.crop;
+  GridQuantities& g = program.settings.grid;
+  const int w = source.picture.Width(), h = source.picture.Height();
+
+  CropRectangle crop{0, 0, w, h};
+  if (view.hasSelection && !view.picture.Empty()) {
+    const double k = static_cast<double>(w) / view.picture.Width();
+    const ViewRect& s = view.selection;
+    CropRectangle chosen{std::clamp(Round(s.left * k), 0, w), std::clamp(Round(s.top * k), 0, h),
+                         std::clamp(Round(s.Right() * k), 0, w), std::clamp(Round(s.Bottom() * k), 0, h)};
+    // Under half a source pixel per cell the grid cannot sample the crop.
+    if (chosen.Width() <= 0 || chosen.Height() <= 0 || chosen.Width() < g.cols / 2.0 ||
+        chosen.Height() < g.rows / 2.0) {
+      view.hasSelection = false;
+      view.selection = ViewRect{};
+    } else {
+      crop = chosen;
+    }
+  }
+
+  // The overlay layer shares the preview's coordinates: the preview is source-sized, so the scale
+  // s is 1 and the picture sits at (0, 0) in it. A preview of another size scales the frame.
+  Bitmap32& layer = program.window.thumbnail.overlayLayer;
+  if (layer.Width() != w || layer.Height() != h) {
+    layer.SetSize(w, h);
+  } else {
+    layer.Fill(Pixel32{});
+  }
+  const Bitmap32& preview = program.window.thumbnail.preview;
+  const double scale = preview.Empty() || w == 0 || h == 0
+                           ? 1.0
+                           : std::min(static_cast<double>(preview.Height()) / h,
+                                      static_cast<double>(preview.Width()) / w);
+  DrawFrame(layer, Round(crop.left * scale), Round(crop.top * scale), Round(crop.right * scale),
+            Round(crop.bottom * scale), kCropFrame);
+
+  source.crop = crop;
+  TakeCrop(program);
+  g.srcW = program.job.workingSource.Width();
+  g.srcH = program.job.workingSource.Height();
+  // TODO(pattern preview): with TransShow checked and adaptive patterns off, redraw the pattern preview.
+}
+
+void ImgEnCropMouseMove(Program& program) {
+  SourceState& source = program.source;
+  const CropViewState& view = program.window.crop;
+  Panel& panel = program.controls.info.PosPanel;
+  if (!view.hasSelection) {
+    CropSelection(program);
+    panel.caption = " " + program.Txt(kTxtNoSelection);
+    program.job.cropAspect = 1.0f;
+    source.cropWidthFraction = source.cropHeightFraction = 1.0f;
+    return;
+  }
+  const float fw = view.picture.Empty() ? 0.0f
+                                        : static_cast<float>(view.selection.width) / static_cast<float>(view.picture.Width());
+  const float fh = view.picture.Empty() ? 0.0f
+                                        : static_cast<float>(view.selection.height) / static_cast<float>(view.picture.Height());
+  source.cropWidthFraction = fw;
+  source.cropHeightFraction = fh;
+  program.job.cropAspect = fw > 0 ? fh / fw : 1.0f;
+  panel.caption = Format(" %s: %dx%d", program.Txt(kTxtSelection).c_str(),
+                         Round(static_cast<double>(fw) * source.picture.Width()),
+                         Round(source.picture.Height() * static_cast<double>(fh)));
+}
+
+void ImgEnCropMouseUp(Program& program) {
+  CropSelection(program);
+  QualityChange(program, nullptr);
+}
+
+void LoadSourceMask(Program& program, Control* /*sender*/) {
+  FileDialogRequest request;
+  request.title = "Open";
+  request.filter = kPictureFilter;
+  request.initialFolder = program.folders.pictures.string();
+  const std::optional<std::string> chosen = program.host.ChooseOpenFile(request);
+  if (!chosen || chosen->empty()) return;
+  Result<DecodedPicture> decoded = ReadPicture(*chosen);
+  if (!decoded) {
+    program.host.ShowMessage(decoded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  Bitmap32& mask = decoded->picture;
+  Pixel32* p = mask.Data();
+  for (int64_t i = 0, n = mask.PixelCount(); i < n; ++i) {
+    const auto v = static_cast<uint8_t>(Intensity(p[i]));
+    p[i] = Pixel32{v, v, v, 255};
+  }
+  program.source.sourceMask = std::move(mask);
+}
+
+void UpdateSourceChart(Program& program) {
+  // The cell colours of the working source as it is now (after a run the low-resolution copy is
+  // that of the trimmed, adjusted run), with the pre-processing bars applied.
+  const GridQuantities& g = program.settings.grid;
+  const Bitmap32& source = program.job.workingSource;
+  Bitmap32 cells = source.Empty() || g.cols <= 0 || g.rows <= 0
+                       ? program.job.lowRes
+                       : Resized(source, g.cols, g.rows, Resampler::Triangle);
+  const ProcessingControls& pr = program.controls.processing;
+  AdjustBrightnessContrastSaturation(cells, pr.BrightBar.position, pr.ContrastBar.position, pr.SatBar.position);
+  program.window.sourceChart = DrawColorChart(cells, program.window.sourceChartSize);
+}
+
+}  // namespace tessarik

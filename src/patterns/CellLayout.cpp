@@ -1,0 +1,35 @@
+#include "patterns/CellLayout.h"
+
+namespace tessarik {
+
+void CellLayout::LayOutGrid(int gridCols, int gridRows, int cellW, int cellH) {
+  cols = gridCols;
+  rows = gridRows;
+  const int count = cols * rows;
+  cells.assign(static_cast<size_t>(count) + 1, LayoutCell{});
+  neighbourStart_.assign(static_cast<size_t>(count) + 2, 0);
+  neighbourList_.clear();
+  neighbourList_.reserve(static_cast<size_t>(count) * 8);
+  int j = 0;
+  for (int x = 0; x < cols; ++x) {
+    for (int y = 0; y < rows; ++y) {
+      ++j;
+      LayoutCell& cell = cells[j];
+      cell.w = cellW;
+      cell.h = cellH;
+      cell.column = x;
+      cell.row = y;
+      neighbourStart_[j] = static_cast<int>(neighbourList_.size());
+      for (int nx = x - 1; nx <= x + 1; ++nx) {
+        for (int ny = y - 1; ny <= y + 1; ++ny) {
+          if ((nx == x && ny == y) || nx < 0 || ny < 0 || nx >= cols || ny >= rows) continue;
+          neighbourList_.push_back(nx * rows + ny + 1);
+        }
+      }
+    }
+  }
+  neighbourStart_[count + 1] = static_cast<int>(neighbourList_.size());
+  if (count == 0) neighbourStart_.assign(2, 0);
+}
+
+}  // namespace tessarik

@@ -1,0 +1,53 @@
+// A cell layout: what the pattern step produces and every later step reads. Matching measures each
+// cell's box, rendering draws into it, the post-passes look at each cell's neighbours, and the run
+// log and reports name cells by their column and row, all from here rather than from the cell
+// number.
+//
+// Cells are numbered 1..Count(); entry 0 of every per-cell array is unused. The rectangular grid
+// numbers its cells column by column: cell j lies in column (j - 1) / rows and row (j - 1) % rows,
+// both from 0.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "imaging/Functions32.h"
+
+namespace tessarik {
+
+// A cell's colour for colorizing, standard HSL.
+using CellColor = Hsl;
+
+struct LayoutCell {
+  int x = 0, y = 0;         // top-left of the cell's box in output pixels, relative to the mosaic area
+  int used = 0;
+  int w = 0, h = 0;         // the box's size in output pixels
+  int column = 0, row = 0;  // its place in the grid's columns and rows, from 0
+  float angle = 0.0f;       // the turn of the cell's shape in degrees (shaped cells)
+  int level = 0;            // the nesting level of an adaptive cell; 0 for uniform cells
+};
+
+class CellLayout {
+ public:
+  int cols = 0, rows = 0;          // the grid the cells are numbered in
+  std::vector<LayoutCell> cells;   // 1..Count()
+  std::vector<CellColor> colors;   // 1..Count(): the cell colours of the working source
+
+  int Count() const { return cells.empty() ? 0 : static_cast<int>(cells.size()) - 1; }
+  // Cell j's neighbours, in the order the producer lists them (for the grid: the columns left to
+  // right, in each the rows top to bottom, the cell itself left out).
+  std::span<const int> Neighbours(int j) const {
+    return {neighbourList_.data() + neighbourStart_[j], neighbourList_.data() + neighbourStart_[j + 1]};
+  }
+  bool HasNeighbours() const { return !neighbourStart_.empty(); }
+
+  // The rectangular grid's cells: cols × rows cells of cellW × cellH numbered column by column, with
+  // their columns, rows and the eight (fewer at the edges) neighbours each; every position 0.
+  void LayOutGrid(int gridCols, int gridRows, int cellW, int cellH);
+
+ private:
+  std::vector<int> neighbourStart_;  // cell j's neighbours are list entries start[j]..start[j + 1] - 1
+  std::vector<int> neighbourList_;
+};
+
+}  // namespace tessarik

@@ -1,0 +1,31 @@
+#include "persistence/ProjectFormat.h"
+
+#include <string>
+
+#include "persistence/IniFile.h"
+
+namespace tessarik {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Key(int n) { return "Var" + std::to_string(n); }
+
+}  // namespace
+
+Status ReadProjectFile(const fs::path& path, ProjectValues& values) {
+  Result<IniFile> file = IniFile::Load(path);
+  if (!file) return file.error();
+  for (int n = 1; n <= kProjectValueCount; ++n) values[n] = file->ReadInteger(kProjectSection, Key(n), values[n]);
+  return Ok();
+}
+
+Status WriteProjectFile(const fs::path& path, const ProjectValues& values) {
+  Result<IniFile> file = IniFile::LoadOrEmpty(path);
+  if (!file) return file.error();
+  for (int n = 1; n <= kProjectValueCount; ++n) file->WriteInteger(kProjectSection, Key(n), values[n]);
+  return file->Save(path);
+}
+
+}  // namespace tessarik

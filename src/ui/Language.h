@@ -1,0 +1,31 @@
+// The program's language: the text table read from a language file and the captions of the main
+// window and the print window set from it.
+#pragma once
+
+#include <string>
+
+#include "core/Result.h"
+
+namespace tessarik {
+
+struct Program;
+
+// Reads `name`.lan into the text table, copies the dialog texts, sets the main window's captions,
+// refills MethodBox (first item chosen) and pads the captions. A missing file empties every entry
+// and succeeds; a file that exists but cannot be read is an error, and the table is then emptied
+// all the same so that no text of the previous language survives.
+Status LoadLanguage(Program& program, const std::string& name);
+
+// Sets the captions of the print options window's controls.
+void ApplyPrintWindowTexts(Program& program);
+
+// Puts its blanks in front of each padded control's caption, unless the caption already begins
+// with them, so that every padded caption carries its blanks exactly once.
+void PadCaptions(Program& program);
+
+// The Tools > Language handler: loads the language, sets the print window's texts and writes the
+// name to the settings store's `Language` value. The language is loaded even when the store
+// cannot be written; the returned error then names the store.
+Status ChangeLanguage(Program& program, const std::string& name);
+
+}  // namespace tessarik
