@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "core/Arith.h"
 #include "support/ProgramFixture.h"
 
@@ -217,6 +220,37 @@ TEST_F(MosaicSettingsTest, SnapshotRoundTripsThroughAnotherProgram) {
   EXPECT_EQ(TakeSnapshot(other), taken);
   EXPECT_EQ(other.settings.gridColor, MakeColor(10, 200, 30));
   EXPECT_FALSE(other.settings.applyingSnapshot);
+}
+
+// Two snapshots with every control moved (the pattern radio buttons and random grid against
+// adaptive patterns exclude each other, so two are needed), each applied over the other settings:
+// taking again gives every one of the 59 values back, and between them every value has moved.
+TEST_F(MosaicSettingsTest, EveryValueSurvivesApplyingOverOtherSettings) {
+  const SettingsSnapshot designed = TakeSnapshot(P());
+  struct Case { RadioButton* pattern; bool adaptive; } cases[] = {{&C().pattern.Radio2, false},
+                                                                  {&C().pattern.Radio3, true}};
+  std::array<bool, 60> moved{};
+  std::vector<SettingsSnapshot> snapshots;
+  for (const Case& c : cases) {
+    MoveEveryControl(*c.pattern, c.adaptive);
+    P().settings.backgroundColor = MakeColor(12, 34, static_cast<int>(snapshots.size()));
+    ApplySnapshot(P(), TakeSnapshot(P()));  // settles what depends on others (the paper class's ranges)
+    snapshots.push_back(TakeSnapshot(P()));
+    for (int n = 1; n <= 59; ++n) moved[n] = moved[n] || snapshots.back()[n] != designed[n];
+    ApplySnapshot(P(), designed);
+    ASSERT_EQ(TakeSnapshot(P()), designed);
+  }
+  // Each over the designed settings and over the other one.
+  const std::vector<const SettingsSnapshot*> others = {&designed, &snapshots.at(1), &snapshots.at(0)};
+  for (const SettingsSnapshot* over : others) {
+    for (const SettingsSnapshot& snapshot : snapshots) {
+      ApplySnapshot(P(), *over);
+      ApplySnapshot(P(), snapshot);
+      const SettingsSnapshot again = TakeSnapshot(P());
+      for (int n = 1; n <= 59; ++n) EXPECT_EQ(again[n], snapshot[n]) << "value " << n;
+    }
+  }
+  for (int n = 1; n <= 59; ++n) EXPECT_TRUE(moved[n]) << "value " << n << " was never moved";
 }
 
 TEST_F(MosaicSettingsTest, ApplyingASnapshotChecksOnlyOnesAndNeverWritesRadio4) {
