@@ -10,6 +10,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "forms/ControlRegistry.h"
+#include "imaging/Textures.h"
 #include "job/BuildPipeline.h"
 #include "patterns/PatternSettings.h"
 #include "ui/MainProgram.h"
@@ -406,7 +407,7 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   QualityBarChange(program, nullptr);
   MaskSizeBarChange(program, nullptr);
   AngBarChange(program, nullptr);
-  // TODO(textures): the texture bars' handler (TxtBarChange), once textures exist.
+  TxtComboChange(program, nullptr);  // the snapshot's texture, its labels and its preview layer
   ShapeBarChange(program, nullptr);
   UpdateSourceData(program);
   ReadShadeGauges(program);

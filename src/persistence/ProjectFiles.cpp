@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "forms/MenuList.h"
+#include "imaging/MaskPictures.h"
 #include "job/MosaicSettings.h"
 #include "persistence/IniFile.h"
 #include "ui/Program.h"
@@ -174,7 +175,7 @@ void ProjectOpenOrSave(Program& program, Control* sender) {
   program.lists.currentProject = position;
   menus.ProjectOpenMenu.Check(position);
   ProjectFileAction(program, ProjectMode::Open);
-  // TODO(masks): MaskGroupShow, so that the mask controls match the opened settings.
+  MaskGroupShow(program, nullptr);  // the mask controls match the opened settings
 }
 
 }  // namespace tessarik

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
+#include "imaging/MaskPictures.h"
 #include "persistence/IniFile.h"
 #include "support/ProgramFixture.h"
 
@@ -129,6 +131,11 @@ TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
     ProjectOpenOrSave(P(), &C().menus.Resettodefault1);
     ASSERT_EQ(TakeSnapshot(P()), designed);
     MoveEveryControl(*c.pattern, c.adaptive);
+    // The mask options as a user's clicks leave them (opening a project does the same): the first
+    // file uses one mask with its rotation options, the second a mask set, which hides them.
+    C().masks.MaskBox.checked = true;
+    C().masks.MultiChk.checked = c.adaptive;
+    MaskGroupShow(P(), nullptr);
     P().settings.backgroundColor = MakeColor(12, 34, 56);
     // Applying once settles the values that depend on others (ranges of the paper class).
     ApplySnapshot(P(), TakeSnapshot(P()));
@@ -194,6 +201,29 @@ TEST_F(ProjectFilesTest, EarlierProjectFileReadsBackIdentically) {
   for (int n = 1; n <= 59; ++n) EXPECT_EQ(taken[n], stored[n]) << "Var" << n;
   Save(Projects() / "Again.tpr");
   EXPECT_EQ(ReadFileBytes(Projects() / "Again.tpr"), text);
+}
+
+// Opening a project brings the masks group into line with its mask options: the rotation and
+// resize options show only with a single mask or overlay, and are cleared when they hide.
+TEST_F(ProjectFilesTest, OpeningAProjectShowsOrHidesTheMaskOptions) {
+  StartWithDefault();
+  struct Case { const char* file; int maskBox, multiChk; int height; bool rotate; } cases[] = {
+      {"Multi.tpr", 1, 1, kMasksGroupClosedHeight, false},
+      {"Single.tpr", 1, 0, kMasksGroupOpenHeight, true},
+      {"None.tpr", 0, 0, kMasksGroupClosedHeight, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFileBytes(Projects() / c.file, "[Project]\nVar24=" + std::to_string(c.maskBox) + "\nVar25=0\nVar31=1\nVar55=" +
+                                           std::to_string(c.multiChk) + "\n");
+    BuildProjectMenu(P());
+    const auto item = std::find(P().lists.projects.begin(), P().lists.projects.end(), c.file);
+    ASSERT_NE(item, P().lists.projects.end());
+    C().masks.MasksGroup.height = 0;
+    OpenItem(static_cast<int>(item - P().lists.projects.begin()) + 1);
+    EXPECT_EQ(C().masks.MasksGroup.height, c.height);
+    EXPECT_EQ(C().masks.RotMaskBox.checked, c.rotate);
+  }
 }
 
 TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
