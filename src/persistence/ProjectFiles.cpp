@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/FolderListing.h"
 #include "forms/MenuList.h"
 #include "imaging/MaskPictures.h"
 #include "job/MosaicSettings.h"
@@ -26,22 +27,6 @@ std::string Lower(std::string text) {
 }
 
 std::string Key(int n) { return "Var" + std::to_string(n); }
-
-// The "*.tpr" files of the Projects folder (extension in any case), in byte order.
-std::vector<std::string> FindProjects(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return names;
-  for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
-    if (Lower(name).ends_with(".tpr")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void ReportError(Program& program, const Error& error) {
   program.host.ShowMessage(error.Describe(), MessageIcon::Error, MessageButtons::Ok);
@@ -103,7 +88,7 @@ void BuildProjectMenu(Program& program) {
   bool defaultWritten = false;
   for (;;) {
     lists.currentProject = 0;
-    lists.projects = FindProjects(program.folders.projects);
+    lists.projects = FileNamesWithExtension(program.folders.projects, {".tpr"});
     for (size_t i = 0; i < lists.projects.size(); ++i)
       if (Lower(lists.projects[i]) == Lower(kDefaultProjectName)) lists.currentProject = static_cast<int>(i) + 1;
     if (lists.currentProject != 0 || defaultWritten) break;

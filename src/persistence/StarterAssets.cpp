@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Arith.h"
+#include "core/FolderListing.h"
 #include "imaging/PictureIO.h"
 #include "persistence/Artwork.h"
 
@@ -346,18 +347,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-template <typename Accept>
-bool FolderHolds(const fs::path& folder, const Accept& accept) {
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return false;
-  for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (entry.is_regular_file(typeError) && accept(Lower(entry.path().filename().string()))) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<std::string> StarterMaskFiles() {
@@ -394,17 +383,16 @@ Status WriteStarterFile(const std::string& file, const fs::path& folder) {
 }
 
 bool FolderHoldsMask(const fs::path& folder) {
-  return FolderHolds(folder, [](const std::string& name) {
-    const auto is = [&](const char* prefix, const char* suffix) {
-      return name.size() >= std::char_traits<char>::length(prefix) + std::char_traits<char>::length(suffix) &&
-             name.starts_with(prefix) && name.ends_with(suffix);
-    };
-    return is("o32_", ".png") || is("o32_", ".bmp") || is("a_", ".jpg") || is("b_", ".jpg");
-  });
+  const auto is = [](const std::string& name, const char* prefix, const char* extension) {
+    return name.starts_with(prefix) && name.ends_with(extension);
+  };
+  for (const std::string& file : FileNamesWithExtension(folder, {".png", ".bmp", ".jpg"})) {
+    const std::string name = Lower(file);
+    if (is(name, "o32_", ".png") || is(name, "o32_", ".bmp") || is(name, "a_", ".jpg") || is(name, "b_", ".jpg")) return true;
+  }
+  return false;
 }
 
-bool FolderHoldsTexture(const fs::path& folder) {
-  return FolderHolds(folder, [](const std::string& name) { return name.size() > 4 && name.ends_with(".jpg"); });
-}
+bool FolderHoldsTexture(const fs::path& folder) { return !FileNamesWithExtension(folder, {".jpg"}).empty(); }
 
 }  // namespace tessarik
