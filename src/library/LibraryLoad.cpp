@@ -284,7 +284,7 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
   Result<TileLibrary> list = LoadLibraryList(program, listFileName);
   Result<LibraryLoad> loaded = list ? LoadLibraryData(program, std::move(*list), options)
                                     : Result<LibraryLoad>(list.error());
-  if (!loaded) program.host.ShowMessage(loaded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  if (!loaded) ShowError(program.host, loaded.error());
   return loaded;
 }
 

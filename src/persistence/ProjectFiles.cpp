@@ -28,10 +28,6 @@ std::string Lower(std::string text) {
 
 std::string Key(int n) { return "Var" + std::to_string(n); }
 
-void ReportError(Program& program, const Error& error) {
-  program.host.ShowMessage(error.Describe(), MessageIcon::Error, MessageButtons::Ok);
-}
-
 void TakeSettingsSnapshot(Program& program) { program.settings.snapshot = TakeSnapshot(program); }
 
 // Reads a project file into the settings list and applies it; a missing file does nothing.
@@ -40,7 +36,7 @@ void OpenProjectFile(Program& program, const fs::path& path) {
   if (!fs::is_regular_file(path, error)) return;
   ProjectValues values = CurrentProjectValues(program);
   if (Status read = ReadProjectFile(path, values); !read) {
-    ReportError(program, read.error());
+    ShowError(program.host, read.error());
     return;
   }
   SetProjectValues(program, values);
@@ -100,7 +96,7 @@ void BuildProjectMenu(Program& program) {
     if (Status written = WriteProjectFile(program.folders.projects / kDefaultProjectName, CurrentProjectValues(program));
         !written) {
       // Without a default project the menu lists what exists; trying again would only fail again.
-      ReportError(program, written.error());
+      ShowError(program.host, written.error());
       break;
     }
     defaultWritten = true;
@@ -126,7 +122,7 @@ void ProjectFileAction(Program& program, ProjectMode mode) {
       if (!chosen || chosen->empty()) return;
       TakeSettingsSnapshot(program);
       if (Status written = WriteProjectFile(*chosen, CurrentProjectValues(program)); !written) {
-        ReportError(program, written.error());
+        ShowError(program.host, written.error());
         return;
       }
       // Saving under a name already listed adds a second item: the list is not searched.

@@ -166,7 +166,7 @@ void BuildLibraryMenu(Program& program) {
   lists.libraries = FindFiles(program.folders.libraries, "", ".lst");
   if (lists.libraries.empty()) {
     if (Status written = WriteEmergencyLibraryList(program); !written)
-      program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+      ShowError(program.host, written.error());
     lists.libraries = FindFiles(program.folders.libraries, "", ".lst");
   }
   if (stored.empty() && !lists.libraries.empty() && store.OpenKey(kMainKey)) {
@@ -224,7 +224,7 @@ void RecentFileChange(Program& program, Control* sender) {
   lists.currentSourcePath = lists.recentFiles[static_cast<size_t>(position - 1)];
   PromoteRecentFile(program);
   if (Status opened = OpenSource(program, lists.currentSourcePath); !opened)
-    program.host.ShowMessage(opened.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(program.host, opened.error());
 }
 
 void PromoteRecentFile(Program& program) {
