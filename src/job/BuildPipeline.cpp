@@ -26,7 +26,7 @@ namespace tessarik {
 namespace {
 
 enum : int {
-  kTxtReady = 186, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
+  kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
   kTxtTrimming = 247, kTxtSourceLog = 280, kTxtAllocating = 292, kTxtAllocation1 = 299,
   kTxtAllocation2 = 300, kTxtAllocation3 = 301, kTxtMemoryWarning1 = 302, kTxtMemoryWarning2 = 303
 };

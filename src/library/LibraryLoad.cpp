@@ -32,7 +32,6 @@ namespace {
 constexpr int kTxtLibraryWord = 115;
 constexpr int kTxtComputingStatus = 184;
 constexpr int kTxtLoadingStatus = 185;
-constexpr int kTxtReady = 186;
 constexpr int kTxtComputingProgress = 232;
 constexpr int kTxtMeasuringStep = 235;
 

@@ -20,12 +20,12 @@
 #include "persistence/ProjectFiles.h"
 #include "persistence/StartLists.h"
 #include "ui/Program.h"
+#include "ui/TextTable.h"
 
 namespace tessarik {
 
 namespace {
 
-constexpr int kTxtReady = 186;
 constexpr int kTxtWizardView = 309;
 constexpr int kTxtDefaultFolders = 158;
 constexpr int kTxtSavePath = 160;
