@@ -774,7 +774,7 @@ void MainWindow::AfterDispatch(Control* control) {
 bool MainWindow::OpenSourceFile(const QString& path) {
   const Status opened = OpenSource(program_, std::filesystem::path(path.toStdString()));
   if (!opened) {
-    host_.ShowMessage(opened.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(host_, opened.error());
     return false;
   }
   SyncFromProgram(true);

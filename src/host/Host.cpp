@@ -8,6 +8,10 @@ namespace tessarik {
 
 MemoryFigures Host::Memory() { return ReadProcMemoryFigures(); }
 
+void ShowError(Host& host, const Error& error) {
+  host.ShowMessage(error.Describe(), MessageIcon::Error, MessageButtons::Ok);
+}
+
 MemoryFigures ReadProcMemoryFigures() {
   MemoryFigures figures;
   std::ifstream meminfo("/proc/meminfo");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Result.h"
 #include "imaging/Bitmap32.h"
 
 namespace tessarik {
@@ -119,6 +120,9 @@ class Host {
   virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
   virtual MemoryFigures Memory();
 };
+
+// An error message box with OK showing the error's description (its message and path).
+void ShowError(Host& host, const Error& error);
 
 // Memory figures of this machine and process from /proc.
 MemoryFigures ReadProcMemoryFigures();

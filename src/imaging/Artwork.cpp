@@ -11,6 +11,7 @@
 
 #include "core/Arith.h"
 #include "imaging/PictureIO.h"
+#include "imaging/ValueNoise.h"
 
 namespace tessarik {
 
@@ -136,55 +137,13 @@ void Paint(Canvas& canvas, int x0, int y0, int x1, int y1, const Shape& shape, f
 
 // ---- Noise -------------------------------------------------------------------------------------
 //
-// Value noise over an integer lattice hashed with a fixed function: the same everywhere, no
-// random generator and no clock. A period > 0 wraps the lattice along its axis so that the noise
-// repeats: a coordinate x / s with s dividing the picture size and period = size / s tiles.
+// The artwork's own lattice hash with the smoother fade; the same everywhere (imaging/ValueNoise.h).
 
-uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
-  h ^= h >> 16;
-  h *= 0x7FEB352Du;
-  h ^= h >> 15;
-  h *= 0x846CA68Bu;
-  h ^= h >> 16;
-  return h;
-}
-
-float HashUnit(int32_t x, int32_t y, uint32_t seed) { return (Hash(x, y, seed) >> 8) * (1.0f / 16777216.0f); }
-
-int Wrap(int v, int period) { return period > 0 ? ((v % period) + period) % period : v; }
-
-// Smooth noise 0..1 with features about one unit apart.
-float ValueNoise(float x, float y, uint32_t seed, int periodX = 0, int periodY = 0) {
-  const float fx = std::floor(x), fy = std::floor(y);
-  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-  const float tx = x - fx, ty = y - fy;
-  const float sx = tx * tx * tx * (tx * (tx * 6 - 15) + 10);
-  const float sy = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
-  const int x0 = Wrap(ix, periodX), x1 = Wrap(ix + 1, periodX), y0 = Wrap(iy, periodY), y1 = Wrap(iy + 1, periodY);
-  const float a = HashUnit(x0, y0, seed), b = HashUnit(x1, y0, seed);
-  const float c = HashUnit(x0, y1, seed), d = HashUnit(x1, y1, seed);
-  const float top = a + (b - a) * sx, bottom = c + (d - c) * sx;
-  return top + (bottom - top) * sy;
-}
-
-// Octaves of value noise, each twice as fine and half as strong; 0..1. A period wraps both axes
-// of the first octave and doubles with each octave.
-float Fractal(float x, float y, uint32_t seed, int octaves, int period = 0) {
-  float sum = 0, weight = 1, total = 0;
-  for (int o = 0; o < octaves; ++o) {
-    sum += ValueNoise(x, y, seed + o, period, period) * weight;
-    total += weight;
-    x *= 2;
-    y *= 2;
-    weight *= 0.5f;
-    period *= 2;
-  }
-  return sum / total;
-}
+constexpr ValueNoise kNoise({0x8DA6B343u, 0xD8163841u, 0xCB1AB31Fu, 16, 0x7FEB352Du, 15, 0x846CA68Bu, 16},
+                            NoiseFade::Quintic);
 
 // Fractal noise along one axis, for ridges and outlines.
-float Noise1(float x, uint32_t seed, int octaves) { return Fractal(x, 0.5f, seed, octaves); }
+float Noise1(float x, uint32_t seed, int octaves) { return kNoise.Octaves(x, 0.5f, seed, octaves); }
 
 // ---- "Emergency": a lake at sunset -------------------------------------------------------------
 //
@@ -235,7 +194,7 @@ void PaintSky(Canvas& c) {
   for (int y = 0; y < kWaterLine; ++y) {
     const float py = y + 0.5f;
     const Rgb base = SkyColour(py);
-    for (size_t i = 0; i < shapes.size(); ++i) shapes[i] = Fractal((i * kStep + 0.5f) / 150.0f, py / 22.0f, 23, 4);
+    for (size_t i = 0; i < shapes.size(); ++i) shapes[i] = kNoise.Octaves((i * kStep + 0.5f) / 150.0f, py / 22.0f, 23, 4);
     for (int x = 0; x < kSceneWidth; ++x) {
       // The sky warms around the sun: a wide halo and a tight bright glow.
       Rgb sky = Mix(base, Rgb{255, 196, 120}, 0.35f * halo.At(x, y));
@@ -333,12 +292,12 @@ void PaintLake(Canvas& c) {
       const int sx = std::clamp(Round(px + ripple - 0.5f), 0, kSceneWidth - 1);
       const int sy = std::clamp(2 * kWaterLine - 1 - y + Round(ripple * 0.4f), 0, kWaterLine - 1);
       Rgb colour = Mix(c.At(sx, sy), water, 0.28f + 0.25f * Clamp01(distance / 200.0f));
-      colour = colour * (0.96f + 0.08f * Fractal(px / 90.0f, distance / 2.5f, 59, 2));
+      colour = colour * (0.96f + 0.08f * kNoise.Octaves(px / 90.0f, distance / 2.5f, 59, 2));
 
       const float spread = 24 + distance * 0.55f;
       const float column = std::exp(-((px - kSunX) * (px - kSunX)) / (spread * spread));
       if (column > 0.002f) {
-        const float glints = Smoothstep(0.5f, 0.75f, Fractal(px / 26.0f, distance / 2.2f, 61, 2));
+        const float glints = Smoothstep(0.5f, 0.75f, kNoise.Octaves(px / 26.0f, distance / 2.2f, 61, 2));
         colour = Mix(colour, Rgb{255, 226, 156}, column * (0.25f + 0.75f * glints) * 0.9f);
       }
       c.At(x, y) = colour;
@@ -387,7 +346,7 @@ void PaintMeadow(Canvas& c) {
       const float py = y + 0.5f;
       const float depth = Clamp01((py - top) / (kSceneHeight - top));
       Rgb grass = Mix(Rgb{148, 176, 62}, Rgb{44, 104, 44}, std::sqrt(depth));
-      grass = grass * (0.86f + 0.28f * Fractal(px / 24.0f, py / 9.0f, 73, 3));
+      grass = grass * (0.86f + 0.28f * kNoise.Octaves(px / 24.0f, py / 9.0f, 73, 3));
       // Warm evening light on the edge of the bank.
       grass = Mix(grass, Rgb{236, 178, 84}, 0.45f * std::exp(-(py - top) / 7.0f));
       c.Blend(x, y, grass, Clamp01(py - top + 0.5f));
@@ -399,14 +358,14 @@ void PaintMeadow(Canvas& c) {
   static const std::array<Rgb, 5> kPetals{{{232, 44, 58}, {252, 206, 48}, {250, 246, 240}, {170, 80, 210}, {246, 120, 40}}};
   for (int gy = 0; gy * kCell < kSceneHeight; ++gy) {
     for (int gx = 0; gx * kCell < kSceneWidth; ++gx) {
-      const float drift = Smoothstep(0.35f, 0.7f, Fractal(gx / 7.0f, gy / 4.0f, 109, 2));
-      if (HashUnit(gx, gy, 79) > 0.08f + 0.8f * drift) continue;
-      const float fx = (gx + 0.15f + 0.7f * HashUnit(gx, gy, 83)) * kCell;
-      const float fy = (gy + 0.15f + 0.7f * HashUnit(gx, gy, 89)) * kCell;
+      const float drift = Smoothstep(0.35f, 0.7f, kNoise.Octaves(gx / 7.0f, gy / 4.0f, 109, 2));
+      if (kNoise.HashUnit(gx, gy, 79) > 0.08f + 0.8f * drift) continue;
+      const float fx = (gx + 0.15f + 0.7f * kNoise.HashUnit(gx, gy, 83)) * kCell;
+      const float fy = (gy + 0.15f + 0.7f * kNoise.HashUnit(gx, gy, 89)) * kCell;
       const float top = BankTop(fx);
       if (fy < top + 12) continue;
       const float radius = 1.6f + 3.4f * Clamp01((fy - top) / 110.0f);
-      const Rgb petal = kPetals[Hash(gx, gy, 97) % kPetals.size()];
+      const Rgb petal = kPetals[kNoise.Hash(gx, gy, 97) % kPetals.size()];
       Paint(c, int(fx - radius - 1), int(fy - radius - 1), int(fx + radius + 2), int(fy + radius + 2),
             [&](float x, float y) {
               const float d = Distance(x - fx, y - fy);
@@ -463,7 +422,7 @@ void PaintAutumnTree(Canvas& c, float baseX, float baseY) {
     Paint(c, int(cx - b.radius - 2), int(cy - b.radius - 2), int(cx + b.radius + 2), int(cy + b.radius + 2),
           [&](float x, float y) {
             const float d = Distance(x - cx, y - cy);
-            if (d > b.radius * (0.92f + 0.1f * ValueNoise(x / 6.0f, y / 6.0f, 101))) return Sample{};
+            if (d > b.radius * (0.92f + 0.1f * kNoise(x / 6.0f, y / 6.0f, 101))) return Sample{};
             // Lit from the upper left where the sky is brightest, dark toward the lower right.
             const float lit = Clamp01(0.55f - ((x - cx) + (y - cy)) / (2.8f * b.radius));
             return Sample{true, Mix(b.colour * 0.62f, Mix(b.colour, Rgb{255, 226, 150}, 0.25f), lit)};
@@ -593,10 +552,10 @@ Bitmap32 MakeCanvasTexture() {
   for (int t = 0; t < kThreads; ++t) {
     for (int p = 0; p < kSize; ++p) {
       const size_t i = size_t(t) * kSize + p;
-      warpWidth[i] = 0.78f + 0.18f * ValueNoise(t + 0.5f, float(p) / kSlow, 3, kThreads, kSize / kSlow);
-      weftWidth[i] = 0.78f + 0.18f * ValueNoise(float(p) / kSlow, t + 0.5f, 5, kSize / kSlow, kThreads);
-      warpTone[i] = ValueNoise(t + 0.5f, float(p) / kFast, 9, kThreads, kSize / kFast);
-      weftTone[i] = ValueNoise(float(p) / kFast, t + 0.5f, 13, kSize / kFast, kThreads);
+      warpWidth[i] = 0.78f + 0.18f * kNoise(t + 0.5f, float(p) / kSlow, 3, kThreads, kSize / kSlow);
+      weftWidth[i] = 0.78f + 0.18f * kNoise(float(p) / kSlow, t + 0.5f, 5, kSize / kSlow, kThreads);
+      warpTone[i] = kNoise(t + 0.5f, float(p) / kFast, 9, kThreads, kSize / kFast);
+      weftTone[i] = kNoise(float(p) / kFast, t + 0.5f, 13, kSize / kFast, kThreads);
     }
   }
   const auto ridge = [](float t, float width) { return std::sqrt(Clamp01(1 - std::abs(t - 0.5f) * 2 / width)); };
@@ -624,7 +583,7 @@ Bitmap32 MakeCanvasTexture() {
   std::vector<float> mottles(kSize / kStep + 1);
   Canvas c(kSize, kSize);
   for (int y = 0; y < kSize; ++y) {
-    for (size_t m = 0; m < mottles.size(); ++m) mottles[m] = Fractal(m * kStep / 64.0f, y / 64.0f, 7, 2, kSize / 64);
+    for (size_t m = 0; m < mottles.size(); ++m) mottles[m] = kNoise.Octaves(m * kStep / 64.0f, y / 64.0f, 7, 2, kSize / 64);
     for (int x = 0; x < kSize; ++x) {
       const size_t i = size_t(y) * kSize + x;
       const float slope = (heightAt(x - 1, y - 1) - heightAt(x + 1, y + 1)) * 0.5f;  // > 0: faces the light

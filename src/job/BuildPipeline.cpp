@@ -30,7 +30,7 @@ namespace tessarik {
 namespace {
 
 enum : int {
-  kTxtCoverage = 52, kTxtReady = 186, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
+  kTxtCoverage = 52, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
   kTxtTrimming = 247, kTxtCuttingTiles = 244, kTxtSourceLog = 280, kTxtAllocating = 292, kTxtAllocation1 = 299,
   kTxtAllocation2 = 300, kTxtAllocation3 = 301, kTxtMemoryWarning1 = 302, kTxtMemoryWarning2 = 303
 };
@@ -97,7 +97,7 @@ void SaveLowResolutionCopy(Program& p) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   Status written = WriteBmp(file, p.job.result, kLowResDotsPerInch);
-  if (!written) p.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  if (!written) ShowError(p.host, written.error());
 }
 
 // Clears the job state a run leaves behind when it ends by an exception, so that the program

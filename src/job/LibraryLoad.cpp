@@ -36,7 +36,6 @@ namespace {
 constexpr int kTxtLibraryWord = 115;
 constexpr int kTxtComputingStatus = 184;
 constexpr int kTxtLoadingStatus = 185;
-constexpr int kTxtReady = 186;
 constexpr int kTxtComputingProgress = 232;
 constexpr int kTxtMeasuringStep = 235;
 
@@ -273,7 +272,7 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
   Result<TileLibrary> list = LoadLibraryList(program, listFileName);
   Result<LibraryLoad> loaded = list ? LoadLibraryData(program, std::move(*list), options)
                                     : Result<LibraryLoad>(list.error());
-  if (!loaded) program.host.ShowMessage(loaded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  if (!loaded) ShowError(program.host, loaded.error());
   return loaded;
 }
 

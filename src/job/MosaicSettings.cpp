@@ -1,11 +1,16 @@
 #include "job/MosaicSettings.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/Arith.h"
 #include "core/Format.h"
+#include "forms/ControlRegistry.h"
+#include "imaging/Textures.h"
 #include "job/BuildPipeline.h"
 #include "job/PatternTab.h"
 #include "job/Program.h"
@@ -285,140 +290,113 @@ std::optional<Color> DecodeColor(int code) {
   return MakeColor(r, g, b);
 }
 
-SettingsSnapshot TakeSnapshot(Program& program) {
-  const MainControls& c = program.controls;
+namespace {
+
+// What a snapshot value holds and how applying it writes it back.
+enum class SlotKind : uint8_t {
+  Value,       // the control's value: a scroll bar's position, a list's index, a check box or radio
+               // button's state (1 = checked; applying checks only on exactly 1)
+  PaperClass,  // PaperBox's index: applied before every position, with the paper class's ranges,
+               // so that an amount allowed only by a larger class is restored rather than cut
+  Maximum,     // a scroll bar's maximum (never below its minimum), applied before the positions
+  ColorCode,   // the background colour as a colour code; applied as the colour dialog's colour
+  CellHeight,  // derived quantities of the last change: taken, never applied
+  Variety,     // 100 - 10 × the variety
+  Columns,
+  Rows,
+};
+
+struct SnapshotSlot {
+  const char* control;  // the registered control's name; nullptr for derived values and the colour
+  SlotKind kind = SlotKind::Value;
+};
+
+// The 59 values by their number (entry 0 unused). Applying writes them in this order, after the
+// paper class and the maxima; NestBar stands twice and the later value wins. Radio4 (hexagons),
+// the grid colour, SourceBox, ThresholdBar and the menu switches are not part of the snapshot.
+constexpr std::array<SnapshotSlot, 60> kSnapshotSlots{{
+    {nullptr},
+    {"CellsizeBar"},  {nullptr, SlotKind::CellHeight},  {"QBar"},       {"DistBar"},     {"NestBar"},
+    {nullptr, SlotKind::Variety}, {"RandomBar"},   {"DensityBar"},   {"ShiftBar"},    {"ShapeBar"},
+    {nullptr, SlotKind::Columns}, {nullptr, SlotKind::Rows}, {"ShiftBar", SlotKind::Maximum},
+    {"RandBox"},      {"AmountBar"},    {"ShadeDepthBar"}, {"ColzBar"},      {"ShadeSizeBar"},
+    {"HighQBox"},     {"BlendBar"},     {"ShadBox"},       {"ColBox"},       {"BlendBox"},
+    {"MaskBox"},      {"OverBox"},      {"GridBox"},       {"MethodBox"},    {"MosaCkBox"},
+    {"MosBar"},       {"RandSeqBox"},   {"RotMaskBox"},    {"ResMaskBox"},   {"AutoBox"},
+    {"SingleBox"},    {"LumBox"},       {"BackgroundBox"}, {"Radio1"},       {"Radio2"},
+    {"Radio3"},       {"AngBar1"},      {"AngBar2"},       {"AngBar3"},      {"MaskSizeBar"},
+    {"TransBar3"},    {"SizeBar3"},     {"CircAmountBar"}, {"CircDensityBar"}, {"CircBalanceBar"},
+    {"CircAngleBar"}, {"AltBox"},       {"BlurBox"},       {"TxtCombo"},     {nullptr, SlotKind::ColorCode},
+    {"PaperBox", SlotKind::PaperClass}, {"MultiChk"},    {"RedrawBox"},    {"NestBar"},      {"AccuBar"},
+    {"SmartRB"},
+}};
+
+Control& SlotControl(const Program& program, const SnapshotSlot& slot) {
+  Control* control = program.registry.Find(slot.control);
+  assert(control != nullptr && "every snapshot control is registered");
+  return *control;
+}
+
+int TakeSlot(const Program& program, const SnapshotSlot& slot) {
   const GridQuantities& g = program.settings.grid;
-  auto flag = [](const auto& box) { return box.checked ? 1 : 0; };
+  switch (slot.kind) {
+    case SlotKind::Value:
+    case SlotKind::PaperClass: return ControlValue(SlotControl(program, slot));
+    case SlotKind::Maximum: return static_cast<const ScrollBar&>(SlotControl(program, slot)).max;
+    case SlotKind::ColorCode: return EncodeColor(program.settings.backgroundColor);
+    case SlotKind::CellHeight: return g.cellH;
+    case SlotKind::Variety: return 100 - 10 * g.variety;
+    case SlotKind::Columns: return g.cols;
+    case SlotKind::Rows: return g.rows;
+  }
+  return 0;
+}
+
+// Writes a control's value as the snapshot holds it; unlike a user's value, any number is taken
+// (a check box is checked only by 1, a list index outside the list chooses nothing).
+void ApplyValue(Control& control, int value) {
+  switch (control.Kind()) {
+    case ControlKind::ScrollBar: static_cast<ScrollBar&>(control).SetPosition(value); return;
+    case ControlKind::CheckBox: static_cast<CheckBox&>(control).checked = value == 1; return;
+    case ControlKind::RadioButton: static_cast<RadioButton&>(control).SetChecked(value == 1); return;
+    case ControlKind::ComboBox: static_cast<ComboBox&>(control).SetItemIndex(value); return;
+    default: assert(false && "a snapshot control holds a value"); return;
+  }
+}
+
+}  // namespace
+
+SettingsSnapshot TakeSnapshot(Program& program) {
   SettingsSnapshot s{};
-  s[1] = c.quality.CellsizeBar.position;
-  s[2] = g.cellH;
-  s[3] = c.quality.QBar.position;
-  s[4] = c.quality.DistBar.position;
-  s[5] = c.pattern.NestBar.position;
-  s[6] = 100 - 10 * g.variety;
-  s[7] = c.pattern.RandomBar.position;
-  s[8] = c.pattern.DensityBar.position;
-  s[9] = c.pattern.ShiftBar.position;
-  s[10] = c.pattern.ShapeBar.position;
-  s[11] = g.cols;
-  s[12] = g.rows;
-  s[13] = c.pattern.ShiftBar.max;
-  s[14] = flag(c.pattern.RandBox);
-  s[15] = c.quality.AmountBar.position;
-  s[16] = c.masks.ShadeDepthBar.position;
-  s[17] = c.color.ColzBar.position;
-  s[18] = c.masks.ShadeSizeBar.position;
-  s[19] = flag(c.quality.HighQBox);
-  s[20] = c.color.BlendBar.position;
-  s[21] = flag(c.masks.ShadBox);
-  s[22] = flag(c.color.ColBox);
-  s[23] = flag(c.color.BlendBox);
-  s[24] = flag(c.masks.MaskBox);
-  s[25] = flag(c.masks.OverBox);
-  s[26] = flag(c.color.GridBox);
-  s[27] = c.quality.MethodBox.itemIndex;
-  s[28] = flag(c.special.MosaCkBox);
-  s[29] = c.special.MosBar.position;
-  s[30] = flag(c.pattern.RandSeqBox);
-  s[31] = flag(c.masks.RotMaskBox);
-  s[32] = flag(c.masks.ResMaskBox);
-  s[33] = flag(c.special.AutoBox);
-  s[34] = flag(c.special.SingleBox);
-  s[35] = flag(c.color.LumBox);
-  s[36] = flag(c.color.BackgroundBox);
-  s[37] = flag(c.pattern.Radio1);
-  s[38] = flag(c.pattern.Radio2);
-  s[39] = flag(c.pattern.Radio3);
-  s[40] = c.masks.AngBar1.position;
-  s[41] = c.masks.AngBar2.position;
-  s[42] = c.masks.AngBar3.position;
-  s[43] = c.quality.MaskSizeBar.position;
-  s[44] = c.masks.TransBar3.position;
-  s[45] = c.masks.SizeBar3.position;
-  s[46] = c.pattern.CircAmountBar.position;
-  s[47] = c.pattern.CircDensityBar.position;
-  s[48] = c.pattern.CircBalanceBar.position;
-  s[49] = c.pattern.CircAngleBar.position;
-  s[50] = flag(c.masks.AltBox);
-  s[51] = flag(c.color.BlurBox);
-  s[52] = c.masks.TxtCombo.itemIndex;
-  s[53] = EncodeColor(program.settings.backgroundColor);
-  s[54] = c.quality.PaperBox.itemIndex;
-  s[55] = flag(c.masks.MultiChk);
-  s[56] = flag(c.pattern.RedrawBox);
-  s[57] = c.pattern.NestBar.position;
-  s[58] = c.pattern.AccuBar.position;
-  s[59] = flag(c.pattern.SmartRB);
+  for (int n = 1; n < static_cast<int>(kSnapshotSlots.size()); ++n) s[n] = TakeSlot(program, kSnapshotSlots[n]);
   return s;
 }
 
 void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   MainControls& c = program.controls;
   program.settings.applyingSnapshot = true;
-  // Only the value 1 means checked.
-  auto check = [](CheckBox& box, int value) { box.checked = value == 1; };
 
-  // The stored paper class's ranges first, so that positions beyond the current class's maxima
-  // (an amount of 90 saved with "A2" while "A4" is shown) are restored rather than cut.
-  c.quality.PaperBox.SetItemIndex(s[54]);
-  PaperBoxChange(program, nullptr);
-  c.quality.CellsizeBar.SetPosition(s[1]);
-  c.quality.AmountBar.SetPosition(s[15]);
-  c.quality.QBar.SetPosition(s[3]);
-  c.quality.DistBar.SetPosition(s[4]);
-  c.pattern.NestBar.SetPosition(s[5]);
-  c.pattern.RandomBar.SetPosition(s[7]);
-  c.pattern.DensityBar.SetPosition(s[8]);
-  // The stored maximum first, so that the stored position is not cut to the current maximum.
-  c.pattern.ShiftBar.SetMax(std::max(c.pattern.ShiftBar.min, s[13]));
-  c.pattern.ShiftBar.SetPosition(s[9]);
-  c.pattern.ShapeBar.SetPosition(s[10]);
-  c.masks.ShadeDepthBar.SetPosition(s[16]);
-  c.color.ColzBar.SetPosition(s[17]);
-  c.masks.ShadeSizeBar.SetPosition(s[18]);
-  c.color.BlendBar.SetPosition(s[20]);
-  c.special.MosBar.SetPosition(s[29]);
-  c.quality.MethodBox.SetItemIndex(s[27]);
-  check(c.pattern.RandBox, s[14]);
-  check(c.masks.ShadBox, s[21]);
-  check(c.masks.OverBox, s[25]);
-  check(c.color.BlendBox, s[23]);
-  check(c.color.ColBox, s[22]);
-  check(c.masks.MaskBox, s[24]);
-  check(c.color.GridBox, s[26]);
-  check(c.special.MosaCkBox, s[28]);
-  check(c.pattern.RandSeqBox, s[30]);
-  check(c.masks.RotMaskBox, s[31]);
-  check(c.masks.ResMaskBox, s[32]);
-  check(c.special.AutoBox, s[33]);
-  check(c.special.SingleBox, s[34]);
-  check(c.color.LumBox, s[35]);
-  check(c.color.BackgroundBox, s[36]);
-  check(c.quality.HighQBox, s[19]);
-  // Radio4 (hexagons) is not in the snapshot and is never written.
-  c.pattern.Radio1.SetChecked(s[37] == 1);
-  c.pattern.Radio2.SetChecked(s[38] == 1);
-  c.pattern.Radio3.SetChecked(s[39] == 1);
-  check(c.masks.AltBox, s[50]);
-  check(c.color.BlurBox, s[51]);
-  c.masks.AngBar1.SetPosition(s[40]);
-  c.masks.AngBar2.SetPosition(s[41]);
-  c.masks.AngBar3.SetPosition(s[42]);
-  c.quality.MaskSizeBar.SetPosition(s[43]);
-  c.masks.TransBar3.SetPosition(s[44]);
-  c.masks.SizeBar3.SetPosition(s[45]);
-  c.pattern.CircAmountBar.SetPosition(s[46]);
-  c.pattern.CircDensityBar.SetPosition(s[47]);
-  c.pattern.CircBalanceBar.SetPosition(s[48]);
-  c.pattern.CircAngleBar.SetPosition(s[49]);
-  c.masks.TxtCombo.SetItemIndex(s[52]);
-  if (std::optional<Color> color = DecodeColor(s[53])) program.settings.colorDialogColor = *color;
-  c.quality.PaperBox.SetItemIndex(s[54]);
-  check(c.masks.MultiChk, s[55]);
-  check(c.pattern.RedrawBox, s[56]);
-  c.pattern.NestBar.SetPosition(s[57]);
-  c.pattern.AccuBar.SetPosition(s[58]);
-  check(c.pattern.SmartRB, s[59]);
+  // The ranges first: the paper class's (with PaperBoxChange) and the stored maxima, so that the
+  // positions below are not cut to the ranges shown now (an amount of 90 saved with "A2" while
+  // "A4" is shown).
+  for (int n = 1; n < static_cast<int>(kSnapshotSlots.size()); ++n) {
+    const SnapshotSlot& slot = kSnapshotSlots[n];
+    if (slot.kind == SlotKind::PaperClass) {
+      ApplyValue(SlotControl(program, slot), s[n]);
+      PaperBoxChange(program, nullptr);
+    } else if (slot.kind == SlotKind::Maximum) {
+      auto& bar = static_cast<ScrollBar&>(SlotControl(program, slot));
+      bar.SetMax(std::max(bar.min, s[n]));
+    }
+  }
+  for (int n = 1; n < static_cast<int>(kSnapshotSlots.size()); ++n) {
+    const SnapshotSlot& slot = kSnapshotSlots[n];
+    if (slot.kind == SlotKind::Value || slot.kind == SlotKind::PaperClass) {
+      ApplyValue(SlotControl(program, slot), s[n]);
+    } else if (slot.kind == SlotKind::ColorCode) {
+      if (std::optional<Color> color = DecodeColor(s[n])) program.settings.colorDialogColor = *color;
+    }
+  }
 
   // The stored colour becomes the background and the grid colour, shapes included.
   CreateColorGlyph(program, &c.color.BackColorBtn, false);
@@ -429,7 +407,7 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   QualityBarChange(program, nullptr);
   MaskSizeBarChange(program, nullptr);
   AngBarChange(program, nullptr);
-  // TODO(textures): the texture bars' handler (TxtBarChange), once textures exist.
+  TxtComboChange(program, nullptr);  // the snapshot's texture, its labels and its preview layer
   ShapeBarChange(program, nullptr);
   UpdateSourceData(program);
   ReadShadeGauges(program);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/FolderListing.h"
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
 #include "job/MaskHandlers.h"
@@ -17,26 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return text;
-}
-
-// The full paths of the regular files in `folder` whose extension is `extension` (without regard
-// to case), in byte order of their names.
-std::vector<std::string> FilesWithExtension(const fs::path& folder, const std::string& extension) {
-  std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return names;
-  for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    if (Lower(entry.path().extension().string()) == extension) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
+// The paths of the mask folder's files with the extension, in byte order of their names.
+std::vector<std::string> MaskFilesWithExtension(const fs::path& folder, std::string_view extension) {
   std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back((folder / name).string());
+  for (const std::string& name : FileNamesWithExtension(folder, {extension})) paths.push_back((folder / name).string());
   return paths;
 }
 
@@ -56,9 +41,9 @@ VariantSettings CurrentVariantSettings(const Program& p) {
 }
 
 std::vector<std::string> MultiMaskFiles(const Program& program, bool overlays) {
-  if (!overlays) return FilesWithExtension(program.folders.masks, ".jpg");
-  std::vector<std::string> files = FilesWithExtension(program.folders.masks, ".bmp");
-  for (std::string& png : FilesWithExtension(program.folders.masks, ".png")) files.push_back(std::move(png));
+  if (!overlays) return MaskFilesWithExtension(program.folders.masks, ".jpg");
+  std::vector<std::string> files = MaskFilesWithExtension(program.folders.masks, ".bmp");
+  for (std::string& png : MaskFilesWithExtension(program.folders.masks, ".png")) files.push_back(std::move(png));
   return files;
 }
 

@@ -197,7 +197,7 @@ void LoadSourceMask(Program& program, Control* /*sender*/) {
   if (!chosen || chosen->empty()) return;
   Result<DecodedPicture> decoded = ReadPicture(*chosen);
   if (!decoded) {
-    program.host.ShowMessage(decoded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(program.host, decoded.error());
     return;
   }
   Bitmap32& mask = decoded->picture;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/FolderListing.h"
 #include "core/Format.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Folders.h"
@@ -18,11 +19,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool IsLibraryPicture(const fs::path& path) {
-  const std::string extension = Lower(path.extension().string());
-  return extension == ".jpg" || extension == ".jpeg" || extension == ".bmp";
-}
-
 // The path as a library list names it: the file name in lower case, unless on this file system the
 // lower-case name is another file or none (names differing only in case are different files here).
 std::string ListedPath(const fs::path& file) {
@@ -36,35 +32,21 @@ std::string ListedPath(const fs::path& file) {
 }  // namespace
 
 Result<std::vector<std::string>> FolderPictures(const fs::path& folder, bool subfolders) {
-  std::vector<std::string> paths;
   std::error_code ec;
   const fs::path absolute = fs::absolute(folder, ec);
   if (ec || !fs::is_directory(absolute, ec)) return Error{"The folder does not exist", folder.string()};
-  auto consider = [&](const fs::directory_entry& entry) {
-    std::error_code statusError;
-    if (entry.is_regular_file(statusError) && IsLibraryPicture(entry.path())) paths.push_back(ListedPath(entry.path()));
-  };
-  const auto options = fs::directory_options::skip_permission_denied;
-  if (subfolders) {
-    for (fs::recursive_directory_iterator it(absolute, options, ec), end; !ec && it != end; it.increment(ec))
-      consider(*it);
-  } else {
-    for (fs::directory_iterator it(absolute, options, ec), end; !ec && it != end; it.increment(ec)) consider(*it);
-  }
-  if (ec) return Error{"The folder cannot be read: " + ec.message(), folder.string()};
-  std::sort(paths.begin(), paths.end());
+  Result<std::vector<fs::path>> files = FilesWithExtension(absolute, {".jpg", ".jpeg", ".bmp"}, subfolders);
+  if (!files) return Error{files.error().message, folder.string()};
+  std::vector<std::string> paths;
+  for (const fs::path& file : *files) paths.push_back(ListedPath(file));
+  std::sort(paths.begin(), paths.end());  // in the order of the names as listed
   return paths;
 }
 
 std::vector<std::string> ListLibraries(const Folders& folders) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folders.libraries, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code statusError;
-    const std::string name = it->path().filename().string();
-    if (it->is_regular_file(statusError) && name.size() > 4 && name.ends_with(".lst")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names = FileNamesWithExtension(folders.libraries, {".lst"});
+  // A library is opened as its name + ".lst": only that spelling names one.
+  std::erase_if(names, [](const std::string& name) { return !name.ends_with(".lst"); });
   return names;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/FolderListing.h"
 #include "persistence/IniFile.h"
 #include "persistence/TextTable.h"
 
@@ -232,11 +233,9 @@ fs::path LanguageFile(const Folders& folders, const std::string& name) {
 
 std::vector<std::string> BuildLanguageList(const Folders& folders) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folders.languages, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const fs::path& path = it->path();
-    if (path.extension() == ".lan") names.push_back(path.stem().string());
+  for (const std::string& file : FileNamesWithExtension(folders.languages, {".lan"})) {
+    // A language is loaded as its name + ".lan": only that spelling names one.
+    if (file.ends_with(".lan")) names.push_back(fs::path(file).stem().string());
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/Arith.h"
+#include "core/FolderListing.h"
 #include "imaging/PictureIO.h"
 #include "imaging/Artwork.h"
+#include "imaging/ValueNoise.h"
 
 namespace tessarik {
 
@@ -31,48 +33,11 @@ uint8_t Channel(float v) { return static_cast<uint8_t>(std::clamp(Round(v), 0, 2
 
 // ---- Noise -------------------------------------------------------------------------------------
 //
-// Value noise on an integer lattice hashed with a fixed function. A period wraps the lattice, so
-// noise sampled at x / s over a picture of side n with period n / s repeats with the picture.
+// The starter pictures' own lattice hash with the plain fade (imaging/ValueNoise.h); they tile, so
+// their octaves wrap with the picture.
 
-uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  h *= 0x297A2D39u;
-  h ^= h >> 15;
-  return h;
-}
-
-float HashUnit(int32_t x, int32_t y, uint32_t seed) { return (Hash(x, y, seed) >> 8) * (1.0f / 16777216.0f); }
-
-int Wrap(int v, int period) { return period > 0 ? ((v % period) + period) % period : v; }
-
-float ValueNoise(float x, float y, uint32_t seed, int periodX, int periodY) {
-  const float fx = std::floor(x), fy = std::floor(y);
-  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-  const float tx = x - fx, ty = y - fy;
-  const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const int x0 = Wrap(ix, periodX), x1 = Wrap(ix + 1, periodX), y0 = Wrap(iy, periodY), y1 = Wrap(iy + 1, periodY);
-  const float a = HashUnit(x0, y0, seed), b = HashUnit(x1, y0, seed);
-  const float c = HashUnit(x0, y1, seed), d = HashUnit(x1, y1, seed);
-  const float top = a + (b - a) * sx, bottom = c + (d - c) * sx;
-  return top + (bottom - top) * sy;
-}
-
-// Octaves of periodic noise over a picture of side `size`, the first with features `scale` pixels
-// apart; 0..1.
-float Fractal(float x, float y, uint32_t seed, int size, int scale, int octaves) {
-  float sum = 0, weight = 1, total = 0;
-  for (int o = 0; o < octaves && scale >= 1; ++o) {
-    const int period = size / scale;
-    sum += ValueNoise(x / scale, y / scale, seed + o, period, period) * weight;
-    total += weight;
-    weight *= 0.5f;
-    scale /= 2;
-  }
-  return total > 0 ? sum / total : 0.5f;
-}
+constexpr ValueNoise kNoise({0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 15, 0x2C1B3C6Du, 12, 0x297A2D39u, 15},
+                            NoiseFade::Cubic);
 
 // ---- Masks -------------------------------------------------------------------------------------
 //
@@ -230,7 +195,7 @@ Bitmap32 DrawFrame() {
     const float highlight = std::pow(light, 12.0f) * 0.8f;
     c = {c.r + (shine.r - c.r) * highlight, c.g + (shine.g - c.g) * highlight, c.b + (shine.b - c.b) * highlight};
     // Worn gilding: a faint grain along the frame, and dark edges where the parts meet.
-    const float grain = 0.94f + 0.06f * HashUnit(static_cast<int>(d * 4), static_cast<int>(ix * 3 + iy * 7), 17);
+    const float grain = 0.94f + 0.06f * kNoise.HashUnit(static_cast<int>(d * 4), static_cast<int>(ix * 3 + iy * 7), 17);
     const float seam = (d < 1 || (d > 21.5f && d < kBand)) ? 0.55f : 1.0f;
     const float k = grain * seam * (0.75f + 0.25f * p.h);
     return Rgb{c.r * k, c.g * k, c.b * k};
@@ -259,20 +224,20 @@ Bitmap32 DrawPaper() {
   std::vector<float> tone(size_t(n) * n);
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
-      const float cloud = Fractal(x + 0.5f, y + 0.5f, 41, n, 128, 4) - 0.5f;
-      const float tooth = Fractal(x + 0.5f, y + 0.5f, 53, n, 4, 2) - 0.5f;
-      const float speck = HashUnit(x, y, 61) - 0.5f;
+      const float cloud = kNoise.PictureOctaves(x + 0.5f, y + 0.5f, 41, n, 128, 4) - 0.5f;
+      const float tooth = kNoise.PictureOctaves(x + 0.5f, y + 0.5f, 53, n, 4, 2) - 0.5f;
+      const float speck = kNoise.HashUnit(x, y, 61) - 0.5f;
       tone[size_t(y) * n + x] = 0.07f * cloud + 0.045f * tooth + 0.015f * speck;
     }
   }
   // Fibres: short bent strokes, a little lighter or darker than the sheet, wrapped at the edges.
   constexpr int kFibres = 700;
   for (int f = 0; f < kFibres; ++f) {
-    const float x0 = HashUnit(f, 1, 71) * n, y0 = HashUnit(f, 2, 71) * n;
-    const float angle = HashUnit(f, 3, 71) * 6.2831853f;
-    const float length = 10 + 34 * HashUnit(f, 4, 71);
-    const float bend = (HashUnit(f, 5, 71) - 0.5f) * 0.06f;
-    const float strength = (HashUnit(f, 6, 71) < 0.6f ? -1.0f : 1.0f) * (0.03f + 0.04f * HashUnit(f, 7, 71));
+    const float x0 = kNoise.HashUnit(f, 1, 71) * n, y0 = kNoise.HashUnit(f, 2, 71) * n;
+    const float angle = kNoise.HashUnit(f, 3, 71) * 6.2831853f;
+    const float length = 10 + 34 * kNoise.HashUnit(f, 4, 71);
+    const float bend = (kNoise.HashUnit(f, 5, 71) - 0.5f) * 0.06f;
+    const float strength = (kNoise.HashUnit(f, 6, 71) < 0.6f ? -1.0f : 1.0f) * (0.03f + 0.04f * kNoise.HashUnit(f, 7, 71));
     float x = x0, y = y0, a = angle;
     for (float s = 0; s < length; s += 0.5f) {
       const int px = Wrap(static_cast<int>(std::floor(x)), n), py = Wrap(static_cast<int>(std::floor(y)), n);
@@ -300,12 +265,12 @@ Bitmap32 DrawBrushedMetal() {
   constexpr int n = kTextureSize;
   std::vector<float> grain(size_t(n) * n);
   for (int y = 0; y < n; ++y) {
-    const float rowLevel = HashUnit(y, 0, 83) - 0.5f;
-    const float rowScale = 8.0f + 24 * HashUnit(y, 1, 83);  // lattice cells along the row: 8..32
+    const float rowLevel = kNoise.HashUnit(y, 0, 83) - 0.5f;
+    const float rowScale = 8.0f + 24 * kNoise.HashUnit(y, 1, 83);  // lattice cells along the row: 8..32
     const int period = static_cast<int>(rowScale);
     for (int x = 0; x < n; ++x) {
-      const float along = ValueNoise((x + 0.5f) * period / n, static_cast<float>(y), 89, period, 0) - 0.5f;
-      grain[size_t(y) * n + x] = 0.6f * rowLevel + 0.8f * along * (0.5f + HashUnit(y, 2, 83));
+      const float along = kNoise((x + 0.5f) * period / n, static_cast<float>(y), 89, period, 0) - 0.5f;
+      grain[size_t(y) * n + x] = 0.6f * rowLevel + 0.8f * along * (0.5f + kNoise.HashUnit(y, 2, 83));
     }
   }
   Bitmap32 picture(n, n);
@@ -313,7 +278,7 @@ Bitmap32 DrawBrushedMetal() {
     for (int x = 0; x < n; ++x) {
       const auto g = [&](int row) { return grain[size_t(Wrap(row, n)) * n + x]; };
       const float streak = 0.5f * g(y) + 0.25f * (g(y - 1) + g(y + 1));
-      const float sheen = Fractal(x + 0.5f, y * 4 + 0.5f, 97, n, 256, 2) - 0.5f;
+      const float sheen = kNoise.PictureOctaves(x + 0.5f, y * 4 + 0.5f, 97, n, 256, 2) - 0.5f;
       const float v = 200 * (1 + 0.085f * streak + 0.06f * sheen);
       picture.At(x, y) = Pixel32{Channel(v * 1.03f), Channel(v * 1.005f), Channel(v * 0.98f), 255};
     }
@@ -344,18 +309,6 @@ constexpr std::array<Starter, 3> kTextures{{{"t_Canvas.jpg", DrawCanvas},
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
   return text;
-}
-
-template <typename Accept>
-bool FolderHolds(const fs::path& folder, const Accept& accept) {
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return false;
-  for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (entry.is_regular_file(typeError) && accept(Lower(entry.path().filename().string()))) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -394,17 +347,16 @@ Status WriteStarterFile(const std::string& file, const fs::path& folder) {
 }
 
 bool FolderHoldsMask(const fs::path& folder) {
-  return FolderHolds(folder, [](const std::string& name) {
-    const auto is = [&](const char* prefix, const char* suffix) {
-      return name.size() >= std::char_traits<char>::length(prefix) + std::char_traits<char>::length(suffix) &&
-             name.starts_with(prefix) && name.ends_with(suffix);
-    };
-    return is("o32_", ".png") || is("o32_", ".bmp") || is("a_", ".jpg") || is("b_", ".jpg");
-  });
+  const auto is = [](const std::string& name, const char* prefix, const char* extension) {
+    return name.starts_with(prefix) && name.ends_with(extension);
+  };
+  for (const std::string& file : FileNamesWithExtension(folder, {".png", ".bmp", ".jpg"})) {
+    const std::string name = Lower(file);
+    if (is(name, "o32_", ".png") || is(name, "o32_", ".bmp") || is(name, "a_", ".jpg") || is(name, "b_", ".jpg")) return true;
+  }
+  return false;
 }
 
-bool FolderHoldsTexture(const fs::path& folder) {
-  return FolderHolds(folder, [](const std::string& name) { return name.size() > 4 && name.ends_with(".jpg"); });
-}
+bool FolderHoldsTexture(const fs::path& folder) { return !FileNamesWithExtension(folder, {".jpg"}).empty(); }
 
 }  // namespace tessarik

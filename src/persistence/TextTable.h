@@ -8,6 +8,9 @@
 
 namespace tessarik {
 
+// Status text "Ready", shown when the program is idle again.
+inline constexpr int kTxtReady = 186;
+
 class TextTable {
  public:
   static constexpr int kSize = 400;

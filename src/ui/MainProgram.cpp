@@ -27,12 +27,12 @@
 #include "ui/ProjectFiles.h"
 #include "ui/StartLists.h"
 #include "job/Program.h"
+#include "persistence/TextTable.h"
 
 namespace tessarik {
 
 namespace {
 
-constexpr int kTxtReady = 186;
 constexpr int kTxtWizardView = 309;
 constexpr int kTxtDefaultFolders = 158;
 constexpr int kTxtSavePath = 160;
@@ -115,7 +115,7 @@ void WriteMainValue(Program& program, std::string_view name, const Value& value)
     }
     store.CloseKey();
   }
-  if (!written) program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  if (!written) ShowError(program.host, written.error());
 }
 
 void ZoomHandler(Program& program, Control* sender) { Viewer32Zoom(program, sender); }
@@ -132,7 +132,7 @@ bool CheckInstallation(Program& program) {
   }
   Result<StartupValues> values = ReadStartupValues(program.store);
   if (!values) {
-    program.host.ShowMessage(values.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(program.host, values.error());
     program.window.ended = true;
     program.host.Quit();
     return false;
@@ -166,7 +166,7 @@ bool FormCreate(Program& program) {
   if (!CheckInstallation(program)) return false;
   // A language file that cannot be read leaves the texts empty; the program still works.
   if (Status loaded = LoadLanguage(program, program.startup.language); !loaded) {
-    program.host.ShowMessage(loaded.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(program.host, loaded.error());
   }
   program.caption = kProgramTitle;
 
@@ -389,7 +389,7 @@ void LanguageItemClick(Program& program, Control* sender) {
   menu.Check(position);
   const std::string name = StripExtension(lists.languages[static_cast<size_t>(position - 1)]);
   if (Status changed = ChangeLanguage(program, name); !changed) {
-    program.host.ShowMessage(changed.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(program.host, changed.error());
   }
   // The labels are rebuilt with the new words.
   QualityChange(program, nullptr);

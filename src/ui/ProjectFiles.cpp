@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/FolderListing.h"
 #include "forms/MenuList.h"
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
@@ -25,25 +26,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The "*.tpr" files of the Projects folder (extension in any case), in byte order.
-std::vector<std::string> FindProjects(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return names;
-  for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
-    if (Lower(name).ends_with(".tpr")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void ReportError(Program& program, const Error& error) {
-  program.host.ShowMessage(error.Describe(), MessageIcon::Error, MessageButtons::Ok);
-}
 
 void TakeSettingsSnapshot(Program& program) { program.settings.snapshot = TakeSnapshot(program); }
 
@@ -53,7 +35,7 @@ void OpenProjectFile(Program& program, const fs::path& path) {
   if (!fs::is_regular_file(path, error)) return;
   ProjectValues values = CurrentProjectValues(program);
   if (Status read = ReadProjectFile(path, values); !read) {
-    ReportError(program, read.error());
+    ShowError(program.host, read.error());
     return;
   }
   SetProjectValues(program, values);
@@ -87,7 +69,7 @@ void BuildProjectMenu(Program& program) {
   bool defaultWritten = false;
   for (;;) {
     lists.currentProject = 0;
-    lists.projects = FindProjects(program.folders.projects);
+    lists.projects = FileNamesWithExtension(program.folders.projects, {".tpr"});
     for (size_t i = 0; i < lists.projects.size(); ++i)
       if (Lower(lists.projects[i]) == Lower(kDefaultProjectName)) lists.currentProject = static_cast<int>(i) + 1;
     if (lists.currentProject != 0 || defaultWritten) break;
@@ -99,7 +81,7 @@ void BuildProjectMenu(Program& program) {
     if (Status written = WriteProjectFile(program.folders.projects / kDefaultProjectName, CurrentProjectValues(program));
         !written) {
       // Without a default project the menu lists what exists; trying again would only fail again.
-      ReportError(program, written.error());
+      ShowError(program.host, written.error());
       break;
     }
     defaultWritten = true;
@@ -125,7 +107,7 @@ void ProjectFileAction(Program& program, ProjectMode mode) {
       if (!chosen || chosen->empty()) return;
       TakeSettingsSnapshot(program);
       if (Status written = WriteProjectFile(*chosen, CurrentProjectValues(program)); !written) {
-        ReportError(program, written.error());
+        ShowError(program.host, written.error());
         return;
       }
       // Saving under a name already listed adds a second item: the list is not searched.
@@ -159,7 +141,7 @@ void ProjectOpenOrSave(Program& program, Control* sender) {
   program.lists.currentProject = position;
   menus.ProjectOpenMenu.Check(position);
   ProjectFileAction(program, ProjectMode::Open);
-  // TODO(masks): MaskGroupShow, so that the mask controls match the opened settings.
+  MaskGroupShow(program, nullptr);  // the mask controls match the opened settings
 }
 
 }  // namespace tessarik

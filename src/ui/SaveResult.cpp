@@ -48,7 +48,7 @@ void SaveResult(Program& program, Control* sender) {
   const Status written = choice->filterIndex == kSaveFilterBitmaps
                              ? WriteBmp(name, picture, window.printDensity)
                              : WriteJpeg(name, picture, kSaveJpegQuality, window.printDensity);
-  if (!written) program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+  if (!written) ShowError(program.host, written.error());
 }
 
 }  // namespace tessarik

@@ -87,7 +87,7 @@ void Testing(Program& program, Control* sender) {
     const std::filesystem::path file = folder / Format("Automatic_%3.3d.jpg", round);
     const Status written = WriteJpeg(file, picture, kSaveJpegQuality, program.window.printDensity);
     if (!written) {
-      program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+      ShowError(program.host, written.error());
       return;
     }
   }

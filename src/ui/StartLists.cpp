@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/FolderListing.h"
 #include "core/Format.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
@@ -19,29 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
   return text;
 }
 
-// The names of the regular files in `folder` that begin with `prefix` and end with `suffix`
-// (both compared without regard to case), in byte order. A missing folder has none.
-std::vector<std::string> FindFiles(const fs::path& folder, const std::string& prefix, const std::string& suffix) {
-  std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return names;
-  const std::string lowerPrefix = Lower(prefix), lowerSuffix = Lower(suffix);
-  for (const fs::directory_entry& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
-    const std::string lower = Lower(name);
-    if (lower.size() < lowerPrefix.size() + lowerSuffix.size()) continue;
-    if (lower.starts_with(lowerPrefix) && lower.ends_with(lowerSuffix)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
+// The names of the files in `folder` that begin with `prefix` (without regard to case) and have
+// the extension `extension`, in byte order. A missing folder has none.
+std::vector<std::string> FindFiles(const fs::path& folder, const std::string& prefix, std::string_view extension) {
+  std::vector<std::string> names = FileNamesWithExtension(folder, {extension});
+  const std::string lowerPrefix = Lower(prefix);
+  std::erase_if(names, [&](const std::string& name) { return !Lower(name).starts_with(lowerPrefix); });
   return names;
 }
 
@@ -178,7 +167,7 @@ void BuildLibraryMenu(Program& program) {
   lists.libraries = FindFiles(program.folders.libraries, "", ".lst");
   if (lists.libraries.empty()) {
     if (Status written = WriteEmergencyLibraryList(program); !written)
-      program.host.ShowMessage(written.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+      ShowError(program.host, written.error());
     lists.libraries = FindFiles(program.folders.libraries, "", ".lst");
   }
   if (stored.empty() && !lists.libraries.empty() && store.OpenKey(kMainKey)) {
@@ -236,7 +225,7 @@ void RecentFileChange(Program& program, Control* sender) {
   lists.currentSourcePath = lists.recentFiles[static_cast<size_t>(position - 1)];
   PromoteRecentFile(program);
   if (Status opened = OpenSource(program, lists.currentSourcePath); !opened)
-    program.host.ShowMessage(opened.error().Describe(), MessageIcon::Error, MessageButtons::Ok);
+    ShowError(program.host, opened.error());
 }
 
 void PromoteRecentFile(Program& program) {

@@ -61,6 +61,21 @@ class ProgramFixture : public ::testing::Test {
     ASSERT_EQ(SetControlValue(*control, value), "");
     Dispatch(*program, name, Event::Change);
   }
+  // Every scroll bar, check box and list moved off its value (model only, no handler), then the
+  // pattern radio button `pattern` checked and either the adaptive patterns or the random grid on
+  // (they exclude each other). Two calls with other patterns and `adaptive` between them move
+  // every value the settings snapshot applies.
+  void MoveEveryControl(RadioButton& pattern, bool adaptive) {
+    for (Control* control : program->registry.All()) {
+      if (auto* bar = dynamic_cast<ScrollBar*>(control)) bar->SetPosition(bar->position == bar->max ? bar->min : bar->max - 1);
+      if (auto* box = dynamic_cast<CheckBox*>(control)) box->checked = !box->checked;
+      if (auto* combo = dynamic_cast<ComboBox*>(control); combo && !combo->items.empty())
+        combo->SetItemIndex((combo->itemIndex + 1) % static_cast<int>(combo->items.size()));
+    }
+    pattern.SetChecked(true);
+    C().pattern.SmartRB.checked = adaptive;
+    C().pattern.RandBox.checked = !adaptive;
+  }
   // A user's click on a check box or radio button that leaves it in `checked`.
   void Click(const std::string& name, bool checked) {
     Control* control = program->registry.Find(name);

@@ -12,6 +12,7 @@
 
 #include "imaging/Functions32.h"
 #include "imaging/SourcePicture.h"
+#include "persistence/StarterAssets.h"
 
 namespace tessarik {
 namespace {
@@ -220,6 +221,37 @@ TEST(ArtworkTest, TheEmergencyPictureIsColourfulAndSmooth) {
     }
   }
   EXPECT_LT(difference / (scene.Height() * (scene.Width() - 1)), 12.0) << "mean difference of neighbours";
+}
+
+// FNV-1a over the size and every byte of the pixels.
+uint64_t PictureHash(const Bitmap32& picture) {
+  uint64_t h = 14695981039346656037ull;
+  const auto add = [&](uint8_t byte) { h = (h ^ byte) * 1099511628211ull; };
+  for (int v : {picture.Width(), picture.Height()})
+    for (int shift = 0; shift < 32; shift += 8) add(static_cast<uint8_t>(v >> shift));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Data());
+  for (int64_t i = 0, n = picture.PixelCount() * 4; i < n; ++i) add(bytes[i]);
+  return h;
+}
+
+// The built-in pictures and the starter masks and textures are drawn, not stored: a change to the
+// drawing code (its noise among it) must not change a single pixel, or installations and projects
+// would see other pictures. A reference changes only with a deliberate change of a picture.
+TEST(ArtworkTest, DrawnPicturesStayByteIdentical) {
+  struct Case { std::string name; uint64_t hash; };
+  const Case cases[] = {
+      // The canvas and the circle are drawn from the built-in texture and mask.
+      {"Emergency", 0xed34f15038f1d294ull}, {"aMask", 0xd2a3f30409c3afd5ull}, {"tMask", 0x3607c47866bdb9b8ull}, {"Chessboard", 0xbdac9a6f5a829165ull},
+      {"a_Circle.jpg", 0xd2a3f30409c3afd5ull}, {"a_Rounded square.jpg", 0x4191747e3f88bf25ull}, {"a_Hexagon.jpg", 0x5c8ebef72c93c4c5ull},
+      {"a_Heart.jpg", 0x93392f93a6ca6775ull}, {"o32_Frame.png", 0xbe4e66a4ef2c0726ull}, {"o32_Bevel.png", 0xf8133af1c4e1feb7ull},
+      {"t_Canvas.jpg", 0x3607c47866bdb9b8ull}, {"t_Paper.jpg", 0x8acbfdbe552820a4ull}, {"t_Brushed metal.jpg", 0x29725cec56b8db3bull},
+  };
+  for (const Case& c : cases) {
+    const bool artwork = c.name.find('.') == std::string::npos;
+    const Result<Bitmap32> picture = artwork ? DrawArtworkPicture(c.name) : DrawStarterPicture(c.name);
+    ASSERT_TRUE(picture.ok()) << c.name;
+    EXPECT_EQ(PictureHash(*picture), c.hash) << c.name << std::hex << " 0x" << PictureHash(*picture);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "core/Arith.h"
+#include "imaging/PictureIO.h"
+#include "ui/ProjectFiles.h"
 #include "support/ProgramFixture.h"
+#include "persistence/ProjectFormat.h"
 
 namespace tessarik {
 namespace {
@@ -217,6 +223,71 @@ TEST_F(MosaicSettingsTest, SnapshotRoundTripsThroughAnotherProgram) {
   EXPECT_EQ(TakeSnapshot(other), taken);
   EXPECT_EQ(other.settings.gridColor, MakeColor(10, 200, 30));
   EXPECT_FALSE(other.settings.applyingSnapshot);
+}
+
+// Two snapshots with every control moved (the pattern radio buttons and random grid against
+// adaptive patterns exclude each other, so two are needed), each applied over the other settings:
+// taking again gives every one of the 59 values back, and between them every value has moved.
+TEST_F(MosaicSettingsTest, EveryValueSurvivesApplyingOverOtherSettings) {
+  const SettingsSnapshot designed = TakeSnapshot(P());
+  struct Case { RadioButton* pattern; bool adaptive; } cases[] = {{&C().pattern.Radio2, false},
+                                                                  {&C().pattern.Radio3, true}};
+  std::array<bool, 60> moved{};
+  std::vector<SettingsSnapshot> snapshots;
+  for (const Case& c : cases) {
+    MoveEveryControl(*c.pattern, c.adaptive);
+    P().settings.backgroundColor = MakeColor(12, 34, static_cast<int>(snapshots.size()));
+    ApplySnapshot(P(), TakeSnapshot(P()));  // settles what depends on others (the paper class's ranges)
+    snapshots.push_back(TakeSnapshot(P()));
+    for (int n = 1; n <= 59; ++n) moved[n] = moved[n] || snapshots.back()[n] != designed[n];
+    ApplySnapshot(P(), designed);
+    ASSERT_EQ(TakeSnapshot(P()), designed);
+  }
+  // Each over the designed settings and over the other one.
+  const std::vector<const SettingsSnapshot*> others = {&designed, &snapshots.at(1), &snapshots.at(0)};
+  for (const SettingsSnapshot* over : others) {
+    for (const SettingsSnapshot& snapshot : snapshots) {
+      ApplySnapshot(P(), *over);
+      ApplySnapshot(P(), snapshot);
+      const SettingsSnapshot again = TakeSnapshot(P());
+      for (int n = 1; n <= 59; ++n) EXPECT_EQ(again[n], snapshot[n]) << "value " << n;
+    }
+  }
+  for (int n = 1; n <= 59; ++n) EXPECT_TRUE(moved[n]) << "value " << n << " was never moved";
+}
+
+// The texture of a snapshot is loaded and previewed when it is applied: over the running program,
+// and at start from the default project (the start's own texture shown until then).
+TEST_F(MosaicSettingsTest, ApplyingASnapshotLoadsAndPreviewsItsTexture) {
+  SettingsSnapshot snapshot = TakeSnapshot(P());
+  ASSERT_EQ(P().lists.textures.size(), 3u);
+  snapshot[52] = 2;  // TxtCombo: the third texture
+  snapshot[44] = 30;  // TransBar3
+  snapshot[45] = 5;  // SizeBar3
+  const Result<DecodedPicture> third = ReadPicture(P().folders.textures / P().lists.textures[2]);
+  ASSERT_TRUE(third.ok());
+  ProjectValues values = CurrentProjectValues(P());
+  std::copy(snapshot.begin() + 1, snapshot.end(), values.begin() + 1);
+  ASSERT_TRUE(WriteProjectFile(P().folders.projects / kDefaultProjectName, values).ok());
+
+  ScriptedHost startHost;
+  Program started(startHost, folders);
+  ASSERT_TRUE(FormCreate(started));
+  ApplySnapshot(P(), snapshot);
+  for (Program* program : {&P(), &started}) {
+    SCOPED_TRACE(program == &started ? "at start" : "applied");
+    EXPECT_EQ(program->lists.currentTexture, 3);
+    EXPECT_TRUE(program->job.texturePicture == third->picture);
+    EXPECT_EQ(program->controls.masks.TxtTransLbl.caption, program->Txt(80) + ": 30");
+    EXPECT_EQ(program->controls.masks.TxtSizeLbl.caption, program->Txt(37) + ": 0.5");
+    const CropViewState& crop = program->window.crop;
+    EXPECT_EQ(crop.textureOpacity, 178);  // Round(255 - 2.55 × 30), the half to even
+    ASSERT_FALSE(crop.picture.Empty());
+    ASSERT_EQ(crop.textureLayer.Width(), crop.picture.Width());
+    // Half the picture's width: the texture's left edge shows again in the middle.
+    const int half = Round(crop.picture.Width() * 0.5f);
+    EXPECT_EQ(crop.textureLayer.At(half, 0), crop.textureLayer.At(0, 0));
+  }
 }
 
 TEST_F(MosaicSettingsTest, ApplyingASnapshotChecksOnlyOnesAndNeverWritesRadio4) {

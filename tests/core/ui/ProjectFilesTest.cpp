@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
+#include "imaging/MaskPictures.h"
 #include "persistence/IniFile.h"
 #include "support/ProgramFixture.h"
 #include "persistence/ProjectFormat.h"
 #include "ui/StartLists.h"
+#include "job/MaskHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -130,15 +133,12 @@ TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
     SCOPED_TRACE(c.file);
     ProjectOpenOrSave(P(), &C().menus.Resettodefault1);
     ASSERT_EQ(TakeSnapshot(P()), designed);
-    for (Control* control : P().registry.All()) {
-      if (auto* bar = dynamic_cast<ScrollBar*>(control)) bar->SetPosition(bar->position == bar->max ? bar->min : bar->max - 1);
-      if (auto* box = dynamic_cast<CheckBox*>(control)) box->checked = !box->checked;
-      if (auto* combo = dynamic_cast<ComboBox*>(control); combo && !combo->items.empty())
-        combo->SetItemIndex((combo->itemIndex + 1) % static_cast<int>(combo->items.size()));
-    }
-    c.pattern->SetChecked(true);
-    C().pattern.SmartRB.checked = c.adaptive;
-    C().pattern.RandBox.checked = !c.adaptive;
+    MoveEveryControl(*c.pattern, c.adaptive);
+    // The mask options as a user's clicks leave them (opening a project does the same): the first
+    // file uses one mask with its rotation options, the second a mask set, which hides them.
+    C().masks.MaskBox.checked = true;
+    C().masks.MultiChk.checked = c.adaptive;
+    MaskGroupShow(P(), nullptr);
     P().settings.backgroundColor = MakeColor(12, 34, 56);
     // Applying once settles the values that depend on others (ranges of the paper class).
     ApplySnapshot(P(), TakeSnapshot(P()));
@@ -161,6 +161,72 @@ TEST_F(ProjectFilesTest, SettingsSurviveTheRoundTripThroughAProjectFile) {
     if (!Derived(n)) {
       EXPECT_TRUE(moved[n]) << "value " << n << " was never moved";
     }
+}
+
+// A project file as the program has always written it, every setting moved off the designed
+// ones: opening it gives each control the value of its own number, taking the snapshot again gives
+// the file's values, and saving it writes the same bytes.
+TEST_F(ProjectFilesTest, EarlierProjectFileReadsBackIdentically) {
+  StartWithDefault();
+  const ProjectValues stored{{0,
+      99, 297, 9, 7, 5, 30, 99, 99, 11, 159, 99, 74, 13, 1, 49, 9, 19, 9, 1, 19, 0, 1, 0, 1, 1, 0,
+      1, 1, 143, 0, 1, 1, 0, 0, 0, 1, 0, 1, 0, 179, 179, 99, 149, 0, 19, 99, 99, 35, 49, 0, 1, 1,
+      1012034056, 1, 0, 0, 5, 9, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -3}};
+  std::string text = "[Project]\n";
+  for (int n = 1; n <= kProjectValueCount; ++n) text += "Var" + std::to_string(n) + "=" + std::to_string(stored[n]) + "\n";
+  WriteFileBytes(Projects() / "Earlier.tpr", text);
+  BuildProjectMenu(P());
+  ASSERT_EQ(P().lists.projects[1], "Earlier.tpr");
+  OpenItem(2);
+
+  // The file's numbers of the controls (the others are derived, or the colour).
+  const char* const kControls[60] = {
+      nullptr,         "CellsizeBar",   nullptr,         "QBar",          "DistBar",        nullptr,
+      nullptr,         "RandomBar",     "DensityBar",    "ShiftBar",      "ShapeBar",       nullptr,
+      nullptr,         nullptr,         "RandBox",       "AmountBar",     "ShadeDepthBar",  "ColzBar",
+      "ShadeSizeBar",  "HighQBox",      "BlendBar",      "ShadBox",       "ColBox",         "BlendBox",
+      "MaskBox",       "OverBox",       "GridBox",       "MethodBox",     "MosaCkBox",      "MosBar",
+      "RandSeqBox",    "RotMaskBox",    "ResMaskBox",    "AutoBox",       "SingleBox",      "LumBox",
+      "BackgroundBox", "Radio1",        "Radio2",        "Radio3",        "AngBar1",        "AngBar2",
+      "AngBar3",       "MaskSizeBar",   "TransBar3",     "SizeBar3",      "CircAmountBar",  "CircDensityBar",
+      "CircBalanceBar", "CircAngleBar", "AltBox",        "BlurBox",       "TxtCombo",       nullptr,
+      "PaperBox",      "MultiChk",      "RedrawBox",     "NestBar",       "AccuBar",        "SmartRB"};
+  for (int n = 1; n <= 59; ++n) {
+    if (kControls[n] == nullptr) continue;
+    const Control* control = P().registry.Find(kControls[n]);
+    ASSERT_NE(control, nullptr) << kControls[n];
+    EXPECT_EQ(ControlValue(*control), stored[n]) << kControls[n] << " (Var" << n << ")";
+  }
+  EXPECT_EQ(C().pattern.ShiftBar.max, stored[13]);
+  EXPECT_EQ(P().settings.backgroundColor, MakeColor(12, 34, 56));
+
+  const SettingsSnapshot taken = TakeSnapshot(P());
+  for (int n = 1; n <= 59; ++n) EXPECT_EQ(taken[n], stored[n]) << "Var" << n;
+  Save(Projects() / "Again.tpr");
+  EXPECT_EQ(ReadFileBytes(Projects() / "Again.tpr"), text);
+}
+
+// Opening a project brings the masks group into line with its mask options: the rotation and
+// resize options show only with a single mask or overlay, and are cleared when they hide.
+TEST_F(ProjectFilesTest, OpeningAProjectShowsOrHidesTheMaskOptions) {
+  StartWithDefault();
+  struct Case { const char* file; int maskBox, multiChk; int height; bool rotate; } cases[] = {
+      {"Multi.tpr", 1, 1, kMasksGroupClosedHeight, false},
+      {"Single.tpr", 1, 0, kMasksGroupOpenHeight, true},
+      {"None.tpr", 0, 0, kMasksGroupClosedHeight, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFileBytes(Projects() / c.file, "[Project]\nVar24=" + std::to_string(c.maskBox) + "\nVar25=0\nVar31=1\nVar55=" +
+                                           std::to_string(c.multiChk) + "\n");
+    BuildProjectMenu(P());
+    const auto item = std::find(P().lists.projects.begin(), P().lists.projects.end(), c.file);
+    ASSERT_NE(item, P().lists.projects.end());
+    C().masks.MasksGroup.height = 0;
+    OpenItem(static_cast<int>(item - P().lists.projects.begin()) + 1);
+    EXPECT_EQ(C().masks.MasksGroup.height, c.height);
+    EXPECT_EQ(C().masks.RotMaskBox.checked, c.rotate);
+  }
 }
 
 TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
