@@ -236,26 +236,28 @@ struct Placement {
 
 class Renderer {
  public:
-  Renderer(EngineRun& run, const RenderOptions& options)
-      : run_(run), job_(run.job), r_(run.settings.render), g_(run.settings.grid), options_(options),
+  // Draws the cells at `indexes` (render positions in the sorted arrays, in drawing order) into
+  // `target`; indexes past the arrays (those of a failed allocation hold one entry) are left out.
+  Renderer(EngineRun& run, const std::vector<int>& indexes, const RenderTarget& target, const RenderOptions& options)
+      : run_(run), job_(run.job), r_(run.settings.render), g_(run.settings.grid), options_(options), target_(target),
         offset_(2 * g_.margin + g_.jitter) {
-    cells_ = g_.cols * g_.rows;
-    // Arrays of a failed allocation hold one entry: nothing to render then.
     const int sized = static_cast<int>(std::min({job_.chosenTile.size(), job_.cellOrder.size(),
                                                  job_.drawnMarks.size(), run.layout.cells.size()})) - 1;
-    cells_ = std::clamp(cells_, 0, std::max(0, sized));
+    for (int i : indexes) {
+      if (i >= 1 && i <= sized) indexes_.push_back(i);
+    }
   }
 
   RenderStats Run() {
-    if (r_.background) ShowBackgroundColour();
+    const int count = static_cast<int>(indexes_.size());
     run_.feedback.SetStepText(run_.feedback.Text(kTxtRendering) + "...");
-    run_.feedback.SetProgressMaximum(cells_);
-    job_.tileLoads = 0;
+    run_.feedback.SetProgressMaximum(count);
     FitTilePictureToCell();
     StartPrefetch();
 
+    const int loadsBefore = job_.tileLoads;
     int previous = 0;  // none yet: tiles are numbered from 1
-    for (int position = 1; position <= cells_; ++position) {
+    for (int position = 1; position <= count; ++position) {
       if (!job_.running) break;  // nothing sets it again during the loop
       if (r_.paintbrush) continue;
       const Placement at = PlacementAt(position);
@@ -269,23 +271,19 @@ class Renderer {
           ++job_.tileLoads;
         }
         run_.feedback.ProcessMessages();
-        DrawTile(run_, job_.result, cell.x + offset_, cell.y + offset_, at.cell);
+        DrawTile(run_, target_.picture, cell.x + offset_ - target_.left, cell.y + offset_ - target_.top, at.cell);
         previous = at.tile;
       }
-      if (cells_ > 200 && position % (cells_ / 50) == 0) run_.feedback.SetProgressPosition(position);
+      if (count > 200 && position % (count / 50) == 0) run_.feedback.SetProgressPosition(position);
       run_.feedback.ProcessMessages();
     }
-    stats_.tilesPrepared = job_.tileLoads;
+    stats_.tilesPrepared = job_.tileLoads - loadsBefore;
     return stats_;
   }
 
  private:
-  bool RandomOrder() const {
-    return r_.randomSequence && static_cast<int>(job_.placementSequence.size()) == cells_ + 1;
-  }
-
   Placement PlacementAt(int position) const {
-    const int i = RandomOrder() ? job_.placementSequence[position] : position;
+    const int i = indexes_[static_cast<size_t>(position - 1)];
     return Placement{i, job_.cellOrder[i], job_.chosenTile[i]};
   }
 
@@ -309,13 +307,6 @@ class Renderer {
     const LayoutCell& at = run_.layout.cells[cell];
     if (at.column >= grid.Width() || at.row >= grid.Height()) return 255;
     return grid.At(at.column, at.row).r;
-  }
-
-  // The source underneath disappears; its transparency stays.
-  void ShowBackgroundColour() {
-    const Pixel32 colour = ColorToPixel(r_.backgroundColor);
-    Pixel32* px = job_.result.Data();
-    for (int64_t i = 0, n = job_.result.PixelCount(); i < n; ++i) px[i] = Pixel32{colour.b, colour.g, colour.r, px[i].a};
   }
 
   // A tile whose file cannot be read keeps the previous tile picture. So that one is always there
@@ -349,7 +340,7 @@ class Renderer {
     if (!options_.prefetch || !ReadsLibraryFiles() || r_.paintbrush) return;
     std::vector<PlannedRead> plan;
     int previous = 0;
-    for (int position = 1; position <= cells_; ++position) {
+    for (int position = 1; position <= static_cast<int>(indexes_.size()); ++position) {
       const Placement at = PlacementAt(position);
       if (at.tile == 0 || at.tile == previous) continue;
       const LayoutCell& cell = run_.layout.cells[at.cell];
@@ -413,8 +404,9 @@ class Renderer {
   const RenderSettings& r_;
   const GridQuantities& g_;
   const RenderOptions options_;
+  RenderTarget target_;
   const int offset_;
-  int cells_ = 0;
+  std::vector<int> indexes_;
   RenderStats stats_;
   std::set<std::string> reported_;  // unreadable files already named in the run log
   std::optional<TilePrefetcher> prefetcher_;
@@ -444,9 +436,30 @@ void PrepareEffects(EngineRun& run) {
   }
 }
 
-RenderStats RenderTiles(EngineRun& run, const RenderOptions& options) {
-  Renderer renderer(run, options);
+RenderStats RenderCells(EngineRun& run, const std::vector<int>& indexes, const RenderTarget& target,
+                        const RenderOptions& options) {
+  Renderer renderer(run, indexes, target, options);
   return renderer.Run();
+}
+
+RenderStats RenderTiles(EngineRun& run, const RenderOptions& options) {
+  JobState& job = run.job;
+  const GridQuantities& g = run.settings.grid;
+  const RenderSettings& r = run.settings.render;
+  if (r.background) {
+    // The source underneath disappears; its transparency stays.
+    const Pixel32 colour = ColorToPixel(r.backgroundColor);
+    Pixel32* px = job.result.Data();
+    for (int64_t i = 0, n = job.result.PixelCount(); i < n; ++i) px[i] = Pixel32{colour.b, colour.g, colour.r, px[i].a};
+  }
+  job.tileLoads = 0;
+  const int cells = g.cols * g.rows;
+  std::vector<int> indexes(static_cast<size_t>(std::max(0, cells)));
+  const bool randomOrder = r.randomSequence && static_cast<int>(job.placementSequence.size()) == cells + 1;
+  for (int position = 1; position <= cells; ++position) {
+    indexes[static_cast<size_t>(position - 1)] = randomOrder ? job.placementSequence[position] : position;
+  }
+  return RenderCells(run, indexes, RenderTarget{job.result, 0, 0}, options);
 }
 
 void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {

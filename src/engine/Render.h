@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "imaging/Bitmap32.h"
 
@@ -42,11 +43,26 @@ struct RenderStats {
   int readDirectly = 0;   // tile files read on the calling thread
 };
 
-// The render loop: every position in tile order (or the placement sequence), skipping cells
-// without a tile, cells where a transparent source shows and cells the source mask keeps free;
-// prepares a tile picture whenever the tile changes and draws it with DrawTile. A tile file that
-// cannot be read leaves the previous tile picture in place and adds one run log line naming the
-// file. Stops when the running flag is cleared; the result keeps the tiles drawn so far.
+// Where RenderCells draws: a picture and the place of its top-left corner in the result picture's
+// coordinates (the whole result: 0, 0).
+struct RenderTarget {
+  Bitmap32& picture;
+  int left = 0, top = 0;
+};
+
+// Draws the cells at render positions `indexes` (positions in the sorted arrays: cell cellOrder[i]
+// with tile chosenTile[i]), in that order, into `target`, skipping cells without a tile, cells
+// where a transparent source shows and cells the source mask keeps free; prepares a tile picture
+// whenever the tile changes (counted in the job's tile loads) and draws it with DrawTile. A tile
+// file that cannot be read leaves the previous tile picture in place and adds one run log line
+// naming the file. Stops when the running flag is cleared. Drawing one cell again, drawing into
+// another picture and drawing a part of the mosaic all go through here.
+RenderStats RenderCells(EngineRun& run, const std::vector<int>& indexes, const RenderTarget& target,
+                        const RenderOptions& options = {});
+
+// The run's rendering: the background colour (BackgroundBox), then RenderCells of every position in
+// tile order (or the placement sequence) into the result, the tile loads counted from 0. A stopped
+// run leaves the tiles drawn so far.
 RenderStats RenderTiles(EngineRun& run, const RenderOptions& options = {});
 
 // Composes the current tile picture into `result` for cell `cell`, whose top-left corner is

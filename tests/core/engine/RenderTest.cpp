@@ -176,6 +176,43 @@ TEST_F(RenderTest, FlatColorizingDrawsCellColoursWithoutReadingFiles) {
   }
 }
 
+// Drawing chosen cells again into another picture: a picture standing for the part of the result at
+// (left, top) gets exactly the pixels the whole render gave that cell, and the result is not touched.
+TEST_F(RenderTest, RenderCellsDrawsChosenCellsIntoAPartOfTheResult) {
+  MakeGrid(3, 2, 6, 2);
+  C().color.ColBox.checked = true;  // flat colorizing: every tile is its cell's colour
+  C().color.ColzBar.SetPosition(20);
+  C().color.LumBox.checked = false;
+  ReadShadeGauges(P());
+  Grid().margin = 2;
+  SetLibrary({tiles / "gone1.jpg", tiles / "gone2.jpg"});
+  Choose({1, 1, 1, 2, 2, 2});
+  MaskChange(P());
+  const Bitmap32 before = Job().result;
+  RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
+  const Bitmap32 whole = Job().result;
+
+  const GridQuantities& g = Grid();
+  const int offset = 2 * g.margin + g.jitter;
+  const LayoutCell& cell = P().layout.cells[4];
+  const int left = cell.x + offset - g.margin, top = cell.y + offset - g.margin;
+  const int w = g.cellW + 2 * g.margin, h = g.cellH + 2 * g.margin;
+  Bitmap32 part = CropRect(before, left, top, w, h);
+  Job().result = before;
+  ProgramRun run(P());
+  const RenderStats stats = RenderCells(run.Engine(), {4}, RenderTarget{part, left, top});
+  EXPECT_EQ(stats.tilesPrepared, 1);
+  // The cell's own box; its margin holds the neighbours' tiles in the whole render.
+  for (int y = g.margin; y < g.margin + g.cellH; ++y) {
+    for (int x = g.margin; x < g.margin + g.cellW; ++x) {
+      ASSERT_EQ(part.At(x, y), whole.At(left + x, top + y)) << x << ", " << y;
+    }
+  }
+  EXPECT_NE(part.At(g.margin, g.margin), before.At(left + g.margin, top + g.margin));  // it was drawn
+  // The result itself was not drawn on.
+  for (int64_t i = 0; i < before.PixelCount(); ++i) ASSERT_EQ(Job().result.Data()[i], before.Data()[i]);
+}
+
 TEST_F(RenderTest, UnreadableTileFileDrawsThePreviousTileAndIsLoggedOnce) {
   for (const bool prefetch : {false, true}) {
     SCOPED_TRACE(prefetch ? "prefetch" : "sequential");
