@@ -1,4 +1,5 @@
-// The job state of the build pipeline: working pictures, flags and counters of a mosaic run.
+// The job state of the build pipeline: working pictures, flags and counters of a mosaic run. The
+// engine reads and fills the pictures and per-run arrays; the run (job/) owns the flags.
 //
 // Working pictures are created once with the program and live until it ends; a run resizes and
 // refills them. Per-run arrays are 1-based: entry 0 of a per-cell array carries nothing.

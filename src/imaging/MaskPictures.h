@@ -21,8 +21,6 @@
 
 namespace tessarik {
 
-struct Program;
-struct Control;
 
 inline constexpr int kMasksGroupOpenHeight = 190;    // MasksGroup with the rotation and resize options
 inline constexpr int kMasksGroupClosedHeight = 86;   // MasksGroup without them

@@ -15,8 +15,6 @@
 
 namespace tessarik {
 
-struct Program;
-struct Control;
 
 // The filter of the picture open dialogs: every format the readers know, then all files.
 inline constexpr char kPictureFilter[] =

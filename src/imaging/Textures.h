@@ -13,8 +13,6 @@
 
 namespace tessarik {
 
-struct Program;
-struct Control;
 
 // `tile` repeated over `picture` from its top-left corner, blended with alpha `alpha` (0..255) as
 // above. An empty tile changes nothing.

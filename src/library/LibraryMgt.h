@@ -1,6 +1,7 @@
-// Library files: loading a tile library from its list file (".lst", one picture path per line)
-// and its data file (".dat", the block signatures and the luminance index), computing the data
-// file when it is missing, the block measurement and the luminance index.
+// Library files: the list file (".lst", one picture path per line) and the data file (".dat", the
+// block signatures and the luminance index) of a tile library, the block measurement and the
+// luminance index. Loading a library into the program with its progress window and status texts is
+// job/LibraryLoad.h.
 //
 // Both files are plain text with CR LF line ends; the data file's fields are "%5d". A library's
 // files live in the Libraries folder; its name is the list file's name without ".lst".
