@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SHA-256 of the BMP output of a fixed set of command-line runs, one line per run, so that a change
+# that must not alter any picture can be checked byte for byte: run it before and after and diff.
+#
+#   bench/output-hashes.sh [BUILD_DIR] [TILE_FOLDER]
+#
+# BUILD_DIR defaults to build; TILE_FOLDER is a folder of photos for the real library (default: the
+# 1,500 photo tiles of the measurement corpus under $CORPUS, else ~/.cache/tessarik-corpus). A flat-
+# colour library of 64 generated pictures is made beside it. Everything else is temporary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+tiles=${2:-${CORPUS:-$HOME/.cache/tessarik-corpus}/tiles_photo}
+cli="$build/tessarik-cli"
+[[ -x $cli ]] || { echo "no $cli" >&2; exit 1; }
+[[ -d $tiles ]] || { echo "no tile folder $tiles" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home="$work/home"
+"$cli" install --home "$home" >/dev/null
+"$cli" artwork Emergency --out "$work/source.jpg" >/dev/null
+
+# 64 flat pictures, 4 levels per channel, 40 x 30 24-bit BMP.
+python3 - "$work/flat" <<'PY'
+import os, struct, sys
+folder = sys.argv[1]; os.makedirs(folder)
+w, h = 40, 30
+for n in range(64):
+    r, g, b = (n >> 4) * 85, ((n >> 2) & 3) * 85, (n & 3) * 85
+    row = bytes([b, g, r]) * w
+    data = row * h
+    header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    open(os.path.join(folder, "flat%02d.bmp" % n), "wb").write(header + info + data)
+PY
+"$cli" library create --home "$home" --folder "$tiles" --name Photos >/dev/null
+"$cli" library create --home "$home" --folder "$work/flat" --name Flat >/dev/null
+
+runs=(
+  "plain:--library Photos"
+  "masks+shadows:--library Photos --set MaskBox=1 --set ShadBox=1"
+  "rotated masks:--library Photos --set MaskBox=1 --set RotMaskBox=1 --set ResMaskBox=1"
+  "overlay rotated:--library Photos --set MaskBox=1 --set OverBox=1 --set RotMaskBox=1 --set AlsoBox=1"
+  "colorize:--library Photos --set ColBox=1 --set ColzBar=10"
+  "colorize keep off:--library Photos --set ColBox=1 --set LumBox=0"
+  "blend blur:--library Photos --set BlendBox=1 --set BlurBox=1 --set BlendBar=8"
+  "texture:--library Photos --set TxtBox=1 --set TransBar3=60"
+  "grid:--library Photos --set GridBox=1"
+  "adjust:--library Photos --set BrightBar=10 --set ContrastBar=-20 --set SatBar=40"
+  "tiles from source:--tiles-from-source"
+  "single cell:--library Photos --set SingleBox=1"
+  "random grid:--library Photos --set RandBox=1 --set RandSeqBox=1"
+  "method 0:--library Photos --set MethodBox=0"
+  "method 1:--library Photos --set MethodBox=1"
+  "method 2:--library Photos --set MethodBox=2"
+  "method 3:--library Photos --set MethodBox=3"
+  "method 4:--library Photos --set MethodBox=4"
+  "high quality:--library Photos --set HighQBox=1 --set CellsizeBar=30"
+  "48x36:--library Photos --set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
+  "flat:--library Flat"
+  "flat masks:--library Flat --set MaskBox=1 --set ShadBox=1 --set MethodBox=1"
+)
+for run in "${runs[@]}"; do
+  label=${run%%:*}
+  # shellcheck disable=SC2086
+  if "$cli" mosaic --home "$home" --source "$work/source.jpg" ${run#*:} --seed 7 \
+       --out "$work/out.bmp" >"$work/log" 2>&1; then
+    printf '%-20s %s\n' "$label" "$(sha256sum <"$work/out.bmp" | cut -c1-64)"
+  else
+    printf '%-20s FAILED: %s\n' "$label" "$(tail -1 "$work/log")"
+  fi
+  rm -f "$work/out.bmp"
+done
