@@ -7,7 +7,8 @@
 //  - `Color`: a 24-bit RGB value with red in the low byte (0x00BBGGRR). Converting a colour to a
 //    pixel gives alpha 255; converting back drops alpha.
 //
-// Coordinates are 0-based, x to the right, y down. A picture owns its pixels; copies are deep.
+// Coordinates are 0-based, x to the right, y down. A picture owns its pixels; copies are deep, and
+// a move hands the pixels over and leaves the source empty.
 // Allocation beyond the picture limit (or beyond memory) throws std::bad_alloc; callers that must
 // survive it (the result picture of a run) catch it.
 #pragma once
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tessarik {
@@ -61,6 +63,23 @@ class Image {
 
   Image() = default;
   Image(int width, int height, P fill = P{}) { SetSize(width, height, fill); }
+  Image(const Image&) = default;
+  Image& operator=(const Image&) = default;
+  // Moving hands the pixels over without copying them and leaves the source empty (0 × 0).
+  Image(Image&& other) noexcept
+      : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+        pixels_(std::move(other.pixels_)) {
+    other.pixels_.clear();
+  }
+  Image& operator=(Image&& other) noexcept {
+    if (this != &other) {
+      pixels_ = std::move(other.pixels_);
+      other.pixels_.clear();
+      width_ = std::exchange(other.width_, 0);
+      height_ = std::exchange(other.height_, 0);
+    }
+    return *this;
+  }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
