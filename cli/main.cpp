@@ -28,6 +28,7 @@
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
 #include "ui/Program.h"
+#include "ui/SaveResult.h"
 
 namespace fs = std::filesystem;
 using namespace tessarik;
@@ -35,7 +36,6 @@ using namespace tessarik;
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kJpegQuality = 95;
 constexpr int kDotsPerInch = 300;
 
 const char* const kHelp = R"(tessarik-cli: Tessarik Pro photo mosaics from the command line
@@ -450,8 +450,8 @@ int RunArtwork(const Options& options) {
   const bool bmp = OutputIsBmp(*options.out);
   Result<Bitmap32> picture = LoadArtworkPicture(options.operands[0]);
   if (!picture) Fail(picture.error().Describe());
-  Status written = bmp ? WriteBmp(*options.out, *picture, kDotsPerInch)
-                       : WriteJpeg(*options.out, *picture, kJpegQuality, kDotsPerInch);
+  Status written = SaveMosaicPicture(*options.out, *picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg,
+                                     kDotsPerInch);
   if (!written) Fail(written.error().Describe());
   std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), picture->Width(), picture->Height());
   return 0;
@@ -515,7 +515,7 @@ bool OutputIsBmp(const fs::path& out) {
   return bmp;
 }
 
-// Runs the Start command and writes the result view's picture as the save command does.
+// Runs the Start command and writes the result view's picture with the save command's writer.
 int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
   const size_t firstLine = program.job.runLog.size();
@@ -524,7 +524,7 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   if (program.job.allocationFailure) return 1;
 
   const Bitmap32& picture = program.job.resultView;
-  Status written = bmp ? WriteBmp(out, picture, kDotsPerInch) : WriteJpeg(out, picture, kJpegQuality, kDotsPerInch);
+  Status written = SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch);
   if (!written) Fail(written.error().Describe());
   std::printf("Wrote %s: %d x %d pixels\n", out.c_str(), picture.Width(), picture.Height());
   if (options.reportSimilarity) {
