@@ -303,7 +303,14 @@ bool StartProgram(Program& program, const Options& options) {
   if (options.project && !fs::is_regular_file(*options.project)) {
     Fail("the project file does not exist: " + options.project->string());
   }
-  if (!FormCreate(program)) return false;
+  // What the command line replaces at once is not done at start: a --source makes decoding the
+  // recent picture needless, and a --library the current library's load whenever the sizes and
+  // labels are worked out again after it (opening the source does, and so does the Start command).
+  StartOptions start;
+  start.openRecentSource = !options.source;
+  start.loadCurrentLibrary =
+      !options.library || options.source || options.command == "mosaic" || options.command == "match";
+  if (!FormCreate(program, start)) return false;
   if (options.language) {
     // For this run's texts only: the store keeps the user's language.
     if (Status loaded = LoadLanguage(program, *options.language); !loaded) Fail(loaded.error().Describe());
