@@ -52,6 +52,28 @@ constexpr Color PixelToColor(Pixel32 p) { return MakeColor(p.r, p.g, p.b); }
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
 
+// Memory for picture pixels. Blocks of kLargePictureBytes and more are aligned to 2 MB and
+// advised as transparent huge pages: the first touch of a fresh picture then costs one page fault
+// per 2 MB instead of one per 4 KB, which on virtual machines costs more than most work done on the
+// pixels. Smaller blocks come from operator new. Both throw std::bad_alloc when memory runs out.
+constexpr size_t kLargePictureBytes = size_t{2} << 20;
+void* AllocatePictureMemory(size_t bytes);
+void FreePictureMemory(void* memory, size_t bytes) noexcept;
+
+template <typename T>
+struct PictureAllocator {
+  using value_type = T;
+  PictureAllocator() = default;
+  template <typename U>
+  PictureAllocator(const PictureAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocatePictureMemory(n * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t n) noexcept { FreePictureMemory(memory, n * sizeof(T)); }
+  friend bool operator==(const PictureAllocator&, const PictureAllocator&) { return true; }
+};
+
 // Largest picture the program creates or decodes, in pixels. Larger requests are refused with
 // std::bad_alloc (allocation) or an error (decoding) instead of exhausting the machine.
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 31;
@@ -91,7 +113,7 @@ class Image {
     assert(width >= 0 && height >= 0);
     if (int64_t{width} * height > kMaxPicturePixels) throw std::bad_alloc();
     if (width == 0 || height == 0) {
-      std::vector<P>().swap(pixels_);
+      Pixels().swap(pixels_);
       width_ = width;
       height_ = height;
       return;
@@ -129,7 +151,8 @@ class Image {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<P> pixels_;
+  using Pixels = std::vector<P, PictureAllocator<P>>;
+  Pixels pixels_;
 };
 
 using Bitmap32 = Image<Pixel32>;
