@@ -32,6 +32,7 @@
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 #include "persistence/ProjectFormat.h"
+#include "ui/SaveResult.h"
 
 namespace fs = std::filesystem;
 using namespace tessarik;
@@ -39,7 +40,6 @@ using namespace tessarik;
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kJpegQuality = 95;
 constexpr int kDotsPerInch = 300;
 
 const char* const kHelp = R"(tessarik-cli: Tessarik Pro photo mosaics from the command line
@@ -307,7 +307,14 @@ bool StartProgram(Program& program, const Options& options) {
   if (options.project && !fs::is_regular_file(*options.project)) {
     Fail("the project file does not exist: " + options.project->string());
   }
-  if (!FormCreate(program)) return false;
+  // What the command line replaces at once is not done at start: a --source makes decoding the
+  // recent picture needless, and a --library the current library's load whenever the sizes and
+  // labels are worked out again after it (opening the source does, and so does the Start command).
+  StartOptions start;
+  start.openRecentSource = !options.source;
+  start.loadCurrentLibrary =
+      !options.library || options.source || options.command == "mosaic" || options.command == "match";
+  if (!FormCreate(program, start)) return false;
   if (options.language) {
     // For this run's texts only: the store keeps the user's language.
     if (Status loaded = LoadLanguage(program, *options.language); !loaded) Fail(loaded.error().Describe());
@@ -456,8 +463,8 @@ int RunArtwork(const Options& options) {
   const bool bmp = OutputIsBmp(*options.out);
   Result<Bitmap32> picture = LoadArtworkPicture(options.operands[0]);
   if (!picture) Fail(picture.error().Describe());
-  Status written = bmp ? WriteBmp(*options.out, *picture, kDotsPerInch)
-                       : WriteJpeg(*options.out, *picture, kJpegQuality, kDotsPerInch);
+  Status written = SaveMosaicPicture(*options.out, *picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg,
+                                     kDotsPerInch);
   if (!written) Fail(written.error().Describe());
   std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), picture->Width(), picture->Height());
   return 0;
@@ -521,7 +528,7 @@ bool OutputIsBmp(const fs::path& out) {
   return bmp;
 }
 
-// Runs the Start command and writes the result view's picture as the save command does.
+// Runs the Start command and writes the result view's picture with the save command's writer.
 int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
   const size_t firstLine = program.job.runLog.size();
@@ -530,7 +537,7 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   if (program.job.allocationFailure) return 1;
 
   const Bitmap32& picture = program.job.resultView;
-  Status written = bmp ? WriteBmp(out, picture, kDotsPerInch) : WriteJpeg(out, picture, kJpegQuality, kDotsPerInch);
+  Status written = SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch);
   if (!written) Fail(written.error().Describe());
   std::printf("Wrote %s: %d x %d pixels\n", out.c_str(), picture.Width(), picture.Height());
   if (options.reportSimilarity) {

@@ -3,7 +3,9 @@
 // keeps its permissions; writing through a symbolic link replaces the file it points to.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,55 @@
 
 namespace tessarik {
 
-// On failure nothing is left behind and the error reads "<what>: <the system's reason>" with the
-// path, e.g. "The picture could not be saved: No space left on device".
+// Whether a written file is forced to the disk before it counts as written.
+enum class Durability {
+  // The file and its rename are flushed (fsync): the new contents survive a crash right after.
+  Synced,
+  // No fsync: readers still see the old or the new file whole, but a crash soon after the write
+  // may bring back the old contents. Only for values whose loss does no harm.
+  Unsynced,
+};
+
+// A file written piece by piece (buffered), which replaces the target only on Commit(). A writer
+// that is destroyed without a successful Commit() removes its temporary file, so an encoder that
+// fails half way leaves nothing behind.
+class AtomicFileWriter {
+ public:
+  // Creates the temporary file beside `path`; a failure to do so shows in Commit().
+  explicit AtomicFileWriter(const std::filesystem::path& path, std::string what = "The file could not be saved",
+                            Durability durability = Durability::Synced);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Appends bytes. False once any write has failed; later writes then do nothing.
+  bool Write(const void* data, size_t size);
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  bool Failed() const { return failure_ != 0; }
+
+  // Writes out the buffer, flushes the file (Synced) and renames it over the target. On failure
+  // nothing is left behind and the error reads "<what>: <the system's reason>" with the path.
+  Status Commit();
+
+ private:
+  bool Flush();
+
+  std::filesystem::path path_;     // as given, for messages
+  std::filesystem::path target_;   // the file replaced (a symbolic link's target)
+  std::filesystem::path temporary_;
+  std::string what_;
+  Durability durability_;
+  int fd_ = -1;
+  int failure_ = 0;  // errno of the first failure
+  bool committed_ = false;
+  std::unique_ptr<char[]> buffer_;
+  size_t buffered_ = 0;
+};
+
+// The whole file at once. On failure nothing is left behind and the error reads "<what>: <the
+// system's reason>" with the path, e.g. "The picture could not be saved: No space left on device".
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                          const std::string& what = "The file could not be saved");
+                          const std::string& what = "The file could not be saved",
+                          Durability durability = Durability::Synced);
 
 }  // namespace tessarik

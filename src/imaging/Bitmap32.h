@@ -7,7 +7,8 @@
 //  - `Color`: a 24-bit RGB value with red in the low byte (0x00BBGGRR). Converting a colour to a
 //    pixel gives alpha 255; converting back drops alpha.
 //
-// Coordinates are 0-based, x to the right, y down. A picture owns its pixels; copies are deep.
+// Coordinates are 0-based, x to the right, y down. A picture owns its pixels; copies are deep, and
+// a move hands the pixels over and leaves the source empty.
 // Allocation beyond the picture limit (or beyond memory) throws std::bad_alloc; callers that must
 // survive it (the result picture of a run) catch it.
 #pragma once
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tessarik {
@@ -50,6 +52,28 @@ constexpr Color PixelToColor(Pixel32 p) { return MakeColor(p.r, p.g, p.b); }
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
 
+// Memory for picture pixels. Blocks of kLargePictureBytes (1 MB) and more are aligned to 2 MB and
+// advised as transparent huge pages: the first touch of a fresh picture then costs one page fault
+// per 2 MB instead of one per 4 KB, which on virtual machines costs more than most work done on the
+// pixels. Smaller blocks come from operator new. Both throw std::bad_alloc when memory runs out.
+constexpr size_t kLargePictureBytes = size_t{1} << 20;
+void* AllocatePictureMemory(size_t bytes);
+void FreePictureMemory(void* memory, size_t bytes) noexcept;
+
+template <typename T>
+struct PictureAllocator {
+  using value_type = T;
+  PictureAllocator() = default;
+  template <typename U>
+  PictureAllocator(const PictureAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocatePictureMemory(n * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t n) noexcept { FreePictureMemory(memory, n * sizeof(T)); }
+  friend bool operator==(const PictureAllocator&, const PictureAllocator&) { return true; }
+};
+
 // Largest picture the program creates or decodes, in pixels. Larger requests are refused with
 // std::bad_alloc (allocation) or an error (decoding) instead of exhausting the machine.
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 31;
@@ -61,6 +85,23 @@ class Image {
 
   Image() = default;
   Image(int width, int height, P fill = P{}) { SetSize(width, height, fill); }
+  Image(const Image&) = default;
+  Image& operator=(const Image&) = default;
+  // Moving hands the pixels over without copying them and leaves the source empty (0 × 0).
+  Image(Image&& other) noexcept
+      : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+        pixels_(std::move(other.pixels_)) {
+    other.pixels_.clear();
+  }
+  Image& operator=(Image&& other) noexcept {
+    if (this != &other) {
+      pixels_ = std::move(other.pixels_);
+      other.pixels_.clear();
+      width_ = std::exchange(other.width_, 0);
+      height_ = std::exchange(other.height_, 0);
+    }
+    return *this;
+  }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -72,7 +113,7 @@ class Image {
     assert(width >= 0 && height >= 0);
     if (int64_t{width} * height > kMaxPicturePixels) throw std::bad_alloc();
     if (width == 0 || height == 0) {
-      std::vector<P>().swap(pixels_);
+      Pixels().swap(pixels_);
       width_ = width;
       height_ = height;
       return;
@@ -110,7 +151,8 @@ class Image {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<P> pixels_;
+  using Pixels = std::vector<P, PictureAllocator<P>>;
+  Pixels pixels_;
 };
 
 using Bitmap32 = Image<Pixel32>;

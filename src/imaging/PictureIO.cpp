@@ -79,23 +79,30 @@ bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture, const
 
 namespace {
 
-Status WriteEncoded(const std::filesystem::path& path, Result<std::vector<uint8_t>> encoded) {
+// Runs `encode` into a new atomic file at `path`; the file replaces `path` only when the encoding
+// and every write succeeded.
+template <typename Encode>
+Status WriteEncoded(const std::filesystem::path& path, Encode encode) {
+  AtomicFileWriter file(path, "The picture could not be saved");
+  if (file.Failed()) return file.Commit();
+  const Status encoded = encode(file);
+  if (file.Failed()) return file.Commit();  // the system's reason
   if (!encoded) return Error{encoded.error().message, path.string()};
-  return codecs::WriteFileAtomically(path, *encoded);
+  return file.Commit();
 }
 
 }  // namespace
 
 Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch) {
-  return WriteEncoded(path, codecs::EncodeJpeg(picture, quality, dotsPerInch));
+  return WriteEncoded(path, [&](AtomicFileWriter& file) { return codecs::EncodeJpeg(picture, quality, dotsPerInch, file); });
 }
 
 Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch) {
-  return WriteEncoded(path, codecs::EncodeBmp(picture, dotsPerInch));
+  return WriteEncoded(path, [&](AtomicFileWriter& file) { return codecs::EncodeBmp(picture, dotsPerInch, file); });
 }
 
 Status WritePng(const std::filesystem::path& path, const Bitmap32& picture) {
-  return WriteEncoded(path, codecs::EncodePng(picture));
+  return WriteEncoded(path, [&](AtomicFileWriter& file) { return codecs::EncodePng(picture, file); });
 }
 
 }  // namespace tessarik

@@ -96,7 +96,7 @@ void SaveLowResolutionCopy(Program& p) {
   file += "_LowRes.bmp";
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  Status written = WriteBmp(file, p.job.result, kLowResDotsPerInch);
+  Status written = WriteBmp(file, p.job.resultView, kLowResDotsPerInch);
   if (!written) ShowError(p.host, written.error());
 }
 
@@ -349,7 +349,8 @@ void BuildMosaic(Program& program) {
   } else {
     if (c.color.BlendBox.checked) BlendWithSource(program);
     if (c.masks.TxtBox.checked) ApplyTextureOverlay(program);
-    job.resultView = job.result;
+    // The finished result moves into the view: the largest picture of the run is never held twice.
+    job.resultView = std::move(job.result);
     PostProcess(program);
     if (c.processing.CBLoRes.checked) SaveLowResolutionCopy(program);
   }

@@ -151,8 +151,8 @@ std::string IniFile::Text() const {
   return out;
 }
 
-Status IniFile::Save(const std::filesystem::path& path) const {
-  return WriteFileAtomically(path, Text(), "Could not save the file");
+Status IniFile::Save(const std::filesystem::path& path, Durability durability) const {
+  return WriteFileAtomically(path, Text(), "Could not save the file", durability);
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {

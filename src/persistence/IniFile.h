@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "core/Result.h"
 
 namespace tessarik {
@@ -34,9 +35,9 @@ class IniFile {
   // Parses text already in memory.
   static IniFile Parse(std::string_view text);
 
-  // Writes the document atomically: a temporary file beside the target, flushed to disk, then
-  // renamed over it. On failure the target is untouched and the message says why.
-  Status Save(const std::filesystem::path& path) const;
+  // Writes the document atomically: a temporary file beside the target, flushed to disk (unless
+  // Unsynced), then renamed over it. On failure the target is untouched and the message says why.
+  Status Save(const std::filesystem::path& path, Durability durability = Durability::Synced) const;
   // The document as it would be written.
   std::string Text() const;
 

@@ -116,15 +116,15 @@ Status SettingsStore::WriteString(std::string_view name, std::string_view value)
   return WriteValue(name, EncodeString(value));
 }
 
-Status SettingsStore::WriteInteger(std::string_view name, int value) {
-  return WriteValue(name, std::to_string(value));
+Status SettingsStore::WriteInteger(std::string_view name, int value, Durability durability) {
+  return WriteValue(name, std::to_string(value), durability);
 }
 
 Status SettingsStore::WriteBool(std::string_view name, bool value) {
   return WriteInteger(name, value ? 1 : 0);
 }
 
-Status SettingsStore::WriteValue(std::string_view name, std::string_view text) {
+Status SettingsStore::WriteValue(std::string_view name, std::string_view text, Durability durability) {
   lastError_.reset();
   if (!open_) {
     lastError_ = Error{"No settings key is open", file_.string()};
@@ -147,7 +147,7 @@ Status SettingsStore::WriteValue(std::string_view name, std::string_view text) {
     return *lastError_;
   }
   loaded->WriteString(currentKey_, name, text);
-  if (Status saved = loaded->Save(file_); !saved) {
+  if (Status saved = loaded->Save(file_, durability); !saved) {
     lastError_ = saved.error();
     return saved;
   }
@@ -189,7 +189,10 @@ Result<StartupValues> ReadStartupValues(SettingsStore& store) {
 
   const int stored = store.ReadInteger("Starts").value_or(kDefaultStarts);
   values.starts = stored < INT_MAX ? stored + 1 : stored;
-  if (Status written = store.WriteInteger("Starts", values.starts); !written) {
+  // Written on every start, so not flushed to disk: waiting for the disk cost more than the rest
+  // of a command-line start. The file is still replaced whole; a crash right after a start can at
+  // worst bring back the previous count, which only moves the every-25th-start prompt by one.
+  if (Status written = store.WriteInteger("Starts", values.starts, Durability::Unsynced); !written) {
     store.CloseKey();
     return written.error();
   }

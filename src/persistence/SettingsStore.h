@@ -53,7 +53,8 @@ class SettingsStore {
   std::optional<int> ReadInteger(std::string_view name) const;
   std::optional<bool> ReadBool(std::string_view name) const;
   Status WriteString(std::string_view name, std::string_view value);
-  Status WriteInteger(std::string_view name, int value);
+  // Unsynced skips the flush to disk, for a value whose loss in a crash does no harm.
+  Status WriteInteger(std::string_view name, int value, Durability durability = Durability::Synced);
   Status WriteBool(std::string_view name, bool value);
   // Removes a value; a value that does not exist is not an error (and writes nothing).
   Status DeleteValue(std::string_view name);
@@ -62,7 +63,7 @@ class SettingsStore {
   const std::optional<Error>& LastError() const { return lastError_; }
 
  private:
-  Status WriteValue(std::string_view name, std::string_view text);
+  Status WriteValue(std::string_view name, std::string_view text, Durability durability = Durability::Synced);
 
   std::filesystem::path file_;
   bool open_ = false;

@@ -148,7 +148,7 @@ bool CheckInstallation(Program& program) {
   return true;
 }
 
-bool FormCreate(Program& program) {
+bool FormCreate(Program& program, const StartOptions& options) {
   WindowState& window = program.window;
   MainControls& c = program.controls;
   program.random.Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -173,11 +173,14 @@ bool FormCreate(Program& program) {
   BuildStartLists(program);
   ApplyWinView(program, program.lists.winView);
   ReadShadeGauges(program);
-  if (!program.lists.currentLibraryFile.empty()) (void)LoadLibrary(program, program.lists.currentLibraryFile);
+  if (options.loadCurrentLibrary && !program.lists.currentLibraryFile.empty())
+    (void)LoadLibrary(program, program.lists.currentLibraryFile);
 
   // The first recent picture is the source (the built-in picture when there is none).
-  if (!c.menu.FileOpenMenu.items.empty()) RecentFileChange(program, &c.menu.FileOpenMenu.Item(1));
-  if (program.source.picture.Empty()) SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
+  if (options.openRecentSource) {
+    if (!c.menu.FileOpenMenu.items.empty()) RecentFileChange(program, &c.menu.FileOpenMenu.Item(1));
+    if (program.source.picture.Empty()) SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
+  }
   QualityChange(program, nullptr);
   ShapeBarChange(program, nullptr);
   MultiTypeSelect(program, nullptr);

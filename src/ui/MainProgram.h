@@ -35,10 +35,18 @@ inline constexpr int kInsertKey = 45;
 // has been shown) or the store cannot be read or written (its error has been shown).
 bool CheckInstallation(Program& program);
 
+// Steps of the start that a caller may leave out because it replaces their result at once (the
+// command line's --source and --library). The window starts with every step.
+struct StartOptions {
+  bool openRecentSource = true;    // the first recent picture (or the built-in one) becomes the source
+  bool loadCurrentLibrary = true;  // the library stored as current is loaded
+};
+
 // Everything the main window does when it is created: the install check, the language, the start
 // lists and the shown option tabs, the current library, the first recent source picture, the
-// option handlers and the default project. False when the program must end.
-bool FormCreate(Program& program);
+// option handlers and the default project. False when the program must end. Without a source the
+// handlers size the grid for the standard 800 x 600 picture; the caller then opens its own.
+bool FormCreate(Program& program, const StartOptions& options = {});
 
 // The first activation: the print window's texts, the wizard, the feedback prompt every 25th
 // start, the message about built-in replacement pictures. Later activations do nothing.

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/Program.h"
 
@@ -18,11 +17,18 @@ bool ApplyPictureExtension(std::string& name, int filterIndex) {
   return true;
 }
 
+Status SaveMosaicPicture(const std::filesystem::path& file, const Bitmap32& picture, MosaicFileType type,
+                         int dotsPerInch) {
+  return type == MosaicFileType::Bmp ? WriteBmp(file, picture, dotsPerInch)
+                                     : WriteJpeg(file, picture, kSaveJpegQuality, dotsPerInch);
+}
+
 void SaveResult(Program& program, Control* sender) {
   WindowState& window = program.window;
   const bool paintbrush = sender == &program.controls.window.Savepaintbrush1;
-  // A copy without alpha: what the view shows now, even while the user goes on editing.
-  const Bitmap32 picture = ToBitmap32(ToBitmap24(paintbrush ? window.paintView : program.job.resultView));
+  // Saved in place: the dialogs are modal and no command runs until the save returns, so the
+  // picture cannot change under the writer; the writers drop alpha themselves.
+  const Bitmap32& picture = paintbrush ? window.paintView : program.job.resultView;
 
   FileDialogRequest request;
   request.title = "Save file";
@@ -45,9 +51,9 @@ void SaveResult(Program& program, Control* sender) {
         MessageIcon::Confirmation, MessageButtons::YesNo);
     if (answer != MessageAnswer::Yes) return;
   }
-  const Status written = choice->filterIndex == kSaveFilterBitmaps
-                             ? WriteBmp(name, picture, window.printDensity)
-                             : WriteJpeg(name, picture, kSaveJpegQuality, window.printDensity);
+  const Status written = SaveMosaicPicture(
+      name, picture, choice->filterIndex == kSaveFilterBitmaps ? MosaicFileType::Bmp : MosaicFileType::Jpeg,
+      window.printDensity);
   if (!written) ShowError(program.host, written.error());
 }
 

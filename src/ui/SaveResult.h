@@ -5,7 +5,11 @@
 // quality 95. Files are written atomically: a failed write leaves nothing behind.
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+#include "core/Result.h"
+#include "imaging/Bitmap32.h"
 
 namespace tessarik {
 
@@ -17,6 +21,15 @@ inline constexpr char kSavePictureFilter[] =
     "All (*.jpg;*.bmp)|*.jpg;*.bmp|Bitmaps (*.bmp)|*.bmp|Jpeg (*.jpg)|*.jpg";
 constexpr int kSaveFilterBitmaps = 2;
 constexpr int kSaveJpegQuality = 95;
+
+enum class MosaicFileType { Jpeg, Bmp };
+
+// Writes a mosaic as the program saves it, for the window and the command line alike: JPEG at
+// quality 95 or 24-bit BMP, with `dotsPerInch`, alpha dropped. The rows are encoded straight from
+// the picture into a temporary file beside `file` that replaces it only when complete: no copy of
+// the picture and no buffer of the whole file are made.
+Status SaveMosaicPicture(const std::filesystem::path& file, const Bitmap32& picture, MosaicFileType type,
+                         int dotsPerInch);
 
 // Replaces the name's extension (the text from the last period of its last path component on, if
 // any) by ".bmp" for filter position 2, else ".jpg". False, and the name untouched, when it is

@@ -165,7 +165,7 @@ Result<DecodedPicture> DecodeBmp(const uint8_t* data, size_t size) {
   return decoded;
 }
 
-Result<std::vector<uint8_t>> EncodeBmp(const Bitmap32& picture, int dotsPerInch) {
+Status EncodeBmp(const Bitmap32& picture, int dotsPerInch, AtomicFileWriter& file) {
   if (picture.Empty()) return Error{kEmptyPicture, ""};
   const int w = picture.Width();
   const int h = picture.Height();
@@ -176,11 +176,7 @@ Result<std::vector<uint8_t>> EncodeBmp(const Bitmap32& picture, int dotsPerInch)
   const auto pixelsPerMetre = static_cast<uint32_t>(Round(std::max(dotsPerInch, 0) / 0.0254));
 
   std::vector<uint8_t> out;
-  try {
-    out.reserve(kHeaders + pixelBytes);
-  } catch (const std::bad_alloc&) {
-    return Error{"There is not enough memory to save the picture", ""};
-  }
+  out.reserve(kHeaders);
   out.push_back('B');
   out.push_back('M');
   PutLe32(out, static_cast<uint32_t>(kHeaders + pixelBytes));
@@ -197,17 +193,21 @@ Result<std::vector<uint8_t>> EncodeBmp(const Bitmap32& picture, int dotsPerInch)
   PutLe32(out, pixelsPerMetre);
   PutLe32(out, 0);
   PutLe32(out, 0);
-  const size_t padding = stride - size_t{static_cast<uint32_t>(w)} * 3;
+  if (!file.Write(out.data(), out.size())) return Ok();  // the file tells why
+
+  // One row at a time, converted into a buffer whose padding stays zero.
+  std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
   for (int y = h - 1; y >= 0; --y) {
     const Pixel32* s = picture.Row(y);
-    for (int x = 0; x < w; ++x) {
-      out.push_back(s[x].b);
-      out.push_back(s[x].g);
-      out.push_back(s[x].r);
+    uint8_t* d = row.data();
+    for (int x = 0; x < w; ++x, d += 3) {
+      d[0] = s[x].b;
+      d[1] = s[x].g;
+      d[2] = s[x].r;
     }
-    out.insert(out.end(), padding, 0);
+    if (!file.Write(row.data(), row.size())) break;
   }
-  return out;
+  return Ok();
 }
 
 }  // namespace tessarik::codecs

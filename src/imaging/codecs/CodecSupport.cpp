@@ -1,13 +1,4 @@
-// Size checks, allocation without exceptions and the atomic file write shared by the codecs.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "core/AtomicFile.h"
+// Size checks and allocation without exceptions, shared by the codecs.
 #include "imaging/codecs/Codecs.h"
 
 namespace tessarik::codecs {
@@ -24,12 +15,6 @@ bool TryAllocate(Bitmap32& picture, int width, int height) noexcept {
   } catch (const std::bad_alloc&) {
     return false;
   }
-}
-
-Status WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  return tessarik::WriteFileAtomically(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      "The picture could not be saved");
 }
 
 }  // namespace tessarik::codecs

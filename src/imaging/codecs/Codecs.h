@@ -1,5 +1,5 @@
-// Private interface between PictureIO and the codecs: in-memory decoders and encoders, the shared
-// messages and size checks, and the atomic file write.
+// Private interface between PictureIO and the codecs: in-memory decoders, encoders that write to
+// an atomic file, the shared messages and size checks.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "imaging/PictureIO.h"
 
 namespace tessarik::codecs {
@@ -49,13 +50,11 @@ Result<DecodedPicture> DecodeTiff(const uint8_t* data, size_t size);
 Result<DecodedPicture> DecodeGif(const uint8_t* data, size_t size);
 Result<DecodedPicture> DecodeWebp(const uint8_t* data, size_t size);
 
-// Encoders: the whole file in memory.
-Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch);
-Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture);
-Result<std::vector<uint8_t>> EncodeBmp(const Bitmap32& picture, int dotsPerInch);
-
-// Writes `bytes` to a new temporary file beside `path` and renames it over `path`. On failure the
-// temporary is removed and the error (with `path`) says why, in the system's words.
-Status WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Encoders: the file's bytes go to `file` as they are made, row by row, with no copy of the
+// picture. The error returned is the encoder's own (an empty picture, a size the format cannot
+// hold); a failed write stops the encoding and is left in `file`, which reports it on Commit().
+Status EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch, AtomicFileWriter& file);
+Status EncodePng(const Bitmap32& picture, AtomicFileWriter& file);
+Status EncodeBmp(const Bitmap32& picture, int dotsPerInch, AtomicFileWriter& file);
 
 }  // namespace tessarik::codecs

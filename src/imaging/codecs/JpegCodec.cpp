@@ -1,5 +1,5 @@
 // JPEG through libjpeg(-turbo): decoding with DCT scaling straight into BGRA rows, encoding with
-// quality and JFIF density.
+// quality and JFIF density straight from the BGRA rows into the file.
 //
 // libjpeg reports fatal errors by calling error_exit, which here jumps back with longjmp. Each
 // direction keeps everything between setjmp and the end of its work in one function that holds
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 // clang-format off
 #include <jpeglib.h>
@@ -109,9 +110,37 @@ Outcome DecodeInto(const uint8_t* data, size_t size, int minWidth, int minHeight
   return Outcome::Ok;
 }
 
-// On success *buffer holds the file (malloc'd by libjpeg; the caller frees it, also on failure).
-bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, unsigned char** buffer,
-                unsigned long* size, char* message) {
+// libjpeg's destination: each full buffer goes to the file. A failed write ends the encoding
+// through error_exit; the file keeps the system's reason.
+constexpr size_t kDestinationBytes = 64 * 1024;
+
+struct FileDestination {
+  jpeg_destination_mgr pub;
+  AtomicFileWriter* file;
+  JOCTET buffer[kDestinationBytes];
+};
+
+void StartDestination(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+  dest->pub.next_output_byte = dest->buffer;
+  dest->pub.free_in_buffer = kDestinationBytes;
+}
+
+boolean EmptyDestination(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+  if (!dest->file->Write(dest->buffer, kDestinationBytes)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  StartDestination(cinfo);
+  return TRUE;
+}
+
+void EndDestination(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+  const size_t used = kDestinationBytes - dest->pub.free_in_buffer;
+  if (used > 0 && !dest->file->Write(dest->buffer, used)) ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+// Encodes the rows straight from the picture into `dest`. On failure `message` holds libjpeg's.
+bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, FileDestination* dest, char* message) {
   jpeg_compress_struct cinfo;
   JpegErrorManager err;
   InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
@@ -121,7 +150,10 @@ bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, unsigned 
     return false;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, buffer, size);
+  dest->pub.init_destination = StartDestination;
+  dest->pub.empty_output_buffer = EmptyDestination;
+  dest->pub.term_destination = EndDestination;
+  cinfo.dest = &dest->pub;
   cinfo.image_width = static_cast<JDIMENSION>(picture->Width());
   cinfo.image_height = static_cast<JDIMENSION>(picture->Height());
   cinfo.input_components = 4;
@@ -150,25 +182,16 @@ Result<DecodedPicture> DecodeJpeg(const uint8_t* data, size_t size, const ReadOp
   return DecodeResult(outcome, std::move(decoded));
 }
 
-Result<std::vector<uint8_t>> EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch) {
+Status EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch, AtomicFileWriter& file) {
   if (picture.Empty()) return Error{kEmptyPicture, ""};
   if (picture.Width() > 65500 || picture.Height() > 65500)
     return Error{"The picture is too large for a JPEG file (more than 65500 pixels on a side)", ""};
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
+  auto dest = std::make_unique<FileDestination>();
+  dest->file = &file;
   char message[JMSG_LENGTH_MAX] = {};
-  const bool ok = EncodeInto(&picture, std::clamp(quality, 1, 100), std::clamp(dotsPerInch, 1, 65535), &buffer,
-                             &size, message);
-  Result<std::vector<uint8_t>> result = Error{std::string("The picture could not be encoded: ") + message, ""};
-  if (ok) {
-    try {
-      result = std::vector<uint8_t>(buffer, buffer + size);
-    } catch (const std::bad_alloc&) {
-      result = Error{"There is not enough memory to save the picture", ""};
-    }
-  }
-  std::free(buffer);
-  return result;
+  if (!EncodeInto(&picture, std::clamp(quality, 1, 100), std::clamp(dotsPerInch, 1, 65535), dest.get(), message))
+    return Error{std::string("The picture could not be encoded: ") + message, ""};
+  return Ok();
 }
 
 }  // namespace tessarik::codecs

@@ -26,25 +26,10 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   reader->position += length;
 }
 
-// A growing malloc'd buffer: libpng's write callback must not throw.
-struct MemoryWriter {
-  unsigned char* data;
-  size_t size;
-  size_t capacity;
-};
-
-void WriteToMemory(png_structp png, png_bytep in, png_size_t length) {
-  auto* writer = static_cast<MemoryWriter*>(png_get_io_ptr(png));
-  if (writer->size + length > writer->capacity) {
-    size_t capacity = std::max<size_t>(writer->capacity * 2, 4096);
-    while (capacity < writer->size + length) capacity *= 2;
-    auto* grown = static_cast<unsigned char*>(std::realloc(writer->data, capacity));
-    if (grown == nullptr) png_error(png, "out of memory");
-    writer->data = grown;
-    writer->capacity = capacity;
-  }
-  std::memcpy(writer->data + writer->size, in, length);
-  writer->size += length;
+// Rows go straight to the file; a failed write ends the encoding (the writer keeps the reason).
+void WriteToFile(png_structp png, png_bytep in, png_size_t length) {
+  auto* file = static_cast<AtomicFileWriter*>(png_get_io_ptr(png));
+  if (!file->Write(in, length)) png_error(png, "write failed");
 }
 
 void FlushNothing(png_structp) {}
@@ -111,7 +96,7 @@ Outcome DecodeInto(MemoryReader* reader, Bitmap32* picture, bool* hasAlpha) {
   return Outcome::Ok;
 }
 
-bool EncodeInto(const Bitmap32* picture, MemoryWriter* writer) {
+bool EncodeInto(const Bitmap32* picture, AtomicFileWriter* file) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -123,7 +108,7 @@ bool EncodeInto(const Bitmap32* picture, MemoryWriter* writer) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, writer, WriteToMemory, FlushNothing);
+  png_set_write_fn(png, file, WriteToFile, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture->Width()), static_cast<png_uint_32>(picture->Height()), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -153,20 +138,10 @@ Result<DecodedPicture> DecodePng(const uint8_t* data, size_t size) {
   return DecodeResult(outcome, std::move(decoded));
 }
 
-Result<std::vector<uint8_t>> EncodePng(const Bitmap32& picture) {
+Status EncodePng(const Bitmap32& picture, AtomicFileWriter& file) {
   if (picture.Empty()) return Error{kEmptyPicture, ""};
-  MemoryWriter writer{nullptr, 0, 0};
-  const bool ok = EncodeInto(&picture, &writer);
-  Result<std::vector<uint8_t>> result = Error{"The picture could not be encoded", ""};
-  if (ok) {
-    try {
-      result = std::vector<uint8_t>(writer.data, writer.data + writer.size);
-    } catch (const std::bad_alloc&) {
-      result = Error{"There is not enough memory to save the picture", ""};
-    }
-  }
-  std::free(writer.data);
-  return result;
+  if (!EncodeInto(&picture, &file)) return Error{"The picture could not be encoded", ""};
+  return Ok();
 }
 
 }  // namespace tessarik::codecs

@@ -35,6 +35,25 @@ std::string Describe(Pixel32 p) {
 
 // ---- Crop to aspect ---------------------------------------------------------------------------
 
+TEST(Bitmap32Move, HandsThePixelsOverAndLeavesTheSourceEmpty) {
+  Bitmap32 from(5, 3, Pixel32{1, 2, 3, 4});
+  const Pixel32* pixels = from.Data();
+  Bitmap32 to = std::move(from);
+  EXPECT_EQ(to.Data(), pixels);  // no copy
+  EXPECT_EQ(to.Width(), 5);
+  EXPECT_TRUE(from.Empty());
+  EXPECT_EQ(from.Width(), 0);
+  EXPECT_EQ(from.Height(), 0);
+  EXPECT_EQ(from.PixelCount(), 0);
+
+  Bitmap32 other(2, 2);
+  other = std::move(to);
+  EXPECT_EQ(other.Data(), pixels);
+  EXPECT_EQ(other.At(4, 2), (Pixel32{1, 2, 3, 4}));
+  EXPECT_EQ(to.PixelCount(), 0);
+  EXPECT_TRUE(to.Empty());
+}
+
 TEST(Functions32CropToAspect, CentredCropsFollowTheAspectRules) {
   struct Case {
     int w, h;

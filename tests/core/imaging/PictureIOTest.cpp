@@ -5,7 +5,10 @@
 #include <tiffio.h>
 #include <webp/encode.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -476,6 +479,58 @@ TEST(PictureIOErrors, WritersReplaceWholeFilesAndLeaveNothingBehindOnFailure) {
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error().message, "The picture has no pixels");
   EXPECT_FALSE(std::filesystem::exists(dir / "empty.bmp"));
+}
+
+
+// A picture of noise: large files in every format, so that a write fails part way.
+Bitmap32 NoisePicture(int w, int h) {
+  Bitmap32 p(w, h);
+  uint32_t state = 12345;
+  for (int64_t i = 0; i < p.PixelCount(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    p.Data()[i] = Pixel32{uint8_t(state >> 24), uint8_t(state >> 16), uint8_t(state >> 8), 255};
+  }
+  return p;
+}
+
+// The writers stream rows into the file: a write that fails part way (here the file size limit,
+// as a full disk would) must still leave the old file as it was and no temporary beside it.
+TEST(PictureIOErrors, AWriteFailingPartWayLeavesTheOldFileAndNoTemporary) {
+  TempDir dir;
+  const Bitmap32 picture = NoisePicture(400, 300);  // well over 64 KB in every format
+  struct Case {
+    const char* name;
+    Status (*write)(const std::filesystem::path&, const Bitmap32&);
+  };
+  const Case cases[] = {
+      {"out.jpg", [](const std::filesystem::path& f, const Bitmap32& p) { return WriteJpeg(f, p, 95, 300); }},
+      {"out.bmp", [](const std::filesystem::path& f, const Bitmap32& p) { return WriteBmp(f, p, 300); }},
+      {"out.png", [](const std::filesystem::path& f, const Bitmap32& p) { return WritePng(f, p); }},
+  };
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  for (const Case& c : cases) {
+    WriteFileBytes(dir / c.name, "old contents");
+    rlimit limited = saved;
+    limited.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Status written = c.write(dir / c.name, picture);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    ASSERT_FALSE(written) << c.name;
+    EXPECT_EQ(written.error().message, "The picture could not be saved: File too large") << c.name;
+    EXPECT_EQ(ReadFileBytes(dir / c.name), "old contents") << c.name;
+  }
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"out.bmp", "out.jpg", "out.png"}));
+
+  // Without the limit the same pictures are written whole.
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.write(dir / c.name, picture)) << c.name;
+    Result<DecodedPicture> read = ReadPicture(dir / c.name);
+    ASSERT_TRUE(read.ok()) << c.name;
+    EXPECT_EQ(read->picture.Width(), 400) << c.name;
+  }
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <fstream>
 
 #include "core/Arith.h"
+#include "imaging/PictureIO.h"
+#include "library/LibraryMgt.h"
 #include "job/RunLog.h"
 #include "persistence/SettingsStore.h"
 #include "support/ProgramFixture.h"
 #include "job/ResultView.h"
+#include "job/SourceHandlers.h"
+#include "job/LibraryLoad.h"
 
 namespace tessarik::testing {
 namespace {
@@ -301,6 +305,74 @@ TEST_F(MainProgramTest, StartCountsUpAndAStoreWithoutItsKeyEndsTheProgram) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, kNotInstalledMessage);
   EXPECT_TRUE(host.quitRequested);
+}
+
+// Everything a command line sees after a start and its own source: controls, labels, sizes and
+// the pictures derived from the source.
+struct StartState {
+  std::vector<int> values;
+  std::vector<std::string> captions;
+  SettingsSnapshot snapshot;
+  int cols = 0, rows = 0, resultW = 0, resultH = 0, tiles = 0;
+  Bitmap32 workingSource, cropView, textureLayer;
+  bool operator==(const StartState&) const = default;
+};
+
+StartState StateOf(Program& program) {
+  StartState state;
+  for (Control* control : program.registry.All()) {
+    state.values.push_back(ControlValue(*control));
+    if (control->Kind() == ControlKind::Label) state.captions.push_back(static_cast<Label*>(control)->caption);
+  }
+  state.snapshot = TakeSnapshot(program);
+  const GridQuantities& g = program.settings.grid;
+  state.cols = g.cols;
+  state.rows = g.rows;
+  state.resultW = g.resultW;
+  state.resultH = g.resultH;
+  state.tiles = program.library.TileCount;
+  state.workingSource = program.job.workingSource;
+  state.cropView = program.window.crop.picture;
+  state.textureLayer = program.window.crop.textureLayer;
+  return state;
+}
+
+TEST_F(MainProgramTest, AStartWithoutTheStepsACallerReplacesEndsInTheSameState) {
+  // A source of another shape than the recent picture, and settings that depend on the sizes.
+  Bitmap32 picture(300, 500);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      picture.At(x, y) = Pixel32{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255};
+  const std::filesystem::path source = home / "portrait.bmp";
+  ASSERT_TRUE(WriteBmp(source, picture, 72));
+  const std::string library = P().lists.currentLibraryFile;
+  ASSERT_FALSE(library.empty());
+
+  // The window's start, then the caller's library and source.
+  Program full(host, folders);
+  ASSERT_TRUE(FormCreate(full));
+  ASSERT_FALSE(full.source.picture.Empty());
+  ASSERT_TRUE(LoadLibrary(full, library).ok());
+  ASSERT_TRUE(OpenSource(full, source));
+
+  // The same without the recent picture and the current library, which the caller replaces.
+  Program lean(host, folders);
+  StartOptions options;
+  options.openRecentSource = false;
+  options.loadCurrentLibrary = false;
+  ASSERT_TRUE(FormCreate(lean, options));
+  EXPECT_TRUE(lean.source.picture.Empty());
+  EXPECT_EQ(lean.library.TileCount, 0);
+  ASSERT_TRUE(LoadLibrary(lean, library).ok());
+  ASSERT_TRUE(OpenSource(lean, source));
+
+  const StartState expected = StateOf(full), got = StateOf(lean);
+  EXPECT_EQ(got.values, expected.values);
+  EXPECT_EQ(got.captions, expected.captions);
+  EXPECT_EQ(got.snapshot, expected.snapshot);
+  EXPECT_TRUE(got == expected);
+  // The portrait source, not the standard shape of a start without one, sized the grid.
+  EXPECT_GT(got.rows, got.cols);
 }
 
 TEST_F(MainProgramTest, LanguageItemLoadsAndStoresTheLanguage) {

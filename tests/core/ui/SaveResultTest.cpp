@@ -70,6 +70,25 @@ TEST(ApplyPictureExtensionTest, TheExtensionFollowsTheFilter) {
   EXPECT_EQ(empty, "");
 }
 
+// The picture is written in place, alpha and all: the file must be what the opaque picture gives.
+TEST(SaveMosaicPictureTest, AlphaNeverReachesTheFile) {
+  testing::TempDir dir;
+  Bitmap32 translucent(37, 21), opaque(37, 21);
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 37; ++x) {
+      opaque.At(x, y) = Pixel32{uint8_t(x * 6), uint8_t(y * 12), uint8_t(x * y), 255};
+      translucent.At(x, y) = opaque.At(x, y);
+      translucent.At(x, y).a = uint8_t(x * 7 + y);
+    }
+  for (const MosaicFileType type : {MosaicFileType::Jpeg, MosaicFileType::Bmp}) {
+    ASSERT_TRUE(SaveMosaicPicture(dir / "a", translucent, type, 300));
+    ASSERT_TRUE(SaveMosaicPicture(dir / "b", opaque, type, 300));
+    EXPECT_EQ(testing::ReadFileBytes(dir / "a"), testing::ReadFileBytes(dir / "b"));
+    EXPECT_EQ(Inspect(dir / "a").dotsPerInch, 300);
+    EXPECT_EQ(Inspect(dir / "a").format, type == MosaicFileType::Bmp ? PictureFormat::Bmp : PictureFormat::Jpeg);
+  }
+}
+
 TEST_F(SaveResultTest, TheFileIsWrittenInTheFilterFormatWithItsExtension) {
   fs::create_directories(home / "my.dir");
   P().job.resultView = Bitmap32(36, 20, Pixel32{30, 90, 200, 128});
