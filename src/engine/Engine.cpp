@@ -17,17 +17,18 @@ PictureSize MatchCropWithCellSize(Bitmap32& source, int cellW, int cellH, Resamp
 
 void InitialiseResult(const GridQuantities& g, const Bitmap32& workingSource, const Bitmap32& sourceAlpha,
                       Color background, Resampler filter, int64_t available, Bitmap32& result) {
-  // The result, the resized source and a copy of the working source live at the same time.
-  const int64_t needed = (int64_t{g.resultW} * g.resultH + int64_t{g.mosW} * g.mosH + workingSource.PixelCount()) *
-                         int64_t{sizeof(Pixel32)};
+  // The result and a copy of the working source live at the same time, and with a filtered resize
+  // the resized source too.
+  const int64_t resized = filter == Resampler::Nearest ? 0 : int64_t{g.mosW} * g.mosH;
+  const int64_t needed =
+      (int64_t{g.resultW} * g.resultH + resized + workingSource.PixelCount()) * int64_t{sizeof(Pixel32)};
   if (available > 0 && needed > available) throw std::bad_alloc();
 
   result.SetSize(g.resultW, g.resultH, ColorToPixel(background));
   Bitmap32 copy = workingSource;
   SetAlphaFromIntensity(copy, sourceAlpha);
-  Resize(copy, g.mosW, g.mosH, filter);
   const int offset = 2 * g.margin + g.jitter;
-  CopyRect(result, offset, offset, copy);
+  ResizeInto(result, offset, offset, g.mosW, g.mosH, copy, filter);
 }
 
 }  // namespace tessarik

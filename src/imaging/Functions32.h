@@ -35,6 +35,9 @@ Resampler ResizeFilter(bool highQuality);
 void Resize(Bitmap32& picture, int w, int h, Resampler filter);
 void Resize(Bitmap24& picture, int w, int h, Resampler filter);
 Bitmap32 Resized(const Bitmap32& picture, int w, int h, Resampler filter);
+// CopyRect(dst, dx, dy, Resized(src, w, h, filter)), without the resized picture in between when the
+// filter is Nearest (the other filters still make it).
+void ResizeInto(Bitmap32& dst, int dx, int dy, int w, int h, const Bitmap32& src, Resampler filter);
 Bitmap24 Resized(const Bitmap24& picture, int w, int h, Resampler filter);
 
 // Replaces the picture by its centred crop of aspect `aspect` (width / height):

@@ -5,6 +5,7 @@
 // one. The pass that shrinks most runs first, so the second pass works on the smaller
 // intermediate picture. Between the passes values are clamped to 0..255 (Mitchell overshoots).
 // A dimension whose size does not change is copied, not filtered.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -293,6 +294,27 @@ Bitmap32 Resized(const Bitmap32& picture, int w, int h, Resampler filter) {
 }
 Bitmap24 Resized(const Bitmap24& picture, int w, int h, Resampler filter) {
   return ResizedImage(picture, w, h, filter);
+}
+
+void ResizeInto(Bitmap32& dst, int dx, int dy, int w, int h, const Bitmap32& src, Resampler filter) {
+  if (w <= 0 || h <= 0 || src.Empty()) return;
+  if (filter != Resampler::Nearest || &dst == &src) {
+    CopyRect(dst, dx, dy, Resized(src, w, h, filter));
+    return;
+  }
+  // Nearest: each destination pixel is one source pixel, so only the visible part is worked out.
+  const int x0 = std::max(dx, 0), x1 = std::min(dx + w, dst.Width());
+  const int y0 = std::max(dy, 0), y1 = std::min(dy + h, dst.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  const int sw = src.Width(), sh = src.Height();
+  std::vector<int> xs(static_cast<size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x) xs[x - x0] = static_cast<int>((int64_t{2} * (x - dx) + 1) * sw / (int64_t{2} * w));
+  for (int y = y0; y < y1; ++y) {
+    const int sy = static_cast<int>((int64_t{2} * (y - dy) + 1) * sh / (int64_t{2} * h));
+    const Pixel32* s = src.Row(sy);
+    Pixel32* d = dst.Row(y) + x0;
+    for (size_t i = 0; i < xs.size(); ++i) d[i] = s[xs[i]];
+  }
 }
 
 void Resize(Bitmap32& picture, int w, int h, Resampler filter) {

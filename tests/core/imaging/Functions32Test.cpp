@@ -345,6 +345,30 @@ TEST(Functions32Resize, NearestSamplesPixelCentres) {
   }
 }
 
+// Resizing straight into a place of a larger picture gives what resizing and copying gives, also
+// where the place passes the picture's edges.
+TEST(Functions32Resize, ResizeIntoEqualsResizeThenCopy) {
+  Bitmap32 src(7, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      src.At(x, y) = Pixel32{static_cast<uint8_t>(30 * x), static_cast<uint8_t>(50 * y), static_cast<uint8_t>(x * y), 200};
+    }
+  }
+  struct Case { int dx, dy, w, h; Resampler filter; };
+  const Case cases[] = {{2, 3, 15, 11, Resampler::Nearest}, {-4, -2, 15, 11, Resampler::Nearest},
+                        {10, 8, 9, 9, Resampler::Nearest},  {3, 1, 4, 3, Resampler::Nearest},
+                        {1, 2, 15, 11, Resampler::Mitchell}, {-3, 5, 10, 6, Resampler::Bilinear}};
+  for (const Case& c : cases) {
+    Bitmap32 expected(16, 12, Pixel32{1, 2, 3, 255});
+    Bitmap32 actual = expected;
+    CopyRect(expected, c.dx, c.dy, Resized(src, c.w, c.h, c.filter));
+    ResizeInto(actual, c.dx, c.dy, c.w, c.h, src, c.filter);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 16; ++x) ASSERT_EQ(actual.At(x, y), expected.At(x, y)) << c.dx << "," << c.dy << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(Functions32Resize, EveryFilterKeepsAFlatPictureFlat) {
   const Pixel32 flat{17, 99, 230, 140};
   struct Size {
