@@ -51,7 +51,9 @@ void RunGridEngine(Program& p, EngineRun& run) {
   try {
     SizeMatchingArrays(run, variety);
     p.job.drawnMarks.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
-    InitialiseResult(p);
+    const RenderSettings& r = run.settings.render;
+    InitialiseResult(run.settings.grid, p.job.workingSource, p.job.sourceAlpha, r.backgroundColor, r.filter,
+                     run.feedback.AvailableMemory(), p.job.result);
   } catch (const std::bad_alloc&) {
     p.job.result.SetSize(0, 0);
     p.job.result.SetSize(600, 600);
@@ -187,12 +189,6 @@ void MatchCropWithCellSize(Program& program) {
                                                  ResizeFilter(program.controls.quality.HighQBox.checked));
   g.srcW = size.width;
   g.srcH = size.height;
-}
-
-void InitialiseResult(Program& program) {
-  InitialiseResult(program.settings.grid, program.job.workingSource, program.job.sourceAlpha,
-                   program.settings.backgroundColor, ResizeFilter(program.controls.quality.HighQBox.checked),
-                   program.host.Memory().availableBytes, program.job.result);
 }
 
 void ShowLibraryCoverage(Program& program) {

@@ -45,7 +45,6 @@ void CreateSingleCell(Program& program);
 // Tiles cut from the working source replace the library's arrays for this run (MosaCkBox).
 void CreateMosatiles(Program& program);
 void MatchCropWithCellSize(Program& program);
-void InitialiseResult(Program& program);
 // Label17 and a run log line with the library coverage of the last run.
 void ShowLibraryCoverage(Program& program);
 
