@@ -2,7 +2,7 @@
 //
 // After the final sort, position i (1..cells) names cell cellOrder[i] and tile chosenTile[i], so
 // cells sharing a tile follow each other and each tile picture is prepared once per run of equal
-// tiles. A cell at (x, y) of the cell grid is drawn with its top-left corner at (x + o, y + o) of
+// tiles. A cell at (x, y) of the cell layout is drawn with its top-left corner at (x + o, y + o) of
 // the result picture, o = 2·margin + jitter being the mosaic area's offset.
 //
 // Every tile is composed on a cell canvas of (cellW + 2·margin) × (cellH + 2·margin) taken from the
@@ -10,7 +10,9 @@
 // frame; the canvas is then written back whole, so a tile's shadow falls on the tiles drawn before
 // it and is covered by those drawn after it.
 //
-// Threads: everything here runs on the calling thread, which makes every host call and changes
+// What is drawn and how comes from the run's settings values (EngineRun, RenderSettings).
+//
+// Threads: everything here runs on the calling thread, which makes every feedback call and changes
 // every piece of state. Only reading tile files (decode, crop to the cell's aspect, resize to the
 // cell) may run ahead on worker threads that see nothing but a list of paths; their pictures are
 // the very pictures the calling thread would have made, handed over in the loop's order.
