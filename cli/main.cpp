@@ -3,6 +3,7 @@
 // user's change in the window does.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/Progress.h"
 #include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
 #include "imaging/Artwork.h"
@@ -28,6 +30,7 @@
 #include "ui/ProjectFiles.h"
 #include "ui/StartLists.h"
 #include "persistence/Installation.h"
+#include "ui/UserInstallation.h"
 #include "ui/MainProgram.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
@@ -40,6 +43,18 @@ using namespace tessarik;
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kInterrupted = 130;  // what a shell reports for a program ended by Ctrl+C
+
+// Ctrl+C and SIGTERM only raise this flag: the run stops at its next progress point as the stop
+// button stops it, so nothing is left half-written.
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void OnInterrupt(int) { gInterrupted = 1; }
+
+void StopRunsOnInterrupt(ScriptedHost& host, Program& program) {
+  host.onProcessMessages = [&program] {
+    if (gInterrupted && program.job.running) ProgressStopClick(program);
+  };
+}
 constexpr int kDotsPerInch = 300;
 
 const char* const kHelp = R"(tessarik-cli: Tessarik Pro photo mosaics from the command line
@@ -120,7 +135,8 @@ Options:
                      using a library (the Special tab's option).
 
 Exit status: 0 on success, 1 when the run failed, 2 for bad input (nothing is
-written then).
+written then), 130 when Ctrl+C (or SIGTERM) stopped the run (nothing is written
+then either).
 )";
 
 struct ControlChange {
@@ -280,7 +296,7 @@ Folders FoldersFor(const Options& options) {
 
 int RunInstall(const Options& options) {
   const Folders folders = FoldersFor(options);
-  Result<InstallReport> report = Install(folders);
+  Result<InstallReport> report = InstallForUser(folders);
   if (!report) {
     std::fprintf(stderr, "tessarik-cli: %s\n", report.error().Describe().c_str());
     return 1;
@@ -343,6 +359,9 @@ bool StartProgram(Program& program, const Options& options) {
 }
 
 void PrintSettings(Program& program) {
+  // The weights, the shadow and the margin are read from their bars when a run starts: read them
+  // as a run with these settings would.
+  ReadShadeGauges(program);
   const SettingsSnapshot snapshot = TakeSnapshot(program);
   for (int n = 1; n < static_cast<int>(snapshot.size()); ++n) std::printf("Snapshot%d: %d\n", n, snapshot[n]);
   const GridQuantities& g = program.settings.grid;
@@ -532,9 +551,14 @@ bool OutputIsBmp(const fs::path& out) {
 int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
   const size_t firstLine = program.job.runLog.size();
+  StopRunsOnInterrupt(static_cast<ScriptedHost&>(program.host), program);
   CreateMosaic(program, &program.controls.info.StartBtn);
   for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
   if (program.job.allocationFailure) return 1;
+  if (gInterrupted || program.job.runStopped) {
+    std::fprintf(stderr, "tessarik-cli: the run was stopped; nothing written\n");
+    return kInterrupted;
+  }
 
   const Bitmap32& picture = program.job.resultView;
   Status written = SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch);
@@ -581,6 +605,8 @@ int RunDemo(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   const Options options = ParseArguments(argc, argv);
   ValidateChanges(options.changes);
   if (options.command == "install") return RunInstall(options);

@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +40,7 @@
 #include "Skins.h"
 #include "SourceThumbnail.h"
 #include "job/Progress.h"
+#include "persistence/OwnTexts.h"
 #include "imaging/MaskPictures.h"
 #include "imaging/SourcePicture.h"
 #include "imaging/Textures.h"
@@ -128,6 +133,8 @@ const std::vector<OptionTab>& OptionTabLayout() {
 // Value labels beside sliders keep this width at least, so that a slider does not change its
 // length when its value gains a digit.
 constexpr int kValueLabelMinWidth = 64;
+// The left column: the option tabs and their groups.
+constexpr int kLeftColumnMinWidth = 320;
 constexpr int kLeftColumnWidth = 330;
 constexpr int kThumbnailHeight = 150;
 constexpr int kSourceChartSize = 150;
@@ -185,6 +192,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
 
   // Every key passes the window first (the insert switch of the paintbrush).
   qApp->installEventFilter(this);
+  setAcceptDrops(true);
   resize(kDesignedClientWidth, kDesignedClientHeight);
   host_.SetView(this);
   ApplyViewColours();
@@ -226,7 +234,9 @@ QMenu* MainWindow::AddListMenu(QMenu* parent, const char* itemName, MenuList& li
         RunCommand([this, handler, &item] { handler(program_, &item); }, true);
       });
     }
-    if (list.Count() == 0) menu->addAction(tr("(none)"))->setEnabled(false);
+    if (list.Count() == 0) {
+      menu->addAction(QString::fromStdString(OwnWordIn(program_.texts.Language(), "(none)")))->setEnabled(false);
+    }
   });
   return menu;
 }
@@ -291,7 +301,8 @@ void MainWindow::BuildMenus() {
 QWidget* MainWindow::BuildLeftColumn() {
   auto* column = new QWidget;
   column->setObjectName("Panel1");
-  column->setMinimumWidth(280);
+  // Wide enough for the five option tabs' titles (in German too) and the mask preview beside its list.
+  column->setMinimumWidth(kLeftColumnMinWidth);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(6, 6, 3, 6);
 
@@ -300,6 +311,7 @@ QWidget* MainWindow::BuildLeftColumn() {
   QFont bold = start->font();
   bold.setBold(true);
   start->setFont(bold);
+  start->setShortcut(QKeySequence(Qt::Key_F9));
   layout->addWidget(start);
 
   thumbnail_ = new SourceThumbnail(program_.window.thumbnail);
@@ -355,6 +367,8 @@ QWidget* MainWindow::BuildOptionTabs() {
       if (group.panel != nullptr) {
         box->setObjectName(group.panel);
         groupTitles_.push_back({box, group.panel});
+      } else {
+        ownCaptions_.push_back({box, group.title, false});
       }
       auto* grid = new QGridLayout(box);
       grid->setColumnStretch(0, 1);
@@ -441,7 +455,8 @@ QWidget* MainWindow::BuildWorkTabs() {
 QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   cropView_ = new CropView(program_.window.crop);
   cropView_->setObjectName("ImgEnCrop");
-  cropView_->setToolTip(tr("Drag a rectangle to use only that part of the picture; click to use all of it."));
+  ownCaptions_.push_back(
+      {cropView_, "Drag a rectangle to use only that part of the picture; click to use all of it.", true});
   connect(cropView_, &CropView::Resized, this, [this] {
     Guarded([this] {
       CropViewState& crop = program_.window.crop;
@@ -478,13 +493,15 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   sourceChart_ = new PictureView(program_.window.sourceChart);
   sourceChart_->setObjectName("ImgSrc32");
   sourceChart_->setFixedSize(kSourceChartSize, kSourceChartSize);
-  sourceChart_->setToolTip(tr("The colours of the cells: hue around the centre, saturation outwards."));
+  ownCaptions_.push_back({sourceChart_, "The colours of the cells: hue around the centre, saturation outwards.", true});
   program_.window.sourceChartSize = kSourceChartSize;
   libraryChart_ = new PictureView(program_.window.libraryChart);
   libraryChart_->setObjectName("ImgLib32");
   libraryChart_->setFixedSize(kSourceChartSize, kSourceChartSize);
-  libraryChart_->setToolTip(tr("The colours of the library's tiles, drawn the same way: where the two charts "
-                               "differ, the library lacks the picture's colours."));
+  ownCaptions_.push_back({libraryChart_,
+                          "The colours of the library's tiles, drawn the same way: where the two charts differ, the "
+                          "library lacks the picture's colours.",
+                          true});
   auto* side = new QVBoxLayout;
   side->addWidget(binder_->Widget("Label28"));  // "Source colors"
   side->addWidget(sourceChart_);
@@ -721,6 +738,21 @@ void MainWindow::RunCommand(Handler handler, bool picturesChanged) {
   SyncFromProgram(picturesChanged);
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  // As a picture chosen in File > New: it becomes the source and the first recent picture. A file
+  // that is not a picture is reported by the core, as from the dialog.
+  const std::string path = urls.front().toLocalFile().toStdString();
+  RunCommand([this, path] { tessarik::OpenSourceFile(program_, path); }, true);
+}
+
 void MainWindow::SyncFromProgram(bool picturesChanged) {
   binder_->Refresh();
   for (const auto& [box, panel] : groupTitles_) {
@@ -730,6 +762,17 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
     const auto* item = dynamic_cast<const MenuItem*>(program_.registry.Find(menu->objectName().toStdString()));
     if (item != nullptr && !item->caption.empty()) menu->setTitle(QString::fromStdString(item->caption));
+  }
+  if (auto* start = qobject_cast<QPushButton*>(binder_->Bound("StartBtn"))) {
+    start->setToolTip(QString::fromStdString(program_.controls.info.StartBtn.caption).trimmed() + " (F9)");
+  }
+  for (const OwnCaption& own : ownCaptions_) {
+    const QString text = QString::fromStdString(OwnWordIn(program_.texts.Language(), own.english));
+    if (own.tooltip) {
+      own.widget->setToolTip(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(own.widget)) {
+      box->setTitle(text);
+    }
   }
   setWindowTitle(QString::fromStdString(program_.caption));
   auto showPage = [this](QTabWidget* tabs, const std::string& name) {
@@ -845,6 +888,9 @@ void MainWindow::ApplyViewColours() {
   cropView_->Refresh();
   thumbnail_->SetBackground(face);
   resultView_->SetBackground(face.darker(108));
+  const bool dark = qApp->palette().color(QPalette::Window).lightnessF() < 0.5;
+  sourceChart_->SetDarkChart(dark);
+  libraryChart_->SetDarkChart(dark);
   ShowStatus(QString::fromStdString(program_.controls.info.StatusPanel.caption), busyStatus_);
 }
 

@@ -82,6 +82,9 @@ class MainWindow : public QMainWindow, public HostView {
  protected:
   // Closing the window during a run stops the run first, as the progress window's button does.
   void closeEvent(QCloseEvent* event) override;
+  // A picture file dropped on the window becomes the source.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,6 +129,13 @@ class MainWindow : public QMainWindow, public HostView {
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models
+  // Titles and tooltips the language files do not hold, in English: shown in the current language.
+  struct OwnCaption {
+    QWidget* widget;
+    const char* english;
+    bool tooltip;
+  };
+  std::vector<OwnCaption> ownCaptions_;
   std::map<std::string, QWidget*> panels_;               // the panels of the hidden tabs, by name
   std::map<std::string, QPointer<QDialog>> panelWindows_;  // their windows while open
   bool busyStatus_ = false;

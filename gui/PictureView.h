@@ -25,6 +25,10 @@ class PictureView : public QWidget {
   // Where the picture is drawn inside the view, in view coordinates (empty when nothing is shown).
   QRect PictureRect() const;
 
+  // For a colour chart: under a dark skin its light background, grid and frame are drawn dark
+  // (the chart's dots keep their colours).
+  void SetDarkChart(bool dark);
+
   QSize sizeHint() const override { return {320, 240}; }
   QSize minimumSizeHint() const override { return {64, 48}; }
 
@@ -35,6 +39,7 @@ class PictureView : public QWidget {
  private:
   const Bitmap32& picture_;
   QPixmap scaled_;  // the picture at the size of PictureRect(); null until needed
+  bool darkChart_ = false;
 };
 
 }  // namespace tessarik::gui

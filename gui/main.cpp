@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "Skins.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
+#include "ui/UserInstallation.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 
@@ -33,6 +35,8 @@ const char* const kHelp = R"(tessarik: Tessarik Pro, the photo mosaic generator
 Usage:
   tessarik                   Starts the program.
   tessarik --help            This text.
+  tessarik --home DIR        Uses DIR/config for the settings store and DIR/data
+                             for the data folders, as tessarik-cli --home does.
 
 Options for documentation and tests (not needed for normal use):
   --screenshot FILE          Shows the main window, saves a picture of it to FILE
@@ -49,6 +53,7 @@ Options for documentation and tests (not needed for normal use):
   --set NAME=VALUE           With a screenshot: changes the control NAME first,
                              as a user would (a slider's position, a list's
                              index from 0, 1 or 0 for a check box); repeatable.
+  --size W,H                 With a screenshot: the window's size first.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
   --startup-report           Starts as usual and, once the window's first
@@ -63,17 +68,19 @@ Options for documentation and tests (not needed for normal use):
 In screenshot and start-up report modes messages are printed to standard error
 and answered with their first button.
 
-The settings store and the data folders are those the installation step set
-up (see tessarik-cli install). Exit status: 0 normally, 1 when the program
+On its first start for a user the program creates its settings store and data
+folders itself (the same step as tessarik-cli install). Exit status: 0 normally, 1 when the program
 could not start or a screenshot could not be saved, 2 for unknown options.
 )";
 
 struct Options {
+  QString home;
   QString screenshot;
   bool startFirst = false;
   int skin = -1;
   QStringList tabs;
   QList<int> crop;  // x, y, w, h in crop view pixels
+  QList<int> size;  // w, h of the window
   QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
   bool startupReport = false;
   bool startAfterReport = false;
@@ -86,6 +93,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     if ((argument == "--screenshot" || argument == "--screenshot-after-start") && i + 1 < arguments.size()) {
       options.screenshot = arguments[++i];
       options.startFirst = argument == "--screenshot-after-start";
+      continue;
+    }
+    if (argument == "--home" && i + 1 < arguments.size()) {
+      options.home = arguments[++i];
       continue;
     }
     if (argument == "--skin" && i + 1 < arguments.size()) {
@@ -105,6 +116,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
         options.changes.append({parts[0], value});
         continue;
       }
+    }
+    if (argument == "--size" && i + 1 < arguments.size()) {
+      for (const QString& part : arguments[++i].split(',')) options.size << part.toInt();
+      if (options.size.size() == 2) continue;
     }
     if (argument == "--crop" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.crop << part.toInt();
@@ -220,8 +235,11 @@ int main(int argc, char** argv) {
   gui::QtHost host;
   // Screenshots and start-up reports run unattended: a message must not wait for a user.
   host.unattended = !options.screenshot.isEmpty() || options.startupReport;
-  Program program(host);
+  FolderOverrides overrides;
+  if (!options.home.isEmpty()) overrides.home = std::filesystem::path(options.home.toStdString());
+  Program program(host, ResolveFolders(overrides));
   host.Attach(program);
+  if (!InstallOnFirstStart(program)) return 1;
   if (!FormCreate(program)) return 1;
   if (options.skin >= 0) gui::ApplySkin(application, options.skin);
 
@@ -260,6 +278,7 @@ int main(int argc, char** argv) {
         (optionTab ? program.activeOptionPage : program.activeWorkPage) = tab.toStdString();
         window.SyncFromProgram(false);
       }
+      if (options.size.size() == 2) window.resize(options.size[0], options.size[1]);
       QApplication::processEvents();
       const bool saved = window.grab().save(options.screenshot);
       if (!saved) std::fprintf(stderr, "tessarik: could not save %s\n", qPrintable(options.screenshot));

@@ -20,6 +20,7 @@ struct JobState {
   // flags
   bool busy = false;               // a Start command is running; a second Start is ignored
   bool mosaicComplete = false;     // the result view holds a finished, editable mosaic
+  bool runStopped = false;         // the last run was stopped by the user before it was complete
   bool running = false;            // set by opening the progress window, cleared by its stop button
   bool allocationFailure = false;  // the last run could not allocate the result picture
   bool libraryReload = false;      // the library arrays hold tiles cut from the source

@@ -307,6 +307,7 @@ void BuildMosaic(Program& program) {
 
   job.cropAspect = 1.0f;
   job.mosaicComplete = false;
+  job.runStopped = false;
   if (job.libraryReload) {
     // The library arrays hold tiles cut from the source: load the library's files again.
     (void)LoadLibrary(program, program.library.name);
@@ -364,6 +365,9 @@ void BuildMosaic(Program& program) {
   }
   c.processing.ApplyPostBtn.enabled = true;
   if (job.running && !job.allocationFailure) job.mosaicComplete = true;
+  // A stopped run says so: the result view holds only part of a mosaic (or the bare source).
+  job.runStopped = !job.running && !job.allocationFailure;
+  if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
   CreateEditPosImage(program);
   PostProcessChange(program, nullptr);
   RestoreOriginalValues(program);

@@ -153,6 +153,14 @@ void CropSelection(Program& program) {
   DrawFrame(layer, Round(crop.left * scale), Round(crop.top * scale), Round(crop.right * scale),
             Round(crop.bottom * scale), kCropFrame);
 
+  // Without a selection (cleared, or dropped above) nothing of the last selection may linger: the
+  // crop's aspect feeds the mosaic size label, and the status panel named its size.
+  if (!view.hasSelection) {
+    program.job.cropAspect = 1.0f;
+    source.cropWidthFraction = source.cropHeightFraction = 1.0f;
+    WriteSelectionPanel(program);
+  }
+
   source.crop = crop;
   TakeCrop(program);
   g.srcW = program.job.workingSource.Width();
@@ -178,9 +186,19 @@ void ImgEnCropMouseMove(Program& program) {
   source.cropWidthFraction = fw;
   source.cropHeightFraction = fh;
   program.job.cropAspect = fw > 0 ? fh / fw : 1.0f;
+  WriteSelectionPanel(program);
+}
+
+void WriteSelectionPanel(Program& program) {
+  const SourceState& source = program.source;
+  Panel& panel = program.controls.info.PosPanel;
+  if (!program.window.crop.hasSelection) {
+    panel.caption = " " + program.Txt(kTxtNoSelection);
+    return;
+  }
   panel.caption = Format(" %s: %dx%d", program.Txt(kTxtSelection).c_str(),
-                         Round(static_cast<double>(fw) * source.picture.Width()),
-                         Round(source.picture.Height() * static_cast<double>(fh)));
+                         Round(static_cast<double>(source.cropWidthFraction) * source.picture.Width()),
+                         Round(source.picture.Height() * static_cast<double>(source.cropHeightFraction)));
 }
 
 void ImgEnCropMouseUp(Program& program) {

@@ -28,6 +28,8 @@ void MakeCropViewPicture(Program& program);
 // source; a move with one shows its size in source pixels in PosPanel and sets the fractions and
 // the crop ratio. The release applies the crop and recomputes the size settings.
 void ImgEnCropMouseMove(Program& program);
+// The status panel's selection text: the selection's size in source pixels, or "no selection".
+void WriteSelectionPanel(Program& program);
 
 void ImgEnCropMouseUp(Program& program);
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "persistence/OwnTexts.h"
+
 namespace tessarik {
 
 // Status text "Ready", shown when the program is idle again.
@@ -29,9 +31,15 @@ class TextTable {
   // Copies entries 350..374 to dialog texts 0..24.
   void CopyDialogTexts();
 
+  // The language loaded last, which chooses the form of the program's own texts.
+  void SetLanguage(std::string name) { language_ = std::move(name); }
+  const std::string& Language() const { return language_; }
+  const std::string& Own(OwnText id) const { return OwnTextIn(language_, id); }
+
  private:
   std::array<std::string, kSize + 1> entries_{};
   std::array<std::string, kDialogTextCount> dialogTexts_{};
+  std::string language_;
 };
 
 }  // namespace tessarik

@@ -1,10 +1,14 @@
 #include "ui/Language.h"
 
+#include <algorithm>
+
 #include <cassert>
+#include <utility>
 
 #include "job/Program.h"
 #include "persistence/IniFile.h"
 #include "persistence/LanguageRead.h"
+#include "persistence/OwnTexts.h"
 #include "persistence/SettingsStore.h"
 
 namespace tessarik {
@@ -33,6 +37,19 @@ void SetCaption(Control* control, const std::string& text) {
   if (caption != nullptr) *caption = text;
 }
 
+// Controls of the main window that the caption table leaves with their English words.
+constexpr std::pair<const char*, const char*> kOwnCaptionControls[] = {
+    {"MosaCkBox", "Make tiles from the source picture"},
+    {"SourceBox", "Use source mask"},
+    {"ColBox", "Colorize"},
+    {"BlendBox", "Blend"},
+    {"MultiChk", "Multiple masks"},
+    {"MultiMaskBtn", "Masks..."},
+    {"TxtBox", "Texture"},
+    {"ShadBox", "Shadow"},
+    {"RandBox", "Random grid"},
+};
+
 Control* FindPrintControl(Program& program, const std::string& name) {
   for (Control* control : program.printControls.All()) {
     if (control->name == name) return control;
@@ -51,17 +68,31 @@ Status LoadLanguage(Program& program, const std::string& name) {
     ReadLanguageTexts(IniFile(), program.texts);
     status = file.error();
   }
+  program.texts.SetLanguage(name);
 
   for (const CaptionLine& line : MainCaptionTable()) {
     const std::string text = line.prefix + program.Txt(line.entry) + line.suffix;
     for (const std::string& name : line.controls) SetCaption(program.registry.Find(name), text);
   }
 
+  // Controls whose words the language files do not hold take them from the program's own table,
+  // keeping the blanks their captions begin with.
+  for (const auto& [controlName, english] : kOwnCaptionControls) {
+    Control* control = program.registry.Find(controlName);
+    std::string* caption = control != nullptr ? CaptionOf(*control) : nullptr;
+    if (caption == nullptr) continue;
+    const size_t blanks = caption->find_first_not_of(' ');
+    *caption = std::string(blanks == std::string::npos ? 0 : blanks, ' ') + OwnWordIn(name, english);
+  }
+
+  // The method list is refilled with the new words; the user's method stays chosen (the first one
+  // on the first load).
   ComboBox& methods = program.controls.quality.MethodBox;
+  const int chosen = std::max(methods.itemIndex, 0);
   std::vector<std::string> items;
   for (int entry : kMethodEntries) items.push_back(program.Txt(entry));
   methods.SetItems(std::move(items));
-  methods.SetItemIndex(0);
+  methods.SetItemIndex(chosen);
 
   PadCaptions(program);
   return status;

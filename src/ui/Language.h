@@ -11,7 +11,7 @@ namespace tessarik {
 struct Program;
 
 // Reads `name`.lan into the text table, copies the dialog texts, sets the main window's captions,
-// refills MethodBox (first item chosen) and pads the captions. A missing file empties every entry
+// refills MethodBox (keeping the chosen method; the first on the first load) and pads the captions. A missing file empties every entry
 // and succeeds; a file that exists but cannot be read is an error, and the table is then emptied
 // all the same so that no text of the previous language survives.
 Status LoadLanguage(Program& program, const std::string& name);

@@ -8,6 +8,7 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
+#include "engine/Render.h"
 #include "imaging/MaskPictures.h"
 #include "job/MaskHandlers.h"
 #include "job/ResultView.h"
@@ -28,12 +29,15 @@
 #include "ui/StartLists.h"
 #include "job/Program.h"
 #include "persistence/TextTable.h"
+#include "persistence/OwnTexts.h"
 
 namespace tessarik {
 
 namespace {
 
 constexpr int kTxtWizardView = 309;
+constexpr int kTxtCoverageWord = 52;
+constexpr int kTxtLibraryWord = 115;
 constexpr int kTxtDefaultFolders = 158;
 constexpr int kTxtSavePath = 160;
 constexpr int kTxtNewSource = 161;
@@ -301,20 +305,19 @@ void UpdateLocator(Program& program) {
   window.thumbnail.locatorVisible = true;
 }
 
-std::string DatePanelText(std::chrono::system_clock::time_point time) {
-  static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
+std::string DatePanelText(std::chrono::system_clock::time_point time, std::string_view language) {
   const std::time_t t = std::chrono::system_clock::to_time_t(time);
   std::tm local{};
   localtime_r(&t, &local);
-  return Format(" %d %s %d   %02d:%02d", local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour,
+  const std::string month(MonthNameIn(language, local.tm_mon));
+  return Format(" %d %s %d   %02d:%02d", local.tm_mday, month.c_str(), local.tm_year + 1900, local.tm_hour,
                 local.tm_min);
 }
 
 void Timer1Timer(Program& program) {
   WindowState& window = program.window;
   MainControls& c = program.controls;
-  c.info.DatePanel.caption = DatePanelText(program.host.Now());
+  c.info.DatePanel.caption = DatePanelText(program.host.Now(), program.texts.Language());
   window.datePanelWidth = Round(static_cast<double>(c.info.DatePanel.caption.size()) * 5.75);
   const MemoryFigures memory = program.host.Memory();
   constexpr double kMegabyte = 1024.0 * 1024.0;
@@ -394,9 +397,22 @@ void LanguageItemClick(Program& program, Control* sender) {
   if (Status changed = ChangeLanguage(program, name); !changed) {
     ShowError(program.host, changed.error());
   }
-  // The labels are rebuilt with the new words.
-  QualityChange(program, nullptr);
-  ShapeBarChange(program, nullptr);
+  // The captions are bare words now: every handler that writes a label runs again, as when a
+  // project is applied, so the labels show their values in the new words.
+  ApplySnapshot(program, TakeSnapshot(program));
+  WriteSelectionPanel(program);
+  program.controls.info.DatePanel.caption = DatePanelText(program.host.Now(), program.texts.Language());
+  if (!program.library.name.empty()) {
+    program.controls.info.LibPanel.caption =
+        " " + program.Txt(kTxtLibraryWord) + ": " + LibraryName(program.library.name);
+  }
+  if (!program.job.busy) {
+    SetStatus(program, program.job.runStopped ? program.texts.Own(OwnText::RunStopped) : program.Txt(kTxtReady), false);
+  }
+  if (program.job.mosaicComplete || program.job.runStopped) {
+    program.controls.info.Label17.caption =
+        LibraryCoverageLine(program.Txt(kTxtCoverageWord), program.job.tileLoads, program.library.TileCount);
+  }
 }
 
 void LibraryChange(Program& program, Control* sender) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "persistence/SettingsStore.h"
 #include "forms/WindowState.h"
@@ -15,10 +16,11 @@ namespace tessarik {
 struct Program;
 struct Control;
 
-// The message shown when the settings store's main key is missing; the program then ends.
+// The message shown when the settings store's main key is missing; the program then ends. The
+// desktop program installs for the user on its first start (ui/UserInstallation.h), so only the
+// command line, whose installation is a command of its own, shows it.
 inline constexpr const char* kNotInstalledMessage =
-    "Fatal error: the application is not properly installed.\r\n"
-    "Tessarik Pro will now exit. Please reinstall the software.";
+    "Tessarik Pro is not installed for this user: run `tessarik-cli install` first.";
 
 inline constexpr const char* kProgramTitle = "Tessarik Pro ";
 
@@ -70,8 +72,8 @@ void Viewer32Zoom(Program& program, Control* sender);
 // the result view shows.
 void UpdateLocator(Program& program);
 
-// " d mmmm yyyy   hh:mm": the date panel's text.
-std::string DatePanelText(std::chrono::system_clock::time_point time);
+// " d mmmm yyyy   hh:mm": the date panel's text, the month named in `language`.
+std::string DatePanelText(std::chrono::system_clock::time_point time, std::string_view language = "English");
 // The once-a-second update: date panel, memory figures, pending events.
 void Timer1Timer(Program& program);
 // Every key the window sees: Insert inverts the insert mode; InsPanel shows "Ins" or "Ovr".

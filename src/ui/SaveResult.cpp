@@ -26,6 +26,11 @@ Status SaveMosaicPicture(const std::filesystem::path& file, const Bitmap32& pict
 void SaveResult(Program& program, Control* sender) {
   WindowState& window = program.window;
   const bool paintbrush = sender == &program.controls.window.Savepaintbrush1;
+  if (!paintbrush && program.job.runStopped) {
+    const MessageAnswer answer = program.host.ShowMessage(program.texts.Own(OwnText::SaveStoppedQuestion),
+                                                          MessageIcon::Confirmation, MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes) return;
+  }
   // Saved in place: the dialogs are modal and no command runs until the save returns, so the
   // picture cannot change under the writer; the writers drop alpha themselves.
   const Bitmap32& picture = paintbrush ? window.paintView : program.job.resultView;

@@ -246,7 +246,12 @@ void OpenSourcePicture(Program& program) {
   request.initialFolder = program.folders.pictures.string();
   const std::optional<std::string> chosen = program.host.ChooseOpenFile(request);
   if (!chosen || chosen->empty()) return;
+  OpenSourceFile(program, *chosen);
+}
 
+void OpenSourceFile(Program& program, const std::string& path) {
+  if (path.empty()) return;
+  const std::optional<std::string> chosen = path;
   StartLists& lists = program.lists;
   MenuList& menu = program.controls.menu.FileOpenMenu;
   auto known = std::find(lists.recentFiles.begin(), lists.recentFiles.end(), *chosen);

@@ -46,6 +46,9 @@ std::filesystem::path EmergencyPicturePath(const Folders& folders);
 // a new one goes in front (the eighth drops out), the list is written to the store (never the
 // emergency picture) and the picture becomes the source.
 void OpenSourcePicture(Program& program);
+// The picture at `path` becomes the source as one chosen in File > New's dialog does (put first in
+// the recent pictures, or moved there when it is among them): a file dropped on the window.
+void OpenSourceFile(Program& program, const std::string& path);
 void NewSource(Program& program, Control* sender);
 
 // Handler of the File > Open items: the clicked item's picture becomes the current source (its

@@ -40,10 +40,14 @@ grep -q "tessarik-cli settings" "$home/out" || fail "help does not document sett
 
 # Nothing works before the installation step; it says why.
 expect_status 1 "settings before install" "$cli" settings --home "$home"
-grep -q "not properly installed" "$home/err" || fail "no installation message: $(cat "$home/err")"
+grep -q "run .tessarik-cli install." "$home/err" || fail "no installation message: $(cat "$home/err")"
 
 expect_status 0 "install" "$cli" install --home "$home"
 [[ -d "$home/data/Libraries" && -f "$home/config/registry.ini" ]] || fail "install created no folders or store"
+[[ -f "$home/data/Projects/Default.tpr" ]] || fail "install wrote no default project"
+# A fresh installation starts clean: the first command shows no error.
+expect_status 0 "first command after install" "$cli" lists --home "$home"
+grep -q "error" "$home/err" && fail "the first command after install showed an error: $(cat "$home/err")"
 sed -i 's/^Skin=0/Skin=3/' "$home/config/registry.ini"
 expect_status 0 "install again" "$cli" install --home "$home"
 grep -qx "Skin=3" "$home/config/registry.ini" || fail "a second install overwrote the user's Skin"
@@ -54,6 +58,12 @@ expect_line "$home/out" "cellW: 72"
 expect_line "$home/out" "Snapshot1: 48"
 expect_line "$home/out" "Snapshot43: 75"
 [[ $(grep -c '^Snapshot' "$home/out") == 59 ]] || fail "settings did not print 59 snapshot values"
+# The run's weights, shadow and margin as a run with these settings computes them.
+expect_status 0 "settings of a run" "$cli" settings --home "$home" --set ColzBar=2 --set BlendBar=10 --set ShadeSizeBar=6
+expect_line "$home/out" "colorizeWeight: 230"
+expect_line "$home/out" "blendWeight: 128"
+expect_line "$home/out" "shadowSize: 6"
+expect_line "$home/out" "margin: 18"
 
 # Bad input: one clear line, status 2, nothing written (not even the start count).
 before=$(starts)
@@ -121,6 +131,22 @@ grep -q "^QLbl: Qualität: 8$" "$home/out" || fail "German labels: $(grep QLbl "
 expect_status 0 "settings in English again" "$cli" settings --home "$home"
 expect_line "$home/out" "QLbl: Quality: 8"
 expect_status 2 "unknown language" "$cli" settings --home "$home" --language Klingon
+
+# Ctrl+C stops the run as the stop button does: status 130, the existing output untouched, no
+# temporary file left beside it. The signal is repeated until the program ends, so it lands
+# whether the run has begun or not (a background job ignores it until the program takes it).
+mkdir -p "$home/stop"
+echo "older picture" >"$home/stop/result.jpg"
+"$cli" mosaic --home "$home" --seed 1 --set AmountBar=50 --out "$home/stop/result.jpg" >"$home/out" 2>"$home/err" &
+pid=$!
+# Not before the program runs: the shell's own copy before it would take the signal instead.
+while [[ $(readlink "/proc/$pid/exe" 2>/dev/null) != *tessarik-cli* ]] && kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+while kill -INT "$pid" 2>/dev/null; do sleep 0.05; done
+wait "$pid"
+status=$?
+[[ $status == 130 ]] || fail "Ctrl+C: exit status $status, expected 130 ($(head -c 300 "$home/err"))"
+[[ "$(cat "$home/stop/result.jpg")" == "older picture" ]] || fail "Ctrl+C changed the existing output"
+[[ $(ls -A "$home/stop") == "result.jpg" ]] || fail "Ctrl+C left files behind: $(ls -A "$home/stop")"
 
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"

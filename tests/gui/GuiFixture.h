@@ -14,7 +14,7 @@
 
 #include "MainWindow.h"
 #include "QtHost.h"
-#include "persistence/Installation.h"
+#include "ui/UserInstallation.h"
 #include "ui/MainProgram.h"
 #include "job/Program.h"
 
@@ -63,7 +63,7 @@ struct GuiProgram {
     FolderOverrides overrides;
     overrides.home = home.path().toStdString();
     folders = ResolveFolders(overrides);
-    Result<InstallReport> installed = Install(folders);
+    Result<InstallReport> installed = InstallForUser(folders);
     installError = installed ? std::string() : installed.error().Describe();
     program = std::make_unique<Program>(host, folders);
     host.Attach(*program);

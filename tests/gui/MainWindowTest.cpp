@@ -16,10 +16,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
 #include <QTabWidget>
+#include <QRegularExpression>
+#include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "ControlBinder.h"
@@ -576,8 +583,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(P().window.skin, 8);
     QVERIFY(qApp->palette().color(QPalette::Window).lightnessF() < 0.35);
     QCOMPARE(W().size(), QSize(1022, 701));
+    // The colour charts follow: a dark background under a dark skin, the light one otherwise.
+    auto chartCorner = [this] {
+      auto* chart = W().findChild<QWidget*>("ImgSrc32");
+      const QImage shown = chart->grab().toImage();
+      return QColor(shown.pixel(shown.width() / 8, shown.height() / 8)).lightnessF();
+    };
+    QVERIFY(chartCorner() < 0.35);
     items[4]->trigger();
     QVERIFY(qApp->palette().color(QPalette::Window).lightnessF() > 0.6);
+    QVERIFY(chartCorner() > 0.9);
   }
 
   void menuCommandsWithoutAHandlerAreDisabled() {
@@ -664,6 +679,98 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(W().PanelWindow("MultiPanel") == nullptr);
     QCOMPARE(P().window.multiMask.maskSet.size(), size_t{2});
     QVERIFY(Shown<QCheckBox>("MultiChk")->isEnabled());
+  }
+  // A picture file dropped on the window becomes the source, first among the recent pictures.
+  void droppedPictureBecomesTheSource() {
+    QTemporaryDir folder;
+    const QString path = WriteSourceFile(folder, "dropped.png", QSize(120, 90));
+    QVERIFY(!path.isEmpty());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = W().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&W(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&W(), &drop);
+    QCOMPARE(QString::fromStdString(P().source.path.string()), path);
+    QCOMPARE(QString::fromStdString(P().lists.recentFiles.front()), path);
+    QVERIFY(watcher_->seen.empty());
+  }
+
+  // F9 starts, and the Start button's tooltip says so.
+  void f9Starts() {
+    auto* start = Shown<QPushButton>("StartBtn");
+    QVERIFY(start->toolTip().endsWith("(F9)"));
+    QVERIFY(P().job.resultView.Width() > 0);
+    QVERIFY(!P().job.mosaicComplete);
+    W().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&W()));
+    QTest::keyClick(&W(), Qt::Key_F9);
+    // A button's shortcut presses it visibly: the click follows a moment later.
+    QTRY_VERIFY(P().job.mosaicComplete);
+    QCOMPARE(P().activeWorkPage, std::string("TabResult"));
+  }
+
+  // Tools > Language > Deutsch: no text the window shows stays in English. A text that reads the
+  // same in both languages must be one of the few that do.
+  void germanWindowShowsNoEnglishCaption() {
+    // The same in both languages: the group and button words, the paper classes, the keyboard's
+    // insert and overwrite marks; and texts of numbers and units only.
+    const std::set<QString> kSameInBoth = {"Information", "Start", "Start (F9)", "Ins", "Ovr", "Zoom"};
+    const QRegularExpression units("\\b(cm|MB|A[0-9]|XXL)\\b");
+    // What every tab of both tab controls shows, widget by widget.
+    auto texts = [this] {
+      std::map<const QObject*, QStringList> shown;
+      std::vector<QWidget*> visible;
+      for (QTabWidget* tabs : {W().OptionTabs(), W().WorkTabs()}) {
+        for (int page = 0; page < tabs->count(); ++page) {
+          tabs->setCurrentIndex(page);
+          for (QWidget* widget : W().findChildren<QWidget*>())
+            if (widget->isVisible()) visible.push_back(widget);
+        }
+        tabs->setCurrentIndex(0);
+      }
+      std::sort(visible.begin(), visible.end());
+      visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
+      for (QWidget* widget : visible) {
+        QStringList& list = shown[widget];
+        if (auto* label = qobject_cast<QLabel*>(widget)) list << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) list << button->text();
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) list << box->title();
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+          for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+        if (auto* tabs = qobject_cast<QTabBar*>(widget))
+          for (int i = 0; i < tabs->count(); ++i) list << tabs->tabText(i);
+        list << widget->toolTip();
+      }
+      for (QAction* action : W().menuBar()->actions()) shown[action] << action->text();
+      return shown;
+    };
+    const auto english = texts();
+    QMenu* languages = W().findChild<QMenu*>("Language1");
+    QVERIFY(languages != nullptr);
+    emit languages->aboutToShow();
+    QAction* german = nullptr;
+    for (QAction* action : languages->actions())
+      if (action->text().contains("Deutsch")) german = action;
+    QVERIFY(german != nullptr);
+    german->trigger();
+    QCOMPARE(QString::fromStdString(P().texts.Language()), QString("Deutsch"));
+
+    QStringList stillEnglish;
+    for (const auto& [object, list] : texts()) {
+      const auto before = english.find(object);
+      // The mask and texture lists show file names.
+      if (before == english.end() || object->objectName() == "MskCombo" || object->objectName() == "TxtCombo") continue;
+      for (const QString& text : list) {
+        const QString bare = text.trimmed().remove('&');
+        const QString words = QString(bare).remove(units);
+        if (!words.contains(QRegularExpression("[A-Za-z]{2}")) || kSameInBoth.count(bare) != 0) continue;
+        if (before->second.contains(text)) stillEnglish << object->objectName() + ": " + bare;
+      }
+    }
+    QVERIFY2(stillEnglish.isEmpty(), qPrintable(stillEnglish.join("\n")));
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Arith.h"
+#include "core/Format.h"
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
@@ -227,7 +228,17 @@ TEST_F(SourcePictureTest, ASelectionBecomesTheCropWithItsFrameOnTheOverlay) {
   EXPECT_EQ(G().srcH, 102);
   ExpectFrameOnly(P().window.thumbnail.overlayLayer, 50, 20, 252, 122);
 
+  // A click that clears the selection (a release without a move) leaves nothing of it behind:
+  // the mosaic size label is a true product again and the status names no selection.
+  P().window.crop.hasSelection = false;
+  ImgEnCropMouseUp(P());
+  EXPECT_EQ(P().job.cropAspect, 1.0f);
+  EXPECT_EQ(C().info.PosPanel.caption, " T180");
+  EXPECT_EQ(C().info.Label15.caption, Format("T%d: %d x %d = %d", 50, G().cols, G().rows, G().cols * G().rows));
+
   // Moving without a selection goes back to the whole picture.
+  P().window.crop.hasSelection = true;
+  ImgEnCropMouseMove(P());
   P().window.crop.hasSelection = false;
   ImgEnCropMouseMove(P());
   EXPECT_EQ(C().info.PosPanel.caption, " T180");

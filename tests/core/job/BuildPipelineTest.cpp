@@ -141,6 +141,14 @@ TEST_F(BuildPipelineTest, StoppingTheRunLeavesTheMosaicUnmade) {
   EXPECT_FALSE(P().job.mosaicComplete);
   EXPECT_FALSE(P().job.busy);
   EXPECT_EQ(P().job.resultView.Width(), G().resultW);
+  // The status says that the run was stopped, not that all is ready.
+  EXPECT_TRUE(P().job.runStopped);
+  EXPECT_EQ(host.statuses.back().text, P().texts.Own(OwnText::RunStopped));
+
+  // The next run that finishes is complete again.
+  host.onProcessMessages = nullptr;
+  Start();
+  EXPECT_FALSE(P().job.runStopped);
   EXPECT_EQ(host.statuses.back().text, "T186");
 }
 

@@ -190,13 +190,13 @@ TEST_F(LanguageReadTest, ChangingTwicePadsEveryCaptionOnce) {
   EXPECT_EQ(C().info.LibPanel.caption, " Library: Flowers");
 }
 
-TEST_F(LanguageReadTest, MethodBoxRefilledAndFirstItemChosen) {
+TEST_F(LanguageReadTest, MethodBoxRefilledKeepingTheChosenMethod) {
   WriteLanguage("Full", FullLanguage("M"));
   C().quality.MethodBox.SetItemIndex(4);
   ASSERT_TRUE(ChangeLanguage(P(), "Full").ok());
   const std::vector<std::string> expected = {"M153", "M154", "M155", "M166", "M214", "M215"};
   EXPECT_EQ(C().quality.MethodBox.items, expected);
-  EXPECT_EQ(C().quality.MethodBox.itemIndex, 0);
+  EXPECT_EQ(C().quality.MethodBox.itemIndex, 4);
 }
 
 TEST_F(LanguageReadTest, ChangeLanguageWritesTheStoredName) {

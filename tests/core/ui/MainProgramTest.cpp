@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <chrono>
 #include <fstream>
 
@@ -9,6 +11,7 @@
 #include "imaging/PictureIO.h"
 #include "library/LibraryMgt.h"
 #include "job/RunLog.h"
+#include "job/BuildPipeline.h"
 #include "persistence/SettingsStore.h"
 #include "support/ProgramFixture.h"
 #include "job/ResultView.h"
@@ -385,8 +388,42 @@ TEST_F(MainProgramTest, LanguageItemLoadsAndStoresTheLanguage) {
   EXPECT_EQ(StoredValue("Language"), "Deutsch");
   EXPECT_EQ(menu.CheckedPosition(), german);
   EXPECT_NE(P().Txt(186), "T186");  // the file's texts replaced the test's
-  EXPECT_EQ(C().quality.MethodBox.itemIndex, 0);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// Deutsch and back: the chosen method stays chosen, and every label shows again exactly what it
+// showed before (its value included, the library coverage of the last run too).
+TEST_F(MainProgramTest, LanguageSwitchesKeepTheMethodAndTheLabelValues) {
+  MenuList& menu = C().menu.LanguageMenu;
+  int german = 0, english = 0;
+  for (int i = 1; i <= menu.Count(); ++i) {
+    if (menu.Item(i).caption.find("Deutsch") != std::string::npos) german = i;
+    if (menu.Item(i).caption.find("English") != std::string::npos) english = i;
+  }
+  ASSERT_GT(german, 0);
+  ASSERT_GT(english, 0);
+  Change("MethodBox", 2);
+  Change("ColzBar", 2);
+  P().job.mosaicComplete = true;
+  P().job.tileLoads = 3;
+  P().library.TileCount = 4;
+  menu.onClick(P(), &menu.Item(english));
+  // What the English window shows when every label handler has run, after a run's coverage line.
+  ApplySnapshot(P(), TakeSnapshot(P()));
+  ShowLibraryCoverage(P());
+  std::map<std::string, std::string> before;
+  for (Control* control : P().registry.All())
+    if (control->Kind() == ControlKind::Label) before[control->name] = static_cast<Label*>(control)->caption;
+  EXPECT_NE(C().info.Label17.caption.find("75"), std::string::npos) << C().info.Label17.caption;
+
+  for (int round = 0; round < 2; ++round) {
+    menu.onClick(P(), &menu.Item(german));
+    EXPECT_EQ(C().quality.MethodBox.itemIndex, 2);
+    menu.onClick(P(), &menu.Item(english));
+    EXPECT_EQ(C().quality.MethodBox.itemIndex, 2);
+  }
+  for (const auto& [name, caption] : before)
+    EXPECT_EQ(static_cast<Label*>(P().registry.Find(name))->caption, caption) << name;
 }
 
 TEST_F(MainProgramTest, LibraryItemMakesTheLibraryCurrent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/PictureIO.h"
+#include "job/Progress.h"
 #include "support/ProgramFixture.h"
 
 namespace tessarik {
@@ -145,6 +146,28 @@ TEST_F(SaveResultTest, SavePaintbrushWritesThePaintbrushView) {
   EXPECT_EQ(read->picture.Height(), 30);
   EXPECT_EQ(read->picture.At(5, 5), (Pixel32{0, 255, 0, 255}));
   EXPECT_EQ(P().window.saveFilterIndex, 2);
+}
+
+TEST_F(SaveResultTest, SaveAfterAStoppedRunAsksFirst) {
+  host.onProcessMessages = [&] { ProgressStopClick(P()); };
+  ASSERT_TRUE(Dispatch(P(), "StartBtn", Event::Click));
+  host.onProcessMessages = nullptr;
+  ASSERT_TRUE(P().job.runStopped);
+  const fs::path file = home / "stopped.jpg";
+
+  host.ClearRecords();
+  host.answers = {MessageAnswer::No};
+  host.fileAnswers = {file.string()};
+  host.filterAnswers = {3};
+  ASSERT_TRUE(Dispatch(P(), "Savemosaic1", Event::Click));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, P().texts.Own(OwnText::SaveStoppedQuestion));
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_FALSE(fs::exists(file));
+
+  host.answers = {MessageAnswer::Yes};
+  ASSERT_TRUE(Dispatch(P(), "Savemosaic1", Event::Click));
+  EXPECT_EQ(Inspect(file).width, P().job.resultView.Width());
 }
 
 TEST_F(SaveResultTest, AnotherExistingFileNamedByTheNewExtensionIsReplacedOnlyWhenConfirmed) {

@@ -1,0 +1,78 @@
+#include "persistence/OwnTexts.h"
+
+#include <array>
+
+namespace tessarik {
+
+namespace {
+
+struct OwnTextLine {
+  std::string english;
+  std::string german;
+};
+
+const std::array<OwnTextLine, static_cast<size_t>(OwnText::Count)>& Lines() {
+  static const std::array<OwnTextLine, static_cast<size_t>(OwnText::Count)> kLines = {{
+      {"The run was stopped: the mosaic is not complete.",
+       "Der Lauf wurde angehalten: das Mosaik ist nicht fertig."},
+      {"The mosaic was stopped before it was complete. Save it anyway?",
+       "Das Mosaik wurde angehalten, bevor es fertig war. Trotzdem speichern?"},
+  }};
+  return kLines;
+}
+
+struct OwnWord {
+  std::string_view english;
+  std::string_view german;
+};
+
+constexpr OwnWord kOwnWords[] = {
+    {"Resize and rotate", "Größe und Drehung"},
+    {"Tiles from the source", "Kacheln aus dem Quellbild"},
+    {"(none)", "(keine)"},
+    {"Make tiles from the source picture", "Kacheln aus dem Quellbild erzeugen"},
+    {"Use source mask", "Quellmaske verwenden"},
+    {"Colorize", "Einfärben"},
+    {"Blend", "Überblenden"},
+    {"Multiple masks", "Mehrere Masken"},
+    {"Masks...", "Masken..."},
+    {"Texture", "Textur"},
+    {"Shadow", "Schatten"},
+    {"Random grid", "Zufallsgitter"},
+    {"Set color", "Farbe wählen"},
+    {"Stop", "Stopp"},
+    {"Drag a rectangle to use only that part of the picture; click to use all of it.",
+     "Ziehen Sie ein Rechteck auf, um nur diesen Teil des Bildes zu verwenden; ein Klick verwendet das ganze Bild."},
+    {"The colours of the cells: hue around the centre, saturation outwards.",
+     "Die Farben der Zellen: der Farbton rund um die Mitte, die Sättigung nach außen."},
+    {"The colours of the library's tiles, drawn the same way: where the two charts differ, the library lacks "
+     "the picture's colours.",
+     "Die Farben der Kacheln der Bibliothek, ebenso gezeichnet: wo sich die beiden Diagramme unterscheiden, "
+     "fehlen der Bibliothek die Farben des Bildes."},
+};
+
+}  // namespace
+
+std::string OwnWordIn(std::string_view language, std::string_view english) {
+  if (language == "Deutsch") {
+    for (const OwnWord& word : kOwnWords)
+      if (word.english == english) return std::string(word.german);
+  }
+  return std::string(english);
+}
+
+std::string_view MonthNameIn(std::string_view language, int month) {
+  static constexpr std::string_view kEnglish[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                                    "July",    "August",   "September", "October", "November", "December"};
+  static constexpr std::string_view kGerman[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                                   "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  if (month < 0 || month > 11) return {};
+  return language == "Deutsch" ? kGerman[month] : kEnglish[month];
+}
+
+const std::string& OwnTextIn(std::string_view language, OwnText id) {
+  const OwnTextLine& line = Lines()[static_cast<size_t>(id)];
+  return language == "Deutsch" ? line.german : line.english;
+}
+
+}  // namespace tessarik
