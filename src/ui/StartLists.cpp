@@ -204,15 +204,19 @@ void BuildLanguageMenu(Program& program) {
   menu.Check(lists.currentLanguage);
 }
 
-void BuildStartLists(Program& program) {
-  LoadRecentFiles(program);
+void BuildMaskAndTextureLists(Program& program) {
   BuildMaskList(program);
   BuildTextureList(program);
+  program.controls.masks.MskCombo.SetItemIndex(program.lists.currentMask - 1);
+  program.controls.masks.TxtCombo.SetItemIndex(program.lists.currentTexture - 1);
+}
+
+void BuildStartLists(Program& program) {
+  LoadRecentFiles(program);
+  BuildMaskAndTextureLists(program);
   BuildLibraryMenu(program);
   BuildProjectMenu(program);
   BuildLanguageMenu(program);
-  program.controls.masks.MskCombo.SetItemIndex(program.lists.currentMask - 1);
-  program.controls.masks.TxtCombo.SetItemIndex(program.lists.currentTexture - 1);
 }
 
 void RecentFileChange(Program& program, Control* sender) {

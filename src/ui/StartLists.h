@@ -14,10 +14,12 @@ struct Program;
 struct Control;
 struct Folders;
 
-// Builds every list at start, in this order: LoadRecentFiles, BuildMaskList, BuildTextureList,
-// BuildLibraryMenu, BuildProjectMenu, BuildLanguageMenu; then MskCombo and TxtCombo select the
-// current mask and texture (without running their handlers). The window applies WinView itself.
+// Builds every list at start, in this order: LoadRecentFiles, BuildMaskAndTextureLists,
+// BuildLibraryMenu, BuildProjectMenu, BuildLanguageMenu. The window applies WinView itself.
 void BuildStartLists(Program& program);
+// BuildMaskList and BuildTextureList; then MskCombo and TxtCombo select the current mask and
+// texture (without running their handlers). The default project's values depend on these lists.
+void BuildMaskAndTextureLists(Program& program);
 
 // Reads WinView, then the recent pictures "File_1".."File_8" of the store's Files key: a path whose
 // file is gone is dropped and its value deleted. With none left the built-in "Emergency" picture is

@@ -19,8 +19,10 @@ Result<InstallReport> InstallForUser(const Folders& folders) {
   const fs::path project = folders.projects / kDefaultProjectName;
   std::error_code ec;
   if (fs::exists(project, ec)) return report;
-  // The designed settings are those a start has when it builds its lists: a quiet start of a
-  // scratch program writes the project exactly as a start that misses it would.
+  // The designed settings are those a start has when it builds its lists: the lists the project's
+  // values depend on (masks, textures), then the project menu, which writes the project exactly as
+  // a start that misses it would. The library menu is left to the first start: it would make the
+  // emergency library and choose it as the current one before the user has made a library.
   ScriptedHost quiet;
   Program designed(quiet, folders);
   // The language only, not the start-up reads: installing is not a start and counts none.
@@ -30,7 +32,8 @@ Result<InstallReport> InstallForUser(const Folders& folders) {
     designed.store.CloseKey();
   }
   (void)LoadLanguage(designed, language);
-  BuildStartLists(designed);
+  BuildMaskAndTextureLists(designed);
+  BuildProjectMenu(designed);
   if (!fs::is_regular_file(project, ec)) {
     const std::string reason = quiet.messages.empty() ? std::string("The default project could not be written")
                                                       : quiet.messages.back().text;

@@ -56,6 +56,19 @@ TEST(UserInstallationTest, FirstStartAfterInstallShowsNoMessage) {
   ASSERT_EQ(later.messages.size(), 1u);
   EXPECT_EQ(FileText(project), written);
 
+  // Choosing the current library is the first start's: the installation makes no library, so a
+  // library the user makes before that start becomes the current one.
+  testing::TempDir fresh;
+  const Folders freshFolders = FoldersIn(fresh.Path());
+  ASSERT_TRUE(InstallForUser(freshFolders).ok());
+  EXPECT_FALSE(fs::exists(freshFolders.libraries / "EmergencyLib.lst"));
+  fs::create_directories(freshFolders.libraries);
+  std::ofstream(freshFolders.libraries / "Holidays.lst") << "";
+  ScriptedHost first;
+  Program started(first, freshFolders);
+  ASSERT_TRUE(FormCreate(started));
+  EXPECT_EQ(started.lists.currentLibraryFile, "Holidays.lst");
+
   // A second installation keeps the user's project.
   std::ofstream(project, std::ios::app) << "x";
   const std::string changed = FileText(project);
