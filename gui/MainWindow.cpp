@@ -47,6 +47,7 @@
 #include "job/Processing.h"
 #include "ui/StartLists.h"
 #include "ui/MainProgram.h"
+#include "ui/ProjectFiles.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 #include "job/ResultView.h"
@@ -747,10 +748,14 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return;
   event->acceptProposedAction();
-  // As a picture chosen in File > New: it becomes the source and the first recent picture. A file
-  // that is not a picture is reported by the core, as from the dialog.
-  const std::string path = urls.front().toLocalFile().toStdString();
-  RunCommand([this, path] { tessarik::OpenSourceFile(program_, path); }, true);
+  OpenGivenFile(urls.front().toLocalFile());
+}
+
+void MainWindow::OpenGivenFile(const QString& path) {
+  // A picture becomes the source and the first recent picture, as one chosen in File > New; a
+  // project is applied as from Projects > Open. What cannot be opened is reported by the core.
+  const std::string file = path.toStdString();
+  RunCommand([this, file] { tessarik::OpenGivenFile(program_, file); }, true);
 }
 
 void MainWindow::SyncFromProgram(bool picturesChanged) {

@@ -64,6 +64,9 @@ class MainWindow : public QMainWindow, public HostView {
   // Makes the picture file the source. A file that cannot be read is reported in a message box and
   // changes nothing. Returns whether the source changed.
   bool OpenSourceFile(const QString& path);
+  // A file given on the command line or dropped on the window: a project is applied, any other
+  // file becomes the source picture (the core reports what cannot be opened).
+  void OpenGivenFile(const QString& path);
 
   // Brings every widget, the caption, the shown tabs and (when `picturesChanged`) the picture
   // views up to date with the program's state.

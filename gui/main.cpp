@@ -34,6 +34,8 @@ const char* const kHelp = R"(tessarik: Tessarik Pro, the photo mosaic generator
 
 Usage:
   tessarik                   Starts the program.
+  tessarik FILE              Starts the program with FILE: a project (.tpr) is
+                             applied, a picture becomes the source.
   tessarik --help            This text.
   tessarik --home DIR        Uses DIR/config for the settings store and DIR/data
                              for the data folders, as tessarik-cli --home does.
@@ -75,6 +77,7 @@ could not start or a screenshot could not be saved, 2 for unknown options.
 
 struct Options {
   QString home;
+  QString file;  // a project or picture to open at start
   QString screenshot;
   bool startFirst = false;
   int skin = -1;
@@ -131,6 +134,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     }
     if (argument == "--start") {
       options.startAfterReport = true;
+      continue;
+    }
+    if (!argument.startsWith("-") && options.file.isEmpty()) {
+      options.file = argument;
       continue;
     }
     std::fprintf(stderr, "tessarik: unknown or incomplete option %s; try tessarik --help\n", qPrintable(argument));
@@ -245,6 +252,7 @@ int main(int argc, char** argv) {
 
   gui::MainWindow window(program, host);
   window.show();
+  if (!options.file.isEmpty()) window.OpenGivenFile(options.file);
 
   if (!options.screenshot.isEmpty()) {
     QTimer::singleShot(100, &window, [&window, &options, &program] {

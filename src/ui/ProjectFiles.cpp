@@ -10,6 +10,7 @@
 #include "job/Program.h"
 #include "job/MaskHandlers.h"
 #include "persistence/ProjectFormat.h"
+#include "ui/StartLists.h"
 
 namespace tessarik {
 
@@ -142,6 +143,20 @@ void ProjectOpenOrSave(Program& program, Control* sender) {
   menus.ProjectOpenMenu.Check(position);
   ProjectFileAction(program, ProjectMode::Open);
   MaskGroupShow(program, nullptr);  // the mask controls match the opened settings
+}
+
+void OpenGivenFile(Program& program, const std::string& path) {
+  if (Lower(fs::path(path).extension().string()) != ".tpr") {
+    OpenSourceFile(program, path);
+    return;
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    ShowError(program.host, Error{"The project file does not exist", path});
+    return;
+  }
+  OpenProjectFile(program, path);
+  MaskGroupShow(program, nullptr);
 }
 
 }  // namespace tessarik

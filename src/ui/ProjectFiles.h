@@ -43,4 +43,10 @@ void ProjectFileAction(Program& program, ProjectMode mode);
 // Handler of every Projects item: Save, Reset to default, or a project of Projects > Open.
 void ProjectOpenOrSave(Program& program, Control* sender);
 
+// A file given to the program on its command line (as a file manager passes a double-clicked
+// file): a project (".tpr" in any letter case) is read and applied as Projects > Open applies one;
+// any other file becomes the source picture, as File > New makes it. A project that is missing or
+// cannot be read is reported and changes nothing.
+void OpenGivenFile(Program& program, const std::string& path);
+
 }  // namespace tessarik

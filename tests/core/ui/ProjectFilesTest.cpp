@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "imaging/Artwork.h"
 #include "imaging/MaskPictures.h"
 #include "persistence/IniFile.h"
 #include "support/ProgramFixture.h"
@@ -227,6 +228,31 @@ TEST_F(ProjectFilesTest, OpeningAProjectShowsOrHidesTheMaskOptions) {
     EXPECT_EQ(C().masks.MasksGroup.height, c.height);
     EXPECT_EQ(C().masks.RotMaskBox.checked, c.rotate);
   }
+}
+
+// A file given on the command line: a project anywhere (in any letter case) is applied with its
+// mask options shown, a picture becomes the source, a missing project is reported and changes nothing.
+TEST_F(ProjectFilesTest, GivenFileIsAppliedAsAProjectOrOpenedAsTheSource) {
+  StartWithDefault();
+  const fs::path elsewhere = home / "elsewhere";
+  fs::create_directories(elsewhere);
+  WriteFileBytes(elsewhere / "Portrait.TPR", "[Project]\nVar24=1\nVar25=0\nVar31=1\nVar55=0\n");
+  OpenGivenFile(P(), (elsewhere / "Portrait.TPR").string());
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+  EXPECT_TRUE(C().masks.MaskBox.checked);
+  EXPECT_EQ(C().masks.MasksGroup.height, kMasksGroupOpenHeight);
+
+  OpenGivenFile(P(), (elsewhere / "Gone.tpr").string());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("Gone.tpr"), std::string::npos) << host.messages[0].text;
+  EXPECT_TRUE(C().masks.MaskBox.checked);
+
+  const fs::path picture = elsewhere / "photo.jpg";
+  ASSERT_TRUE(WriteArtworkFile("Emergency", picture).ok());
+  OpenGivenFile(P(), picture.string());
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(P().lists.currentSourcePath, picture.string());
+  EXPECT_GT(P().source.picture.Width(), 0);
 }
 
 TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
