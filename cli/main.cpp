@@ -111,6 +111,9 @@ Usage:
   tessarik-cli --help
       This text.
 
+  tessarik-cli --version
+      The program's version.
+
 Options:
   --home DIR         Use DIR/config for the settings store and DIR/data for
                      the data folders, instead of TESSARIK_CONFIG_DIR and
@@ -192,6 +195,9 @@ Options ParseArguments(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::printf("tessarik-cli (Tessarik Pro) %s\n", TESSARIK_VERSION);
       std::exit(0);
     } else if (arg == "--home") {
       options.home = value();

@@ -37,6 +37,7 @@ Usage:
   tessarik FILE              Starts the program with FILE: a project (.tpr) is
                              applied, a picture becomes the source.
   tessarik --help            This text.
+  tessarik --version         The program's version.
   tessarik --home DIR        Uses DIR/config for the settings store and DIR/data
                              for the data folders, as tessarik-cli --home does.
 
@@ -231,6 +232,10 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("tessarik (Tessarik Pro) %s\n", TESSARIK_VERSION);
       return 0;
     }
   }

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth
+  dpkg-dev help2man desktop-file-utils appstream
 )
 
 missing=()
