@@ -36,6 +36,7 @@ CliHost::CliHost() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
 MessageAnswer CliHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
   const MessageAnswer answer = ScriptedHost::ShowMessage(text, icon, buttons);
+  if (quiet && icon != MessageIcon::Error && icon != MessageIcon::Warning) return answer;
   std::fprintf(stderr, "tessarik-cli: %s: %s\n", IconWord(icon), OneLinePerLine(text).c_str());
   if (buttons != MessageButtons::Ok) {
     std::fprintf(stderr, "tessarik-cli: answered %s\n", answer == MessageAnswer::Yes ? "Yes" : "OK");
@@ -45,7 +46,7 @@ MessageAnswer CliHost::ShowMessage(const std::string& text, MessageIcon icon, Me
 
 void CliHost::ShowProgress(const ProgressWindow& window) {
   ScriptedHost::ShowProgress(window);
-  if (!terminal_) return;
+  if (!terminal_ || quiet) return;
   if (!window.visible) {
     if (lastPercent_ >= 0) std::fprintf(stderr, "\r\033[K");
     lastPercent_ = -1;

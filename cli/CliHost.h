@@ -15,6 +15,9 @@ class CliHost final : public ScriptedHost {
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
   void ShowProgress(const ProgressWindow& window) override;
 
+  // Errors and warnings only: no progress bar, no information messages (--quiet).
+  bool quiet = false;
+
  private:
   bool terminal_ = false;
   int lastPercent_ = -1;

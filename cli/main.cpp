@@ -3,6 +3,7 @@
 // user's change in the window does.
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,8 @@
 #include "persistence/Installation.h"
 #include "ui/UserInstallation.h"
 #include "ui/MainProgram.h"
+#include "ui/NamedOptions.h"
+#include "Json.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 #include "persistence/ProjectFormat.h"
@@ -136,16 +139,16 @@ Options:
   --tiles-from-source
                      Cuts the tiles from the source picture itself instead of
                      using a library (the Special tab's option).
+  --json             settings, lists, library list and library info print
+                     JSON, for scripts.
+  --quiet            mosaic and demo print nothing but errors.
+  --bash-completion  Prints a bash completion script for tessarik-cli.
 
 Exit status: 0 on success, 1 when the run failed, 2 for bad input (nothing is
 written then), 130 when Ctrl+C (or SIGTERM) stopped the run (nothing is written
 then either).
 )";
 
-struct ControlChange {
-  std::string name;
-  int value = 0;
-};
 
 struct Options {
   std::string command;
@@ -163,8 +166,21 @@ struct Options {
   bool tilesFromSource = false;
   bool reportSimilarity = false;
   std::optional<uint64_t> seed;
-  std::vector<ControlChange> changes;
+  std::vector<SettingChange> changes;
+  bool json = false;   // settings, lists, library list and info print JSON
+  bool quiet = false;  // mosaic prints nothing but errors
 };
+
+// The help text, with the named settings options from their table before the exit status.
+void PrintHelp() {
+  const std::string help(kHelp);
+  const size_t exitStatus = help.find("Exit status:");
+  std::printf("%s", help.substr(0, exitStatus).c_str());
+  std::printf("Settings by name (each changes a control of the window, as --set does;\n"
+              "a value outside the control's range is refused):\n%s\n",
+              NamedOptionsHelp().c_str());
+  std::printf("%s", help.substr(exitStatus).c_str());
+}
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "tessarik-cli: %s\n", message.c_str());
@@ -183,6 +199,14 @@ std::optional<long long> ParseInteger(const std::string& text) {
   }
 }
 
+const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",   "library",
+                                            "match",   "artwork",  "project", "lists"};
+// The options besides the named settings options, for the shell completion.
+const std::vector<std::string> kOtherOptions = {
+    "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
+    "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
+    "--seed",  "--set",     "--json",        "--quiet", "--help"};
+
 Options ParseArguments(int argc, char** argv) {
   Options options;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -194,7 +218,7 @@ Options ParseArguments(int argc, char** argv) {
       return args[++i];
     };
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kHelp, stdout);
+      PrintHelp();
       std::exit(0);
     } else if (arg == "--version") {
       std::printf("tessarik-cli (Tessarik Pro) %s\n", TESSARIK_VERSION);
@@ -238,6 +262,18 @@ Options ParseArguments(int argc, char** argv) {
         Fail("the value of " + text.substr(0, equals) + " must be a whole number, not \"" + number + "\"");
       }
       options.changes.push_back({text.substr(0, equals), static_cast<int>(*parsed)});
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--bash-completion") {
+      std::fputs(BashCompletion("tessarik-cli", kCommands, kOtherOptions).c_str(), stdout);
+      std::exit(0);
+    } else if (const NamedOption* named = FindNamedOption(arg)) {
+      const std::string given = named->value == NamedValue::Switch ? std::string() : value();
+      Result<std::vector<SettingChange>> changes = ExpandNamedOption(*named, given);
+      if (!changes) Fail(changes.error().message);
+      options.changes.insert(options.changes.end(), changes->begin(), changes->end());
     } else if (!arg.empty() && arg[0] == '-') {
       Fail("unknown option " + arg + "; try tessarik-cli --help");
     } else if (options.command.empty()) {
@@ -246,8 +282,6 @@ Options ParseArguments(int argc, char** argv) {
       options.operands.push_back(arg);
     }
   }
-  static const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo", "library", "match", "artwork",
-                                                     "project", "lists"};
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
@@ -262,36 +296,19 @@ Options ParseArguments(int argc, char** argv) {
 
 // Refuses unknown controls and values a control cannot take before anything runs, so that bad
 // input writes nothing (not even the start count).
-void ValidateChanges(const std::vector<ControlChange>& changes) {
+// Checks the changes on a scratch program before anything is read or written, so that bad input
+// stops the command at once (lists filled at start are checked when the changes are applied).
+void ValidateChanges(const std::vector<SettingChange>& changes) {
   CliHost host;
   Program scratch(host, Folders{});
-  for (const ControlChange& change : changes) {
-    Control* control = scratch.registry.Find(change.name);
-    if (control == nullptr) Fail("there is no control named " + change.name);
-    // Lists filled at start (masks, textures) are checked once they are filled.
-    const auto* combo = dynamic_cast<const ComboBox*>(control);
-    if (combo != nullptr && combo->items.empty()) {
-      if (change.value < 0) Fail(change.name + " takes a list index from 0");
-      continue;
-    }
-    const std::string problem = SetControlValue(*control, change.value);
-    if (!problem.empty()) Fail(problem);
+  for (const SettingChange& change : changes) {
+    if (const std::string problem = ApplySettingChange(scratch, change, false); !problem.empty()) Fail(problem);
   }
 }
 
-// A user's change: the control takes the value and its handler runs. A menu switch is a click that
-// toggles it, so it is clicked only when the value differs.
-void ApplyChange(Program& program, const ControlChange& change) {
-  Control& control = *program.registry.Find(change.name);
-  if (control.Kind() == ControlKind::MenuItem) {
-    if (ControlValue(control) != change.value) Dispatch(program, change.name, Event::Click);
-    return;
-  }
-  if (const std::string problem = SetControlValue(control, change.value); !problem.empty()) Fail(problem);
-  const Event event = (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::RadioButton)
-                          ? Event::Click
-                          : Event::Change;
-  Dispatch(program, change.name, event);
+// A user's change: the control takes the value and its handler runs.
+void ApplyChange(Program& program, const SettingChange& change) {
+  if (const std::string problem = ApplySettingChange(program, change); !problem.empty()) Fail(problem);
 }
 
 Folders FoldersFor(const Options& options) {
@@ -360,19 +377,18 @@ bool StartProgram(Program& program, const Options& options) {
     Status opened = OpenSource(program, *options.source);
     if (!opened) Fail(opened.error().Describe());
   }
-  for (const ControlChange& change : options.changes) ApplyChange(program, change);
+  for (const SettingChange& change : options.changes) ApplyChange(program, change);
   return true;
 }
 
-void PrintSettings(Program& program) {
+void PrintSettings(Program& program, bool json) {
   // The weights, the shadow and the margin are read from their bars when a run starts: read them
   // as a run with these settings would.
   ReadShadeGauges(program);
   const SettingsSnapshot snapshot = TakeSnapshot(program);
-  for (int n = 1; n < static_cast<int>(snapshot.size()); ++n) std::printf("Snapshot%d: %d\n", n, snapshot[n]);
   const GridQuantities& g = program.settings.grid;
   struct Line { const char* name; std::string value; };
-  const Line lines[] = {
+  const Line derived[] = {
       {"SF", Format("%g", g.sizeFactor)},
       {"cellAspect", Format("%g", program.settings.cellAspect)},
       {"density", Format("%g", g.density)},
@@ -399,27 +415,67 @@ void PrintSettings(Program& program) {
       {"printSize", Format("%d x %d cm", g.printWidthCm, g.printHeightCm)},
       {"paperClass", g.paperClass},
   };
-  for (const Line& line : lines) std::printf("%s: %s\n", line.name, line.value.c_str());
+  std::vector<Line> labels;
   for (Control* control : program.registry.All()) {
     if (control->Kind() == ControlKind::Label) {
-      std::printf("%s: %s\n", control->name.c_str(), static_cast<Label*>(control)->caption.c_str());
+      labels.push_back({control->name.c_str(), static_cast<Label*>(control)->caption});
     } else if (control->name == "SizePanel") {
-      std::printf("%s: %s\n", control->name.c_str(), static_cast<Panel*>(control)->caption.c_str());
+      labels.push_back({control->name.c_str(), static_cast<Panel*>(control)->caption});
     }
   }
+  if (!json) {
+    for (int n = 1; n < static_cast<int>(snapshot.size()); ++n) std::printf("Snapshot%d: %d\n", n, snapshot[n]);
+    for (const Line& line : derived) std::printf("%s: %s\n", line.name, line.value.c_str());
+    for (const Line& line : labels) std::printf("%s: %s\n", line.name, line.value.c_str());
+    return;
+  }
+  // JSON adds the value of every control a user sets, by the window's names.
+  json::List snapshotValues('[', ']', true);
+  for (int n = 1; n < static_cast<int>(snapshot.size()); ++n) snapshotValues.Item(std::to_string(snapshot[n]));
+  json::List derivedValues('{', '}');
+  for (const Line& line : derived) derivedValues.Member(line.name, json::NumberOrString(line.value));
+  json::List controls('{', '}');
+  for (Control* control : program.registry.All()) {
+    const ControlKind kind = control->Kind();
+    if (kind == ControlKind::ScrollBar || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ||
+        kind == ControlKind::ComboBox)
+      controls.Member(control->name, std::to_string(ControlValue(*control)));
+  }
+  json::List labelTexts('{', '}');
+  for (const Line& line : labels) labelTexts.Member(line.name, json::Quoted(line.value));
+  json::List all('{', '}');
+  all.Member("snapshot", snapshotValues.Close());
+  all.Member("derived", derivedValues.Close());
+  all.Member("controls", controls.Close());
+  all.Member("labels", labelTexts.Close());
+  std::printf("%s\n", all.Close().c_str());
 }
 
 int RunLibrary(const Options& options) {
   const std::string sub = options.operands.empty() ? std::string() : options.operands[0];
   const Folders folders = FoldersFor(options);
   if (sub == "list") {
-    for (const std::string& list : ListLibraries(folders)) std::printf("%s\n", LibraryName(list).c_str());
+    json::List names('[', ']');
+    for (const std::string& list : ListLibraries(folders)) {
+      if (options.json) names.Item(json::Quoted(LibraryName(list)));
+      else std::printf("%s\n", LibraryName(list).c_str());
+    }
+    if (options.json) std::printf("%s\n", names.Close().c_str());
     return 0;
   }
   if (sub == "info") {
     if (options.operands.size() < 2) Fail("library info needs the library's name");
     Result<LibraryInfo> info = GetLibraryInfo(folders, options.operands[1]);
     if (!info) Fail(info.error().Describe());
+    if (options.json) {
+      json::List fields('{', '}');
+      fields.Member("name", json::Quoted(info->name));
+      fields.Member("tiles", std::to_string(info->tileCount));
+      fields.Member("dataFile", info->dataFilePresent ? "true" : "false");
+      fields.Member("listFile", json::Quoted(info->listFile.string()));
+      std::printf("%s\n", fields.Close().c_str());
+      return 0;
+    }
     std::printf("name: %s\ntiles: %d\ndata file: %s\nlist file: %s\n", info->name.c_str(), info->tileCount,
                 info->dataFilePresent ? "present" : "missing", info->listFile.c_str());
     return 0;
@@ -518,16 +574,34 @@ int RunLists(const Options& options) {
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
   const MenuControls& menus = program.controls.menu;
-  auto print = [](const char* title, const std::vector<std::string>& lines) {
+  json::List lists('{', '}');
+  // The menus' captions as text; for scripts the names themselves (full paths for the pictures).
+  auto print = [&](const char* title, const std::vector<std::string>& captions, const char* key,
+                   const std::vector<std::string>& names) {
+    if (options.json) {
+      json::List items('[', ']', true);
+      for (const std::string& name : names) items.Item(json::Quoted(name));
+      lists.Member(key, items.Close());
+      return;
+    }
     std::printf("%s:\n", title);
-    for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+    for (const std::string& line : captions) std::printf("  %s\n", line.c_str());
   };
-  print("Recent pictures", menus.FileOpenMenu.Captions());
-  print("Libraries", menus.LibraryOpenMenu.Captions());
-  print("Masks", program.controls.masks.MskCombo.items);
-  print("Textures", program.controls.masks.TxtCombo.items);
-  print("Projects", menus.ProjectOpenMenu.Captions());
-  print("Languages", menus.LanguageMenu.Captions());
+  auto stems = [](const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    for (const std::string& file : files) names.push_back(fs::path(file).stem().string());
+    return names;
+  };
+  const StartLists& found = program.lists;
+  const std::vector<std::string>& masks = program.controls.masks.MskCombo.items;
+  const std::vector<std::string>& textures = program.controls.masks.TxtCombo.items;
+  print("Recent pictures", menus.FileOpenMenu.Captions(), "recentPictures", found.recentFiles);
+  print("Libraries", menus.LibraryOpenMenu.Captions(), "libraries", stems(found.libraries));
+  print("Masks", masks, "masks", masks);
+  print("Textures", textures, "textures", textures);
+  print("Projects", menus.ProjectOpenMenu.Captions(), "projects", stems(found.projects));
+  print("Languages", menus.LanguageMenu.Captions(), "languages", stems(found.languages));
+  if (options.json) std::printf("%s\n", lists.Close().c_str());
   return 0;
 }
 
@@ -535,7 +609,7 @@ int RunSettingsCommand(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
-  PrintSettings(program);
+  PrintSettings(program, options.json);
   return 0;
 }
 
@@ -556,10 +630,13 @@ bool OutputIsBmp(const fs::path& out) {
 // Runs the Start command and writes the result view's picture with the save command's writer.
 int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
+  const auto started = std::chrono::steady_clock::now();
   const size_t firstLine = program.job.runLog.size();
   StopRunsOnInterrupt(static_cast<ScriptedHost&>(program.host), program);
   CreateMosaic(program, &program.controls.info.StartBtn);
-  for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+  if (!options.quiet) {
+    for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+  }
   if (program.job.allocationFailure) return 1;
   if (gInterrupted || program.job.runStopped) {
     std::fprintf(stderr, "tessarik-cli: the run was stopped; nothing written\n");
@@ -569,11 +646,15 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   const Bitmap32& picture = program.job.resultView;
   Status written = SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch);
   if (!written) Fail(written.error().Describe());
-  std::printf("Wrote %s: %d x %d pixels\n", out.c_str(), picture.Width(), picture.Height());
   if (options.reportSimilarity) {
     const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
                 similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
+  }
+  // Last, so that it is what a user sees when the run is done.
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  if (!options.quiet) {
+    std::printf("Wrote %s: %d x %d pixels in %.2f s\n", out.c_str(), picture.Width(), picture.Height(), took.count());
   }
   return 0;
 }
@@ -583,6 +664,7 @@ int RunMosaic(const Options& options) {
   if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
   const bool bmp = OutputIsBmp(*options.out);
   CliHost host;
+  host.quiet = options.quiet;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
   return MakeMosaic(program, options, *options.out, bmp);
@@ -603,6 +685,7 @@ int RunDemo(const Options& options) {
   std::erase(libraries, std::string(kEmergencyLibraryName));
   demo.tilesFromSource = options.tilesFromSource || libraries.empty();
   CliHost host;
+  host.quiet = options.quiet;
   Program program(host, folders);
   if (!StartProgram(program, demo)) return 1;
   return MakeMosaic(program, demo, out, bmp);

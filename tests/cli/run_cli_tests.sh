@@ -148,6 +148,59 @@ status=$?
 [[ "$(cat "$home/stop/result.jpg")" == "older picture" ]] || fail "Ctrl+C changed the existing output"
 [[ $(ls -A "$home/stop") == "result.jpg" ]] || fail "Ctrl+C left files behind: $(ls -A "$home/stop")"
 
+# The named options: each sets its control (and the check box it goes with), settings --json shows
+# it, and every option the help lists is in this table. "-" stands for no value (a switch).
+named_table='--cells 30 AmountBar 30
+--cell-size 48 CellsizeBar 48
+--aspect 1.2 ShapeBar 120
+--paper a3 PaperBox 1
+--method variety MethodBox 1
+--variety 7 DistBar 7
+--quality 5 QBar 5
+--colorize 25 ColzBar 5
+--colorize 25 ColBox 1
+--blend 40 BlendBar 8
+--blend 40 BlendBox 1
+--mask heart MskCombo 1
+--mask heart MaskBox 1
+--shadows - ShadBox 1
+--texture t_Canvas TxtCombo 1
+--texture t_Canvas TxtBox 1
+--texture-opacity 40 TransBar3 60
+--grid - GridBox 1
+--pattern spiral Radio3 1'
+while read -r option value control expected; do
+  args=("$option"); [[ $value == - ]] || args+=("$value")
+  expect_status 0 "settings $option $value" "$cli" settings --home "$home" --json "${args[@]}"
+  grep -q "\"$control\": $expected\(,\|$\)" "$home/out" ||
+    fail "$option $value: $control is $(grep -o "\"$control\": [-0-9]*" "$home/out"), expected $expected"
+done <<<"$named_table"
+expect_status 0 "help" "$cli" --help
+for flag in $(sed -n '/^Settings by name/,/^Exit status/p' "$home/out" | grep -o '^  --[a-z-]*'); do
+  grep -q -- "^$flag " <<<"$named_table" || fail "the named option $flag is not tested"
+done
+# Out of range or badly written: a message in the option's own terms, status 2.
+while IFS='|' read -r args message; do
+  # shellcheck disable=SC2086
+  expect_status 2 "settings $args" "$cli" settings --home "$home" $args
+  grep -qxF "tessarik-cli: $message" "$home/err" || fail "$args: $(cat "$home/err"), expected: $message"
+done <<'CASES'
+--cells 80|--cells 80: at most 50 for paper A4; choose --paper A3 or larger
+--paper A2 --cells 500|--cells 500: at most 190 for paper A2; no paper class allows more than 400
+--cells 2|--cells 2: at least 4
+--aspect 1.7|--aspect 1.7: at most 1.6
+--colorize 33|--colorize 33: in steps of 5 (0, 5, 10 ... 100)
+--method best|--method best: one of random, variety, all, full-random, psychedelic, bw
+--cells many|--cells many: a whole number is needed
+--mask Star|--mask Star: there is no such entry; the list holds a_Circle, a_Heart, a_Hexagon, a_Rounded square, o32_Bevel, o32_Frame
+CASES
+
+# Scripts read JSON; --quiet leaves only errors.
+expect_status 0 "lists --json" "$cli" lists --home "$home" --json
+grep -q '"languages": \["Deutsch", "English"\]' "$home/out" || fail "lists --json: $(cat "$home/out")"
+expect_status 0 "quiet demo" "$cli" demo --home "$home" --quiet --out "$home/quiet.jpg"
+[[ -s $home/quiet.jpg && ! -s $home/out ]] || fail "demo --quiet printed $(head -c 200 "$home/out") or wrote nothing"
+
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"
   exit 1

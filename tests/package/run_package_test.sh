@@ -40,4 +40,7 @@ for size in 48x48 128x128 256x256 scalable; do
   ls "$usr/share/icons/hicolor/$size/apps/"tessarik.* >/dev/null 2>&1 || fail "no $size icon"
 done
 zcat -f "$usr"/share/man/man1/tessarik-cli.1* | grep -q "tessarik-cli" || fail "no manual page"
+completion="$usr/share/bash-completion/completions/tessarik-cli"
+bash -n "$completion" || fail "the bash completion does not parse"
+grep -q -- "--cells" "$completion" || fail "the bash completion lacks the named options"
 echo "package test passed: $(basename "$deb")"
