@@ -149,7 +149,6 @@ written then), 130 when Ctrl+C (or SIGTERM) stopped the run (nothing is written
 then either).
 )";
 
-
 struct Options {
   std::string command;
   std::vector<std::string> operands;  // what follows the command: a subcommand, a name
@@ -295,9 +294,9 @@ Options ParseArguments(int argc, char** argv) {
 }
 
 // Refuses unknown controls and values a control cannot take before anything runs, so that bad
-// input writes nothing (not even the start count).
-// Checks the changes on a scratch program before anything is read or written, so that bad input
-// stops the command at once (lists filled at start are checked when the changes are applied).
+// input writes nothing (not even the start count). What depends on the started program (the
+// entries of the lists filled at start, the ranges that follow the paper class of the settings the
+// start applies) is checked when the changes are applied.
 void ValidateChanges(const std::vector<SettingChange>& changes) {
   CliHost host;
   Program scratch(host, Folders{});
