@@ -466,7 +466,8 @@ int RunMatch(const Options& options) {
               LibraryName(program.library.name).c_str(), program.library.TileCount);
   for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
   if (options.csv) {
-    Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved");
+    Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved",
+                                         Durability::Synced, PathOrigin::User);
     if (!written) Fail(written.error().Describe());
     std::printf("Wrote %s\n", options.csv->c_str());
   }
@@ -500,7 +501,7 @@ int RunProject(const Options& options) {
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
   program.settings.snapshot = TakeSnapshot(program);
-  Status written = WriteProjectFile(file, CurrentProjectValues(program));
+  Status written = WriteProjectFile(file, CurrentProjectValues(program), PathOrigin::User);
   if (!written) Fail(written.error().Describe());
   std::printf("Saved %s\n", file.c_str());
   return 0;
@@ -548,7 +549,8 @@ bool OutputIsBmp(const fs::path& out) {
 }
 
 // Runs the Start command and writes the result view's picture with the save command's writer.
-int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
+int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp,
+               PathOrigin origin = PathOrigin::User) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
   const size_t firstLine = program.job.runLog.size();
   StopRunsOnInterrupt(static_cast<ScriptedHost&>(program.host), program);
@@ -561,7 +563,8 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   }
 
   const Bitmap32& picture = program.job.resultView;
-  Status written = SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch);
+  Status written =
+      SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
   if (!written) Fail(written.error().Describe());
   std::printf("Wrote %s: %d x %d pixels\n", out.c_str(), picture.Width(), picture.Height());
   if (options.reportSimilarity) {
@@ -599,7 +602,7 @@ int RunDemo(const Options& options) {
   CliHost host;
   Program program(host, folders);
   if (!StartProgram(program, demo)) return 1;
-  return MakeMosaic(program, demo, out, bmp);
+  return MakeMosaic(program, demo, out, bmp, options.out ? PathOrigin::User : PathOrigin::Program);
 }
 
 }  // namespace

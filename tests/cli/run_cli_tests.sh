@@ -132,6 +132,30 @@ expect_status 0 "settings in English again" "$cli" settings --home "$home"
 expect_line "$home/out" "QLbl: Quality: 8"
 expect_status 2 "unknown language" "$cli" settings --home "$home" --language Klingon
 
+# Lost or damaged files.
+# project save refuses a file that is not a project file and leaves it as it was.
+expect_status 0 "artwork" "$cli" artwork Emergency --out "$home/photo.jpg"
+printf 'line one\r\nline two\r\n' >"$home/notes.txt"
+for file in photo.jpg notes.txt; do
+  cp "$home/$file" "$home/before"
+  expect_status 2 "project save over $file" "$cli" project save "$home/$file" --home "$home"
+  grep -q "not a project file" "$home/err" || fail "project save over $file: $(cat "$home/err")"
+  cmp -s "$home/before" "$home/$file" || fail "project save changed $file"
+done
+
+# The emergency picture is written into the program's private folder, not a shared TMPDIR where
+# another user may have planted a link under its name.
+fresh="$home/fresh"
+expect_status 0 "install another home" "$cli" install --home "$fresh"
+sed -i '/^File_/d' "$fresh/config/registry.ini"
+mkdir -p "$home/shared" && echo "someone's file" >"$home/victim.txt"
+ln -s "$home/victim.txt" "$home/shared/TessarikPro_Emergency_Picture.jpg"
+expect_status 0 "lists with the emergency picture" env TMPDIR="$home/shared" "$cli" lists --home "$fresh"
+[[ "$(cat "$home/victim.txt")" == "someone's file" ]] || fail "the emergency picture was written through a link"
+[[ $(stat -c %a "$fresh/data/Temp") == 700 ]] || fail "the private folder is open to others"
+[[ $(od -An -tx1 -N3 "$fresh/data/Temp/TessarikPro_Emergency_Picture.jpg" | tr -d ' ') == "ffd8ff" ]] ||
+  fail "no emergency picture in the private folder"
+
 # Ctrl+C stops the run as the stop button does: status 130, the existing output untouched, no
 # temporary file left beside it. The signal is repeated until the program ends, so it lands
 # whether the run has begun or not (a background job ignores it until the program takes it).
