@@ -307,10 +307,29 @@ int RunInstall(const Options& options) {
   return 0;
 }
 
+// The run log's lines from `first` on, on standard error: what a library load that failed had to
+// say (the pictures it left out and why).
+void PrintLogLines(const Program& program, size_t first) {
+  for (size_t i = first; i < program.job.runLog.size(); ++i)
+    std::fprintf(stderr, "tessarik-cli: %s\n", program.job.runLog[i].c_str());
+}
+
 // Starts the program as the window does, with the source and the changes applied. `--library`
-// loads that library for this run only: the store keeps naming the user's current library.
+// loads that library for this run only: the store keeps naming the user's current library. What
+// loading a library logs (the pictures it left out and why) goes to standard error as it comes.
 bool StartProgram(Program& program, const Options& options) {
+  CliHost& host = static_cast<CliHost&>(program.host);
+  StopRunsOnInterrupt(host, program);
+  host.EchoRunLog(&program.job.runLog);
+  struct StopEcho {
+    CliHost& host;
+    ~StopEcho() {
+      host.EchoNewLogLines();
+      host.EchoRunLog(nullptr);
+    }
+  } stopEcho{host};
   if (options.library) {
+    if (Status checked = CheckLibraryName(*options.library); !checked) Fail(checked.error().Describe());
     Result<LibraryInfo> info = GetLibraryInfo(FoldersFor(options), *options.library);
     if (!info) Fail("there is no library named " + *options.library + " (" + info.error().Describe() + ")");
   }
@@ -426,9 +445,14 @@ int RunLibrary(const Options& options) {
     if (!CheckInstallation(program)) return 1;
     CreateOptions create;
     create.subfolders = options.subfolders;
+    const size_t firstLine = program.job.runLog.size();
+    StopRunsOnInterrupt(host, program);
     Result<LibraryInfo> created = CreateLibraryFromFolder(program, *options.folder, *options.name, create);
-    if (!created) Fail(created.error().Describe());
-    for (size_t i = 2; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+    if (!created) {
+      PrintLogLines(program, firstLine);
+      Fail(created.error().Describe());
+    }
+    for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
     std::printf("Created library %s: %d tiles\n", created->name.c_str(), created->tileCount);
     return 0;
   }
