@@ -34,12 +34,24 @@ std::string OneLinePerLine(const std::string& text) {
 
 CliHost::CliHost() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
+void CliHost::EchoRunLog(const std::vector<std::string>* runLog) {
+  runLog_ = runLog;
+  echoed_ = runLog != nullptr ? runLog->size() : 0;
+}
+
+void CliHost::EchoNewLogLines() {
+  if (runLog_ == nullptr) return;
+  for (; echoed_ < runLog_->size(); ++echoed_) std::fprintf(stderr, "tessarik-cli: %s\n", (*runLog_)[echoed_].c_str());
+}
+
 MessageAnswer CliHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
+  EchoNewLogLines();
   const MessageAnswer answer = ScriptedHost::ShowMessage(text, icon, buttons);
   if (quiet && icon != MessageIcon::Error && icon != MessageIcon::Warning) return answer;
   std::fprintf(stderr, "tessarik-cli: %s: %s\n", IconWord(icon), OneLinePerLine(text).c_str());
   if (buttons != MessageButtons::Ok) {
-    std::fprintf(stderr, "tessarik-cli: answered %s\n", answer == MessageAnswer::Yes ? "Yes" : "OK");
+    const char* word = answer == MessageAnswer::Yes ? "Yes" : answer == MessageAnswer::No ? "No" : "OK";
+    std::fprintf(stderr, "tessarik-cli: answered %s\n", word);
   }
   return answer;
 }

@@ -1,9 +1,10 @@
-// The command line's host: messages go to standard error, questions take their first button (the
-// program runs unattended), and the progress window is a progress bar on standard error when that
+// The command line's host: messages go to standard error, questions take their default button (the
+// program runs unattended: Yes, or No where Yes would lose something), and the progress window is a progress bar on standard error when that
 // is a terminal.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/ScriptedHost.h"
 
@@ -18,7 +19,15 @@ class CliHost final : public ScriptedHost {
   // Errors and warnings only: no progress bar, no information messages (--quiet).
   bool quiet = false;
 
+  // Echoes the lines added to `runLog` from now on to standard error, each before any message that
+  // follows it (so the pictures a library load left out come before its error); nullptr stops.
+  void EchoRunLog(const std::vector<std::string>* runLog);
+  // Prints the lines added since the last echo.
+  void EchoNewLogLines();
+
  private:
+  const std::vector<std::string>* runLog_ = nullptr;
+  size_t echoed_ = 0;
   bool terminal_ = false;
   int lastPercent_ = -1;
 };

@@ -329,10 +329,29 @@ int RunInstall(const Options& options) {
   return 0;
 }
 
+// The run log's lines from `first` on, on standard error: what a library load that failed had to
+// say (the pictures it left out and why).
+void PrintLogLines(const Program& program, size_t first) {
+  for (size_t i = first; i < program.job.runLog.size(); ++i)
+    std::fprintf(stderr, "tessarik-cli: %s\n", program.job.runLog[i].c_str());
+}
+
 // Starts the program as the window does, with the source and the changes applied. `--library`
-// loads that library for this run only: the store keeps naming the user's current library.
+// loads that library for this run only: the store keeps naming the user's current library. What
+// loading a library logs (the pictures it left out and why) goes to standard error as it comes.
 bool StartProgram(Program& program, const Options& options) {
+  CliHost& host = static_cast<CliHost&>(program.host);
+  StopRunsOnInterrupt(host, program);
+  host.EchoRunLog(&program.job.runLog);
+  struct StopEcho {
+    CliHost& host;
+    ~StopEcho() {
+      host.EchoNewLogLines();
+      host.EchoRunLog(nullptr);
+    }
+  } stopEcho{host};
   if (options.library) {
+    if (Status checked = CheckLibraryName(*options.library); !checked) Fail(checked.error().Describe());
     Result<LibraryInfo> info = GetLibraryInfo(FoldersFor(options), *options.library);
     if (!info) Fail("there is no library named " + *options.library + " (" + info.error().Describe() + ")");
   }
@@ -487,9 +506,14 @@ int RunLibrary(const Options& options) {
     if (!CheckInstallation(program)) return 1;
     CreateOptions create;
     create.subfolders = options.subfolders;
+    const size_t firstLine = program.job.runLog.size();
+    StopRunsOnInterrupt(host, program);
     Result<LibraryInfo> created = CreateLibraryFromFolder(program, *options.folder, *options.name, create);
-    if (!created) Fail(created.error().Describe());
-    for (size_t i = 2; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+    if (!created) {
+      PrintLogLines(program, firstLine);
+      Fail(created.error().Describe());
+    }
+    for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
     std::printf("Created library %s: %d tiles\n", created->name.c_str(), created->tileCount);
     return 0;
   }
@@ -527,7 +551,8 @@ int RunMatch(const Options& options) {
               LibraryName(program.library.name).c_str(), program.library.TileCount);
   for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
   if (options.csv) {
-    Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved");
+    Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved",
+                                         Durability::Synced, PathOrigin::User);
     if (!written) Fail(written.error().Describe());
     std::printf("Wrote %s\n", options.csv->c_str());
   }
@@ -561,7 +586,7 @@ int RunProject(const Options& options) {
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
   program.settings.snapshot = TakeSnapshot(program);
-  Status written = WriteProjectFile(file, CurrentProjectValues(program));
+  Status written = WriteProjectFile(file, CurrentProjectValues(program), PathOrigin::User);
   if (!written) Fail(written.error().Describe());
   std::printf("Saved %s\n", file.c_str());
   return 0;
@@ -627,7 +652,8 @@ bool OutputIsBmp(const fs::path& out) {
 }
 
 // Runs the Start command and writes the result view's picture with the save command's writer.
-int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp) {
+int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp,
+               PathOrigin origin = PathOrigin::User) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
   const auto started = std::chrono::steady_clock::now();
   const size_t firstLine = program.job.runLog.size();
@@ -643,7 +669,8 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   }
 
   const Bitmap32& picture = program.job.resultView;
-  Status written = SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch);
+  Status written =
+      SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
   if (!written) Fail(written.error().Describe());
   if (options.reportSimilarity) {
     const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
@@ -687,7 +714,7 @@ int RunDemo(const Options& options) {
   host.quiet = options.quiet;
   Program program(host, folders);
   if (!StartProgram(program, demo)) return 1;
-  return MakeMosaic(program, demo, out, bmp);
+  return MakeMosaic(program, demo, out, bmp, options.out ? PathOrigin::User : PathOrigin::Program);
 }
 
 }  // namespace

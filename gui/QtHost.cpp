@@ -46,6 +46,11 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const std::string& text, MessageIc
       first = QMessageBox::Yes;
       escape = QMessageBox::No;
       break;
+    case MessageButtons::YesNoDefaultNo:
+      boxButtons = QMessageBox::Yes | QMessageBox::No;
+      first = QMessageBox::No;
+      escape = QMessageBox::No;
+      break;
   }
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -68,7 +73,8 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
   switch (buttons) {
     case MessageButtons::Ok: return MessageAnswer::Ok;
     case MessageButtons::OkCancel: return MessageAnswer::Cancel;
-    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo: return MessageAnswer::No;
   }
   return MessageAnswer::Cancel;
 }
@@ -76,7 +82,9 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
 MessageAnswer QtHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
   if (unattended) {
     std::fprintf(stderr, "tessarik: %s\n", text.c_str());
-    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo            ? MessageAnswer::Yes
+           : buttons == MessageButtons::YesNoDefaultNo ? MessageAnswer::No
+                                                       : MessageAnswer::Ok;
   }
   std::unique_ptr<QMessageBox> box = CreateMessageBox(text, icon, buttons, view_ ? view_->DialogParent() : nullptr);
   box->exec();

@@ -77,7 +77,7 @@ class QtHost : public Host {
   bool OpenWithDesktop(const std::string& path) override;
   void Quit() override;
 
-  // Unattended (screenshots): messages go to standard error and take their first button.
+  // Unattended (screenshots): messages go to standard error and take their default button.
   bool unattended = false;
 
   // Tests answer the file dialogs themselves: with this set, no dialog is shown and its answer

@@ -1,12 +1,17 @@
 #include "core/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace tessarik {
 
@@ -30,23 +35,93 @@ int WriteAll(int fd, const char* data, size_t size) {
   return 0;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The process number of a temporary file's name ".NAME.tmp-PID-N", 0 when the name is not one.
+pid_t TemporaryFileProcess(std::string_view name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return 0;
+  auto allDigits = [](std::string_view digits) {
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  return error == std::errc() && pid > 0 ? pid : 0;
+}
+
+// Once per folder and process: a folder written often (the store's) is not listed each time.
+void RemoveStaleTemporaryFilesOnce(const std::filesystem::path& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  std::error_code ec;
+  const std::string key = std::filesystem::absolute(folder, ec).lexically_normal().string();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(key).second) return;
+  }
+  RemoveStaleTemporaryFiles(folder);
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, std::string what, Durability durability)
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds minimumAge) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return 0;
+  const time_t now = ::time(nullptr);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t pid = TemporaryFileProcess(entry->d_name);
+    if (pid == 0 || pid == ::getpid()) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+      continue;
+    if (now - info.st_mtime < minimumAge.count()) continue;
+    // A process that runs (ours or, with EPERM, another user's) may still be writing it.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (::unlinkat(::dirfd(listing), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(listing);
+  return removed;
+}
+
+Status MakePrivateFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return Error{std::string("The folder could not be created: ") + std::strerror(errno), folder.string()};
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0)
+    return Error{std::string("The folder cannot be used: ") + std::strerror(errno), folder.string()};
+  if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode))
+    return Error{"The program's private folder is a link or a file, not a folder of its own", folder.string()};
+  if (info.st_uid != ::getuid())
+    return Error{"The program's private folder belongs to another user", folder.string()};
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    return Error{std::string("The folder could not be made private: ") + std::strerror(errno), folder.string()};
+  return Ok();
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, std::string what, Durability durability,
+                                   PathOrigin origin)
     : path_(path), target_(path), what_(std::move(what)), durability_(durability) {
   std::error_code ec;
-  if (std::filesystem::is_symlink(target_, ec)) {
+  if (origin == PathOrigin::User && std::filesystem::is_symlink(target_, ec)) {
     const std::filesystem::path linked = std::filesystem::read_symlink(target_, ec);
     if (!ec) target_ = linked.is_absolute() ? linked : target_.parent_path() / linked;
   }
   const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+  RemoveStaleTemporaryFilesOnce(folder);
 
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temporary_ = folder / ("." + target_.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                            std::to_string(counter.fetch_add(1)));
     // 0666 before the umask: the permissions of any newly created file.
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
@@ -54,8 +129,9 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, std::strin
     temporary_.clear();
     return;
   }
+  // The permissions of the file replaced; a link replaced by the file passes on nothing.
   struct stat existing {};
-  if (::stat(target_.c_str(), &existing) == 0) ::fchmod(fd_, existing.st_mode & 07777);
+  if (::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd_, existing.st_mode & 07777);
   buffer_ = std::make_unique<char[]>(kBufferSize);
 }
 
@@ -110,8 +186,8 @@ Status AtomicFileWriter::Commit() {
 }
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const std::string& what,
-                           Durability durability) {
-  AtomicFileWriter file(path, what, durability);
+                           Durability durability, PathOrigin origin) {
+  AtomicFileWriter file(path, what, durability, origin);
   file.Write(bytes);
   return file.Commit();
 }

@@ -1,8 +1,15 @@
 // Writing a file so that it is never half-written: the bytes go to a temporary file beside the
 // target, are flushed to disk, and the temporary file is renamed over the target. A replaced file
-// keeps its permissions; writing through a symbolic link replaces the file it points to.
+// keeps its permissions.
+//
+// A symbolic link at the target is followed only where the user named the file (PathOrigin::User);
+// at a path the program made up it is replaced by the file itself, so that a link planted by
+// someone else cannot redirect the write. Temporary files are named ".NAME.tmp-PID-N"; those that a
+// killed process left (older than a minute, of a process that no longer runs) are removed when
+// their folder is next written.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -22,6 +29,15 @@ enum class Durability {
   Unsynced,
 };
 
+// Who chose the path of a written file, which decides what happens to a symbolic link there.
+enum class PathOrigin {
+  // The program's own folders and file names: a symbolic link there is replaced, never followed.
+  Program,
+  // A file the user named (a save dialog, an output option): writing through a symbolic link
+  // replaces the file it points to, as the user meant.
+  User,
+};
+
 // A file written piece by piece (buffered), which replaces the target only on Commit(). A writer
 // that is destroyed without a successful Commit() removes its temporary file, so an encoder that
 // fails half way leaves nothing behind.
@@ -29,7 +45,7 @@ class AtomicFileWriter {
  public:
   // Creates the temporary file beside `path`; a failure to do so shows in Commit().
   explicit AtomicFileWriter(const std::filesystem::path& path, std::string what = "The file could not be saved",
-                            Durability durability = Durability::Synced);
+                            Durability durability = Durability::Synced, PathOrigin origin = PathOrigin::Program);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -47,7 +63,7 @@ class AtomicFileWriter {
   bool Flush();
 
   std::filesystem::path path_;     // as given, for messages
-  std::filesystem::path target_;   // the file replaced (a symbolic link's target)
+  std::filesystem::path target_;   // the file replaced (a followed symbolic link's target)
   std::filesystem::path temporary_;
   std::string what_;
   Durability durability_;
@@ -62,6 +78,17 @@ class AtomicFileWriter {
 // system's reason>" with the path, e.g. "The picture could not be saved: No space left on device".
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                           const std::string& what = "The file could not be saved",
-                          Durability durability = Durability::Synced);
+                          Durability durability = Durability::Synced, PathOrigin origin = PathOrigin::Program);
+
+// Removes the temporary files of this writer that a killed process left in `folder`: names
+// ".NAME.tmp-PID-N" of regular files older than `minimumAge` whose process PID no longer runs.
+// Writers call it once per folder and process; returns how many it removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
+                              std::chrono::seconds minimumAge = std::chrono::seconds(60));
+
+// Makes sure `folder` exists as a folder of this user that nobody else may enter (mode 0700),
+// creating it (and its parents) when missing. An error when the path is a symbolic link, not a
+// folder, or another user's, so that nothing is written where someone else could swap files.
+Status MakePrivateFolder(const std::filesystem::path& folder);
 
 }  // namespace tessarik

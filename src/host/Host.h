@@ -17,7 +17,9 @@ namespace tessarik {
 struct ProgressWindow;
 
 enum class MessageIcon { Error, Information, Warning, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo is Yes and No with No as the default button (Enter, and a host that runs
+// unattended, answer No): for a question whose Yes loses something that cannot be brought back.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // What a file dialog shows: its title, its filter ("Description (*.ext)|*.ext|..." pairs), the

@@ -17,7 +17,9 @@ void ScriptedHost::ClearRecords() {
 }
 
 MessageAnswer ScriptedHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
-  MessageAnswer answer = buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  MessageAnswer answer = buttons == MessageButtons::YesNo            ? MessageAnswer::Yes
+                         : buttons == MessageButtons::YesNoDefaultNo ? MessageAnswer::No
+                                                                     : MessageAnswer::Ok;
   if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();

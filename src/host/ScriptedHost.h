@@ -26,8 +26,8 @@ class ScriptedHost : public Host {
     bool busy;
   };
 
-  // Answers for the next message boxes, in order. With the queue empty a box gets its first button
-  // (OK or Yes), as pressing Enter would.
+  // Answers for the next message boxes, in order. With the queue empty a box gets its default
+  // button (OK, Yes, or No for YesNoDefaultNo), as pressing Enter would.
   std::deque<MessageAnswer> answers;
   std::function<void()> onProcessMessages;
   // Answers for the next open or save file dialogs, in order (nullopt = Cancel). With the queue

@@ -82,8 +82,8 @@ namespace {
 // Runs `encode` into a new atomic file at `path`; the file replaces `path` only when the encoding
 // and every write succeeded.
 template <typename Encode>
-Status WriteEncoded(const std::filesystem::path& path, Encode encode) {
-  AtomicFileWriter file(path, "The picture could not be saved");
+Status WriteEncoded(const std::filesystem::path& path, PathOrigin origin, Encode encode) {
+  AtomicFileWriter file(path, "The picture could not be saved", Durability::Synced, origin);
   if (file.Failed()) return file.Commit();
   const Status encoded = encode(file);
   if (file.Failed()) return file.Commit();  // the system's reason
@@ -93,16 +93,18 @@ Status WriteEncoded(const std::filesystem::path& path, Encode encode) {
 
 }  // namespace
 
-Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch) {
-  return WriteEncoded(path, [&](AtomicFileWriter& file) { return codecs::EncodeJpeg(picture, quality, dotsPerInch, file); });
+Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch,
+                 PathOrigin origin) {
+  return WriteEncoded(path, origin,
+                      [&](AtomicFileWriter& file) { return codecs::EncodeJpeg(picture, quality, dotsPerInch, file); });
 }
 
-Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch) {
-  return WriteEncoded(path, [&](AtomicFileWriter& file) { return codecs::EncodeBmp(picture, dotsPerInch, file); });
+Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch, PathOrigin origin) {
+  return WriteEncoded(path, origin, [&](AtomicFileWriter& file) { return codecs::EncodeBmp(picture, dotsPerInch, file); });
 }
 
-Status WritePng(const std::filesystem::path& path, const Bitmap32& picture) {
-  return WriteEncoded(path, [&](AtomicFileWriter& file) { return codecs::EncodePng(picture, file); });
+Status WritePng(const std::filesystem::path& path, const Bitmap32& picture, PathOrigin origin) {
+  return WriteEncoded(path, origin, [&](AtomicFileWriter& file) { return codecs::EncodePng(picture, file); });
 }
 
 }  // namespace tessarik

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/AtomicFile.h"
 #include "core/Result.h"
 #include "imaging/Bitmap32.h"
 
@@ -56,11 +57,14 @@ Result<DecodedPicture> ReadPictureFromMemory(const void* data, size_t size, cons
 // cellW x cellH, and JPEG files then decode at a reduced scale, much faster.
 bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture, const ReadOptions& options = {});
 
+// The writers follow a symbolic link at `path` only when the user named the file (AtomicFile.h).
 // Baseline JPEG, 4:2:0 chroma, quality 1..100, JFIF density in dots per inch. Alpha is dropped.
-Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch);
+Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch,
+                 PathOrigin origin = PathOrigin::Program);
 // 24-bit uncompressed BMP, rows bottom-up, density as pixels per metre (300 dpi -> 11811).
-Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch);
+Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch,
+                PathOrigin origin = PathOrigin::Program);
 // 8-bit RGBA PNG, alpha kept.
-Status WritePng(const std::filesystem::path& path, const Bitmap32& picture);
+Status WritePng(const std::filesystem::path& path, const Bitmap32& picture, PathOrigin origin = PathOrigin::Program);
 
 }  // namespace tessarik

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/Arith.h"
@@ -45,33 +48,56 @@ constexpr int kMinPictureSide = 16;
 // least this large: the blocks are sampled on an 8 × 8 grid, so more pixels change nothing that
 // matters, and a 4000 × 3000 photo decodes at 1/8.
 constexpr int kDecodeMinSide = 256;
+// How often a library locked by another program is tried again.
+constexpr std::chrono::milliseconds kLockPollInterval{100};
 
 // What examining one picture of the list gives.
 struct Examined {
   bool accepted = false;  // it loads as a picture of at least 16 × 16 pixels
   bool measured = false;  // MeasureBlocks could read its pixels
+  bool missing = false;   // not accepted because there is no file at its path
+  std::string problem;    // why it was not accepted, as the run log says it
   BlockMeasurement measurement;
 };
 
-// The whole file into `bytes` (whose capacity is reused from picture to picture). False when it
-// cannot be read.
-bool ReadFileInto(const std::string& path, std::vector<uint8_t>& bytes) {
+// Why a picture file could not be read, as the run log says it.
+std::string ReadProblem(int errorNumber) {
+  if (errorNumber == ENOENT || errorNumber == ENOTDIR) return "not found";
+  return std::string("cannot be read: ") + std::strerror(errorNumber);
+}
+
+// A message of the picture reader as a phrase inside a log line: "The file is not ..." -> "the
+// file is not ...".
+std::string AsPhrase(std::string message) {
+  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') message[0] = static_cast<char>(message[0] - 'A' + 'a');
+  return message;
+}
+
+// The whole file into `bytes` (whose capacity is reused from picture to picture). An empty text, or
+// why it cannot be read.
+std::string ReadFileInto(const std::string& path, std::vector<uint8_t>& bytes, bool& missing) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    missing = errno == ENOENT || errno == ENOTDIR;
+    return ReadProblem(errno);
+  }
   struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) {
+  std::string problem;
+  if (::fstat(fd, &info) != 0) problem = ReadProblem(errno);
+  else if (!S_ISREG(info.st_mode)) problem = "not a file";
+  if (problem.empty()) {
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
-    while (ok && done < bytes.size()) {
+    while (problem.empty() && done < bytes.size()) {
       const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<size_t>(n);
+      if (n < 0) problem = ReadProblem(errno);
+      else if (n == 0) problem = "cannot be read: the file ended early";
+      else done += static_cast<size_t>(n);
     }
   }
   ::close(fd);
-  return ok;
+  return problem;
 }
 
 // Loads, crops to the cell aspect and measures one picture. Touches nothing shared: workers run
@@ -79,14 +105,22 @@ bool ReadFileInto(const std::string& path, std::vector<uint8_t>& bytes) {
 Examined ExaminePicture(const std::string& path, float cellAspect, std::vector<uint8_t>& fileBuffer) {
   Examined e;
   try {
-    if (!ReadFileInto(path, fileBuffer)) return e;
+    e.problem = ReadFileInto(path, fileBuffer, e.missing);
+    if (!e.problem.empty()) return e;
     Result<DecodedPicture> decoded = ReadPictureFromMemory(fileBuffer.data(), fileBuffer.size(), path,
                                                            ReadOptions{kDecodeMinSide, kDecodeMinSide});
-    if (!decoded) return e;
+    if (!decoded) {
+      e.problem = AsPhrase(decoded.error().message);
+      return e;
+    }
     // A picture decoded at a reduced scale has both sides of at least 256 pixels, and so had its
     // file; one decoded at full scale shows its own size. Either way this judges the file's size.
     const Bitmap32& full = decoded->picture;
-    if (full.Width() < kMinPictureSide || full.Height() < kMinPictureSide) return e;
+    if (full.Width() < kMinPictureSide || full.Height() < kMinPictureSide) {
+      e.problem = Format("%d x %d pixels, smaller than %d x %d", full.Width(), full.Height(), kMinPictureSide,
+                         kMinPictureSide);
+      return e;
+    }
     Bitmap24 picture = ToBitmap24(full);
     decoded->picture = Bitmap32();
     CropToAspect(picture, cellAspect, Resampler::Nearest);
@@ -96,6 +130,7 @@ Examined ExaminePicture(const std::string& path, float cellAspect, std::vector<u
     // Too large for the memory left (or otherwise unusable): treated like a picture that does not
     // load. Nothing may escape a worker thread.
     e = Examined{};
+    e.problem = "too large for the memory available";
   }
   return e;
 }
@@ -163,8 +198,54 @@ void RestoreAfterFailedLoad(Program& program) {
   SetStatus(program, program.Txt(kTxtReady), false);
 }
 
+// The lock of a library for writing its files. While another program holds it, the progress window
+// says so and this waits, serving the host, until the lock is free (a lock) or the user presses
+// the stop button (nullopt).
+Result<std::optional<LibraryLock>> WaitForLibraryLock(Program& program, const std::string& listFileName) {
+  LibraryLock lock;
+  Result<LibraryLock::Attempt> attempt = lock.TryLock(program.folders, listFileName);
+  if (!attempt) return attempt.error();
+  if (*attempt == LibraryLock::Attempt::Taken) return std::optional<LibraryLock>(std::move(lock));
+
+  ProgressOpen(program, Format("Waiting for another program that is working on library %s",
+                               LibraryName(listFileName).c_str()), 0);
+  for (;;) {
+    program.host.ProcessMessages();
+    if (!program.job.running) {
+      ProgressClose(program);
+      return std::optional<LibraryLock>();
+    }
+    attempt = lock.TryLock(program.folders, listFileName);
+    if (!attempt || *attempt == LibraryLock::Attempt::Taken) break;
+    std::this_thread::sleep_for(kLockPollInterval);
+  }
+  ProgressClose(program);
+  if (!attempt) return attempt.error();
+  return std::optional<LibraryLock>(std::move(lock));
+}
+
+// A picture the computation leaves out, and why.
+struct DroppedPicture {
+  std::string path;
+  std::string problem;
+  bool missing = false;
+};
+
+// Whether the user agrees that `missing` pictures that were not found leave the library for good
+// (the question's default answer keeps them).
+bool ConfirmLeavingOutMissingPictures(Program& program, const TileLibrary& library, int missing,
+                                      const std::string& example) {
+  ProgressClose(program);
+  const std::string question = Format(program.texts.Own(OwnText::MissingPicturesQuestion).c_str(), missing,
+                                      library.TileCount, LibraryName(library.name).c_str(), example.c_str());
+  return program.host.ShowMessage(question, MessageIcon::Warning, MessageButtons::YesNoDefaultNo) ==
+         MessageAnswer::Yes;
+}
+
 // Computes the block arrays and the luminance index of `library` from its pictures. Pictures that
-// do not load or are smaller than 16 × 16 leave the library (and its list file). When the
+// do not load or are smaller than 16 × 16 leave the library (and its list file); the run log names
+// each and why. A list with no usable picture is refused, and one whose pictures are mostly not
+// found is rewritten only when the user agrees; either way its list file stays as it was. When the
 // user pressed the progress window's stop button, Cancelled is returned and nothing is written.
 Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, const ComputeOptions& options) {
   const int listed = library.TileCount;
@@ -179,13 +260,17 @@ Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, c
   if (threads > 1) pool = std::make_unique<ExaminePool>(library.TilePaths, listed, aspect, threads);
 
   std::vector<uint8_t> fileBuffer;  // the calling thread's, when it examines the pictures itself
+  std::vector<DroppedPicture> dropped;
   std::vector<std::string> acceptedPaths(1);
   std::vector<BlockSignature> blocks(1);
   std::vector<int> luminance(1, 0);
   for (int k = 1; k <= listed; ++k) {
     const std::string& path = library.TilePaths[k];
     const Examined e = pool ? pool->Take(k) : ExaminePicture(path, aspect, fileBuffer);
-    if (!e.accepted) continue;
+    if (!e.accepted) {
+      dropped.push_back({path, e.problem, e.missing});
+      continue;
+    }
     acceptedPaths.push_back(path);
     blocks.push_back(e.measurement.blocks);
     luminance.push_back(e.measurement.luminance);
@@ -200,10 +285,35 @@ Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, c
   }
   pool.reset();
 
+  const std::string libraryName = LibraryName(library.name);
+  for (const DroppedPicture& d : dropped)
+    program.job.runLog.push_back(Format("Left out of library %s: \"%s\" (%s)", libraryName.c_str(), d.path.c_str(),
+                                        d.problem.c_str()));
   const int accepted = static_cast<int>(acceptedPaths.size()) - 1;
+  const fs::path listFile = ListFilePath(program.folders, library.name);
+  if (accepted == 0) {
+    ProgressClose(program);
+    if (listed == 0) return Error{"The library names no pictures", listFile.string()};
+    return Error{Format("None of the %d pictures of the library can be used (the first, \"%s\": %s); its list "
+                        "was left as it is",
+                        listed, dropped.front().path.c_str(), dropped.front().problem.c_str()),
+                 listFile.string()};
+  }
+  // More than half of the pictures not found looks like a disk that is not there rather than
+  // pictures gone for good.
+  const auto isMissing = [](const DroppedPicture& d) { return d.missing; };
+  const int missing = static_cast<int>(std::count_if(dropped.begin(), dropped.end(), isMissing));
+  if (2 * missing > listed &&
+      !ConfirmLeavingOutMissingPictures(program, library, missing,
+                                        std::find_if(dropped.begin(), dropped.end(), isMissing)->path)) {
+    return Error{Format("The library was not loaded and its list was left as it is: %d of its %d pictures were not "
+                        "found",
+                        missing, listed),
+                 listFile.string()};
+  }
   if (accepted < listed) {
-    Status rewritten = WriteListFile(ListFilePath(program.folders, library.name),
-                                     std::vector<std::string>(acceptedPaths.begin() + 1, acceptedPaths.end()));
+    Status rewritten =
+        WriteListFile(listFile, std::vector<std::string>(acceptedPaths.begin() + 1, acceptedPaths.end()));
     if (!rewritten) {
       ProgressClose(program);
       return rewritten.error();
@@ -219,9 +329,70 @@ Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, c
   return LibraryLoad::Loaded;
 }
 
+// The list's lines again, for a library whose files another program may have written meanwhile.
+Status RereadLibraryList(const Folders& folders, TileLibrary& library) {
+  Result<std::vector<std::string>> lines = ReadListFile(ListFilePath(folders, library.name));
+  if (!lines) return lines.error();
+  const std::vector<std::string> known(library.TilePaths.begin() + 1, library.TilePaths.end());
+  if (*lines == known) return Ok();
+  library.TilePaths.assign(1, std::string());
+  for (std::string& line : *lines) library.TilePaths.push_back(std::move(line));
+  library.SizeArrays(static_cast<int>(lines->size()));
+  return Ok();
+}
+
+// LoadLibraryData; `held` is the library's lock when the caller has it already.
+Result<LibraryLoad> LoadLibraryDataLocked(Program& program, TileLibrary&& incoming, const ComputeOptions& options,
+                                          const LibraryLock* held) {
+  Result<bool> read = ReadLibraryData(program.folders, incoming);
+  if (!read) {
+    RestoreAfterFailedLoad(program);
+    return read.error();
+  }
+  if (!*read) {
+    // Computing writes the library's files: only under its lock.
+    std::optional<LibraryLock> lock;
+    if (held == nullptr) {
+      Result<std::optional<LibraryLock>> locked = WaitForLibraryLock(program, incoming.name);
+      if (!locked || !*locked) {
+        RestoreAfterFailedLoad(program);
+        if (!locked) return locked.error();
+        return LibraryLoad::Cancelled;
+      }
+      lock = std::move(**locked);
+      // Another program may have computed the data (and rewritten the list) while the lock was
+      // not ours: its files are read rather than computed again.
+      Status reread = RereadLibraryList(program.folders, incoming);
+      if (reread) {
+        read = ReadLibraryData(program.folders, incoming);
+        if (!read) reread = read.error();
+      }
+      if (!reread) {
+        RestoreAfterFailedLoad(program);
+        return reread.error();
+      }
+    }
+    if (!*read) {
+      Result<LibraryLoad> computed = ComputeLibraryData(program, incoming, options);
+      if (!computed || *computed == LibraryLoad::Cancelled) {
+        RestoreAfterFailedLoad(program);
+        return computed;
+      }
+      SetStatus(program, program.Txt(kTxtReady), false);
+    }
+  }
+  program.library = std::move(incoming);
+  // The arrays hold the library's own tiles again, not tiles cut from a source.
+  program.job.libraryReload = false;
+  ShowLibraryName(program, program.library.name);
+  UpdateLibraryChart(program);
+  return LibraryLoad::Loaded;
+}
+
 }  // namespace
 
 Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFileName) {
+  if (Status checked = CheckLibraryName(listFileName); !checked) return checked.error();
   const std::string fileName = ListFileName(listFileName);
   SetStatus(program, program.Txt(kTxtLoadingStatus), true);
   ShowLibraryName(program, fileName);
@@ -242,25 +413,7 @@ Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFil
 }
 
 Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, const ComputeOptions& options) {
-  Result<bool> read = ReadLibraryData(program.folders, incoming);
-  if (!read) {
-    RestoreAfterFailedLoad(program);
-    return read.error();
-  }
-  if (!*read) {
-    Result<LibraryLoad> computed = ComputeLibraryData(program, incoming, options);
-    if (!computed || *computed == LibraryLoad::Cancelled) {
-      RestoreAfterFailedLoad(program);
-      return computed;
-    }
-    SetStatus(program, program.Txt(kTxtReady), false);
-  }
-  program.library = std::move(incoming);
-  // The arrays hold the library's own tiles again, not tiles cut from a source.
-  program.job.libraryReload = false;
-  ShowLibraryName(program, program.library.name);
-  UpdateLibraryChart(program);
-  return LibraryLoad::Loaded;
+  return LoadLibraryDataLocked(program, std::move(incoming), options, nullptr);
 }
 
 
@@ -278,10 +431,8 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
 
 Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& folder, const std::string& name,
                                             const CreateOptions& options) {
+  if (Status checked = CheckLibraryName(name); !checked) return checked.error();
   const std::string libraryName = LibraryName(name);
-  if (libraryName.empty() || libraryName == "." || libraryName == ".." ||
-      libraryName.find('/') != std::string::npos || libraryName.find('\0') != std::string::npos)
-    return Error{"A library name must not be empty nor hold \"/\"", name};
   const std::string listFileName = ListFileName(libraryName);
   const fs::path listFile = ListFilePath(program.folders, listFileName);
   std::error_code ec;
@@ -296,7 +447,15 @@ Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& fo
                         static_cast<int>(pictures->size()), kMaxLibraryTiles),
                  folder.string()};
 
-  fs::create_directories(program.folders.libraries, ec);
+  // From here to its data file the library is this program's alone: another one creating it at the
+  // same time would leave the list of one folder with the data of the other.
+  Result<std::optional<LibraryLock>> locked = WaitForLibraryLock(program, listFileName);
+  if (!locked) return locked.error();
+  if (!*locked)
+    return Error{"Stopped while another program was working on the library; nothing was written", listFile.string()};
+  // The name may have been taken while this program waited.
+  if (fs::exists(listFile, ec) && !options.replace)
+    return Error{"A library of that name exists already", libraryName};
   // The data file of an earlier library of that name belongs to its old list.
   const fs::path dataFile = DataFilePath(program.folders, listFileName);
   if (fs::exists(dataFile, ec) && !fs::remove(dataFile, ec))
@@ -306,7 +465,7 @@ Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& fo
 
   Result<TileLibrary> list = LoadLibraryList(program, listFileName);
   if (!list) return list.error();
-  Result<LibraryLoad> loaded = LoadLibraryData(program, std::move(*list), options.compute);
+  Result<LibraryLoad> loaded = LoadLibraryDataLocked(program, std::move(*list), options.compute, &**locked);
   if (!loaded) return loaded.error();
   if (*loaded == LibraryLoad::Cancelled)
     return Error{"Computing the library data was cancelled; it is computed when the library is next loaded",

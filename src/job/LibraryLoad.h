@@ -30,13 +30,18 @@ struct CreateOptions {
 
 // Reads the named library's list file into a new record (name, TileCount, TilePaths, arrays sized
 // for N tiles), with the status texts and the LibPanel caption of a load. The current library is
-// not touched; LoadLibraryData makes the record current.
+// not touched; LoadLibraryData makes the record current. A name that is not a library name
+// (CheckLibraryName) is refused before any file is read.
 Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFileName);
 
-// Fills `incoming`'s arrays from its data file, or computes them from its pictures (with the
-// progress window; rejected pictures leave the list file, which is rewritten) and writes the data
-// file; then `incoming` becomes program.library. On an error or a cancel the previous library stays
-// current and LibPanel names it again.
+// Fills `incoming`'s arrays from its data file, or computes them from its pictures and writes the
+// data file; then `incoming` becomes program.library. Computing holds the library's lock (waiting,
+// with the progress window, while another program holds it) and shows the progress window;
+// rejected pictures leave the list file, which is rewritten, and the run log names each and why.
+// The list is left as it is, and the load fails, when no picture can be used, or when more than
+// half of them are not found and the user does not agree to leave them out (a question whose
+// default answer is No). On an error or a cancel the previous library stays current and LibPanel
+// names it again.
 Result<LibraryLoad> LoadLibraryData(Program& program, TileLibrary&& incoming, const ComputeOptions& options = {});
 
 // window.libraryChart := the colour chart of the current library's tiles (after every change of
@@ -50,8 +55,9 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
 
 // A library from a folder's ".jpg", ".jpeg" and ".bmp" pictures (extensions in any case), sorted by
 // path: writes the list file (file names in lower case where that names the same file), then loads
-// it, computing its data file. Refuses a name that is empty, holds "/", or exists already (unless
-// `replace`). Cancelling keeps the list file; the next load computes the data.
+// it, computing its data file, all under the library's lock. Refuses a name that is not a library
+// name (CheckLibraryName) or exists already (unless `replace`). Cancelling keeps the list file; the
+// next load computes the data.
 Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const std::filesystem::path& folder,
                                             const std::string& name, const CreateOptions& options = {});
 

@@ -104,6 +104,14 @@ class DataReader {
 
 }  // namespace
 
+Status CheckLibraryName(const std::string& name) {
+  const std::string libraryName = LibraryName(name);
+  if (libraryName.empty() || libraryName == "." || libraryName == ".." ||
+      libraryName.find('/') != std::string::npos || libraryName.find('\0') != std::string::npos)
+    return Error{"A library name must not be empty nor hold \"/\"", name};
+  return Ok();
+}
+
 std::string ListFileName(const std::string& name) { return EndsWith(name, kListExtension) ? name : name + kListExtension; }
 
 std::string LibraryName(const std::string& listFileName) {

@@ -1,7 +1,13 @@
 // The libraries of the Libraries folder: listing them, describing one, and a library made from a
 // folder of pictures.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "core/FolderListing.h"
 #include "core/Format.h"
@@ -51,6 +57,7 @@ std::vector<std::string> ListLibraries(const Folders& folders) {
 }
 
 Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& name) {
+  if (Status checked = CheckLibraryName(name); !checked) return checked.error();
   LibraryInfo info;
   info.name = LibraryName(ListFileName(name));
   info.listFile = ListFilePath(folders, name);
@@ -61,6 +68,41 @@ Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& na
   std::error_code ec;
   info.dataFilePresent = fs::is_regular_file(info.dataFile, ec);
   return info;
+}
+
+fs::path LockFilePath(const Folders& folders, const std::string& name) {
+  return folders.libraries / ("." + LibraryName(ListFileName(name)) + ".lock");
+}
+
+LibraryLock& LibraryLock::operator=(LibraryLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+LibraryLock::~LibraryLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the flock
+}
+
+Result<LibraryLock::Attempt> LibraryLock::TryLock(const Folders& folders, const std::string& name) {
+  if (Status checked = CheckLibraryName(name); !checked) return checked.error();
+  if (fd_ >= 0) return Attempt::Taken;
+  std::error_code ec;
+  fs::create_directories(folders.libraries, ec);
+  const fs::path file = LockFilePath(folders, name);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return Error{std::string("The library's lock file cannot be opened: ") + std::strerror(errno), file.string()};
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return Attempt::Busy;
+    return Error{std::string("The library cannot be locked: ") + std::strerror(error), file.string()};
+  }
+  fd_ = fd;
+  return Attempt::Taken;
 }
 
 }  // namespace tessarik

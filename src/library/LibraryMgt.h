@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Result.h"
@@ -45,6 +46,12 @@ void BuildLumIndex(TileLibrary& library, const std::vector<int>& luminance);
 void SortPairs(std::vector<int>& keys, std::vector<int>& companion, int n);
 
 // ---- Files --------------------------------------------------------------------------------------
+
+// Whether `name` ("Name" or "Name.lst") can name a library: not empty, not "." or "..", without "/"
+// or a zero byte, so that the library's files stay in the Libraries folder. Every name, whether from
+// the command line, a menu, a project or the store, passes this check before a library file is read
+// or written.
+Status CheckLibraryName(const std::string& name);
 
 // "Name" or "Name.lst" -> "Name.lst"; the library's name is the part before ".lst".
 std::string ListFileName(const std::string& name);
@@ -78,6 +85,31 @@ Status WriteLibraryData(const Folders& folders, const TileLibrary& library);
 Bitmap32 TileMeanColours(const TileLibrary& library);
 
 // ---- Libraries of the Libraries folder ----------------------------------------------------------
+
+// The exclusive lock of one library: an flock on ".NAME.lock" in the Libraries folder, held while
+// the library's files are created, replaced or computed, so that two programs never write one
+// library at once (the list of one with the data of the other). Released when destroyed.
+class LibraryLock {
+ public:
+  enum class Attempt { Taken, Busy };
+
+  LibraryLock() = default;
+  LibraryLock(LibraryLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  LibraryLock& operator=(LibraryLock&& other) noexcept;
+  ~LibraryLock();
+
+  // Tries to take the lock of the named library without waiting: Taken, or Busy while another
+  // program (or another lock of this one) holds it. An error when the name is not a library name
+  // or the lock file cannot be opened.
+  Result<Attempt> TryLock(const Folders& folders, const std::string& name);
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The lock file of a library: ".NAME.lock" in the Libraries folder.
+std::filesystem::path LockFilePath(const Folders& folders, const std::string& name);
 
 struct LibraryInfo {
   std::string name;                  // without ".lst"

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kVariables[] = {"TESSARIK_CONFIG_DIR", "TESSARIK_DATA_DIR",
                                       "TESSARIK_PROGRAM_DIR", "XDG_CONFIG_HOME",
-                                      "XDG_DATA_HOME", "TMPDIR", "HOME"};
+                                      "XDG_DATA_HOME", "HOME"};
 
 // Normal form without a trailing "/", so that paths compare equal however they were typed.
 fs::path Normal(const fs::path& path) {
@@ -165,7 +165,7 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
 
   f.pictures = UserPicturesDir(configHome, home).value_or(home / "Pictures");
   f.macroPath = f.pictures / "Super";
-  f.temp = Normal(environment.Get("TMPDIR").value_or("/tmp"));
+  f.temp = f.data / "Temp";
   return f;
 }
 

@@ -9,7 +9,9 @@
 //              exists, else the source tree's assets folder; Languages below it
 //   pictures   XDG_PICTURES_DIR from user-dirs.dirs in the XDG config folder, else ~/Pictures;
 //              macroPath = pictures/Super (a base path for file names, not a folder to create)
-//   temp       $TMPDIR, else /tmp
+//   temp       data/Temp: the program's own temporary files (the emergency picture), in a folder
+//              of mode 0700 (MakePrivateFolder) rather than a shared one such as /tmp, where
+//              another user could plant a link under the name the program writes
 // A home override (the command line's --home DIR) puts config at DIR/config and data at DIR/data,
 // whatever the environment says. Empty variables count as unset; relative XDG_* values are
 // ignored, as the XDG rules ask.

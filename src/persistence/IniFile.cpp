@@ -106,11 +106,19 @@ IniFile IniFile::Parse(std::string_view text) {
     text.remove_prefix(kByteOrderMark.size());
   }
   ini.sections_.emplace_back();
+  bool firstLine = true;
   while (!text.empty()) {
     const size_t lf = text.find('\n');
     std::string_view raw = text.substr(0, lf);
     text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    std::string end;
+    if (lf != std::string_view::npos) end = "\n";
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.remove_suffix(1);
+      if (!end.empty()) end = "\r\n";
+    }
+    if (firstLine && !end.empty()) ini.lineEnd_ = end;
+    firstLine = false;
 
     const std::string_view trimmed = Trim(raw);
     if (!trimmed.empty() && trimmed.front() == '[') {
@@ -120,11 +128,12 @@ IniFile IniFile::Parse(std::string_view text) {
         section.name = std::string(Trim(trimmed.substr(1, close - 1)));
         section.hasHeader = true;
         section.header = std::string(raw);
+        section.headerEnd = end;
         ini.sections_.push_back(std::move(section));
         continue;
       }
     }
-    Line line{std::string(raw), {}, {}};
+    Line line{std::string(raw), {}, {}, end};
     const size_t eq = trimmed.find('=');
     if (!trimmed.empty() && trimmed.front() != ';' && eq != std::string_view::npos) {
       line.key = std::string(Trim(trimmed.substr(0, eq)));
@@ -141,18 +150,18 @@ std::string IniFile::Text() const {
   for (const Section& section : sections_) {
     if (section.hasHeader) {
       out += section.header;
-      out += '\n';
+      out += section.headerEnd.empty() ? lineEnd_ : section.headerEnd;
     }
     for (const Line& line : section.lines) {
       out += line.raw;
-      out += '\n';
+      out += line.end.empty() ? lineEnd_ : line.end;
     }
   }
   return out;
 }
 
-Status IniFile::Save(const std::filesystem::path& path, Durability durability) const {
-  return WriteFileAtomically(path, Text(), "Could not save the file", durability);
+Status IniFile::Save(const std::filesystem::path& path, Durability durability, PathOrigin origin) const {
+  return WriteFileAtomically(path, Text(), "Could not save the file", durability, origin);
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
@@ -173,6 +182,15 @@ const IniFile::Line* IniFile::FindLine(const Section& section, std::string_view 
     if (!line.key.empty() && SameName(line.key, key)) return &line;
   }
   return nullptr;
+}
+
+bool IniFile::IsBlank() const {
+  for (const Section& section : sections_) {
+    if (section.hasHeader) return false;
+    for (const Line& line : section.lines)
+      if (!Trim(line.raw).empty()) return false;
+  }
+  return true;
 }
 
 bool IniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
@@ -219,7 +237,7 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key,
   size_t at = section->lines.size();
   while (at > 0 && Trim(section->lines[at - 1].raw).empty()) --at;
   section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(at),
-                        Line{cleanKey + "=" + cleanValue, cleanKey, std::string(Trim(cleanValue))});
+                        Line{cleanKey + "=" + cleanValue, cleanKey, std::string(Trim(cleanValue)), {}});
 }
 
 bool IniFile::AddSection(std::string_view name) {

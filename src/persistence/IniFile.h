@@ -10,7 +10,8 @@
 //  - Everything that is not a value being changed is kept on write: comments (";"), blank lines,
 //    lines without "=", and the order of sections and keys. New keys go after the last key of
 //    their section, new sections at the end.
-//  - CR LF and LF line ends are read; LF is written. A UTF-8 byte order mark is kept.
+//  - CR LF and LF line ends are read; each line read keeps its own end, and new lines take the end
+//    of the document's first line (LF in a new document). A UTF-8 byte order mark is kept.
 #pragma once
 
 #include <filesystem>
@@ -37,10 +38,13 @@ class IniFile {
 
   // Writes the document atomically: a temporary file beside the target, flushed to disk (unless
   // Unsynced), then renamed over it. On failure the target is untouched and the message says why.
-  Status Save(const std::filesystem::path& path, Durability durability = Durability::Synced) const;
+  Status Save(const std::filesystem::path& path, Durability durability = Durability::Synced,
+              PathOrigin origin = PathOrigin::Program) const;
   // The document as it would be written.
   std::string Text() const;
 
+  // True when the document holds nothing but blank lines (an empty file among them).
+  bool IsBlank() const;
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
 
@@ -76,11 +80,13 @@ class IniFile {
     std::string raw;    // the line as read (without its line end) or as written
     std::string key;    // trimmed key name; empty for comments, blank and other lines
     std::string value;  // trimmed value of a key line
+    std::string end;    // "\r\n" or "\n" as read; empty: the document's line end
   };
   struct Section {
     std::string name;         // trimmed name; empty for the lines before the first header
     bool hasHeader = false;   // false only for those leading lines
     std::string header;       // the header line as read
+    std::string headerEnd;    // its line end as read; empty: the document's line end
     std::vector<Line> lines;
   };
 
@@ -89,6 +95,7 @@ class IniFile {
   static const Line* FindLine(const Section& section, std::string_view key);
 
   bool byteOrderMark_ = false;
+  std::string lineEnd_ = "\n";  // the end of the first line read, for new lines
   std::vector<Section> sections_;  // sections_[0] holds the lines before the first header
 };
 

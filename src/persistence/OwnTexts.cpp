@@ -17,6 +17,12 @@ const std::array<OwnTextLine, static_cast<size_t>(OwnText::Count)>& Lines() {
        "Der Lauf wurde angehalten: das Mosaik ist nicht fertig."},
       {"The mosaic was stopped before it was complete. Save it anyway?",
        "Das Mosaik wurde angehalten, bevor es fertig war. Trotzdem speichern?"},
+      {"%d of the %d pictures of library %s were not found, for example %s.\r\nIf they are on a disk that is "
+       "not connected, answer No, connect it and load the library again.\r\nLeave the missing pictures out of the "
+       "library for good?",
+       "%d der %d Bilder der Bibliothek %s wurden nicht gefunden, zum Beispiel %s.\r\nWenn sie auf einem nicht "
+       "angeschlossenen Datenträger liegen, antworten Sie mit Nein, schließen Sie ihn an und laden Sie die "
+       "Bibliothek erneut.\r\nDie fehlenden Bilder endgültig aus der Bibliothek entfernen?"},
   }};
   return kLines;
 }

@@ -11,6 +11,9 @@ namespace tessarik {
 enum class OwnText {
   RunStopped,           // status text after a run the user stopped
   SaveStoppedQuestion,  // Save mosaic after a stopped run
+  // Computing a library's data when most of its pictures are not found (a format: the number not
+  // found, the number listed, the library's name, one missing path)
+  MissingPicturesQuestion,
   Count
 };
 

@@ -21,11 +21,14 @@ Status ReadProjectFile(const fs::path& path, ProjectValues& values) {
   return Ok();
 }
 
-Status WriteProjectFile(const fs::path& path, const ProjectValues& values) {
+Status WriteProjectFile(const fs::path& path, const ProjectValues& values, PathOrigin origin) {
   Result<IniFile> file = IniFile::LoadOrEmpty(path);
   if (!file) return file.error();
+  // A picture or any other file given by mistake must not gain a section.
+  if (!file->IsBlank() && !file->SectionExists(kProjectSection))
+    return Error{"The file is not a project file (it has no [Project] section); it was left as it is", path.string()};
   for (int n = 1; n <= kProjectValueCount; ++n) file->WriteInteger(kProjectSection, Key(n), values[n]);
-  return file->Save(path);
+  return file->Save(path, Durability::Synced, origin);
 }
 
 }  // namespace tessarik

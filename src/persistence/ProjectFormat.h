@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "core/AtomicFile.h"
 #include "core/Result.h"
 #include "persistence/StartLists.h"
 
@@ -19,7 +20,10 @@ using ProjectValues = std::array<int, kProjectValueCount + 1>;
 // Reads section "Project" of a file: each value whose key is missing or not a number keeps its
 // value in `values`. An error when the file cannot be read (a missing file among them).
 Status ReadProjectFile(const std::filesystem::path& path, ProjectValues& values);
-// Writes the 75 values into section "Project", keeping everything else the file holds.
-Status WriteProjectFile(const std::filesystem::path& path, const ProjectValues& values);
+// Writes the 75 values into section "Project", keeping everything else the file holds, line ends
+// included. A file that exists, is not blank and has no section "Project" is not a project file:
+// it is refused and left as it is. `origin` says whether the user named the file (AtomicFile.h).
+Status WriteProjectFile(const std::filesystem::path& path, const ProjectValues& values,
+                        PathOrigin origin = PathOrigin::Program);
 
 }  // namespace tessarik

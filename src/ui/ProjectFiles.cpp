@@ -107,7 +107,7 @@ void ProjectFileAction(Program& program, ProjectMode mode) {
       const std::optional<std::string> chosen = program.host.ChooseSaveFile(request);
       if (!chosen || chosen->empty()) return;
       TakeSettingsSnapshot(program);
-      if (Status written = WriteProjectFile(*chosen, CurrentProjectValues(program)); !written) {
+      if (Status written = WriteProjectFile(*chosen, CurrentProjectValues(program), PathOrigin::User); !written) {
         ShowError(program.host, written.error());
         return;
       }

@@ -18,9 +18,9 @@ bool ApplyPictureExtension(std::string& name, int filterIndex) {
 }
 
 Status SaveMosaicPicture(const std::filesystem::path& file, const Bitmap32& picture, MosaicFileType type,
-                         int dotsPerInch) {
-  return type == MosaicFileType::Bmp ? WriteBmp(file, picture, dotsPerInch)
-                                     : WriteJpeg(file, picture, kSaveJpegQuality, dotsPerInch);
+                         int dotsPerInch, PathOrigin origin) {
+  return type == MosaicFileType::Bmp ? WriteBmp(file, picture, dotsPerInch, origin)
+                                     : WriteJpeg(file, picture, kSaveJpegQuality, dotsPerInch, origin);
 }
 
 void SaveResult(Program& program, Control* sender) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/AtomicFile.h"
 #include "core/Result.h"
 #include "imaging/Bitmap32.h"
 
@@ -27,9 +28,10 @@ enum class MosaicFileType { Jpeg, Bmp };
 // Writes a mosaic as the program saves it, for the window and the command line alike: JPEG at
 // quality 95 or 24-bit BMP, with `dotsPerInch`, alpha dropped. The rows are encoded straight from
 // the picture into a temporary file beside `file` that replaces it only when complete: no copy of
-// the picture and no buffer of the whole file are made.
+// the picture and no buffer of the whole file are made. A file the user named is written through a
+// symbolic link; one the program names replaces a link there.
 Status SaveMosaicPicture(const std::filesystem::path& file, const Bitmap32& picture, MosaicFileType type,
-                         int dotsPerInch);
+                         int dotsPerInch, PathOrigin origin = PathOrigin::User);
 
 // Replaces the name's extension (the text from the last period of its last path component on, if
 // any) by ".bmp" for filter position 2, else ".jpg". False, and the name untouched, when it is

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/AtomicFile.h"
 #include "core/FolderListing.h"
 #include "core/Format.h"
 #include "imaging/PictureIO.h"
@@ -98,8 +99,9 @@ void LoadRecentFiles(Program& program) {
     lists.emergency = true;
     const fs::path file = EmergencyPicturePath(program.folders);
     // A picture that cannot be written still names the list's one entry: opening it then fails
-    // like any vanished picture, and the window falls back on the built-in source.
-    (void)WriteArtworkFile("Emergency", file);
+    // like any vanished picture, and the window falls back on the built-in source. It is written
+    // into a folder nobody else may enter, never into a shared one.
+    if (MakePrivateFolder(program.folders.temp)) (void)WriteArtworkFile("Emergency", file);
     lists.recentFiles.push_back(file.string());
   }
 

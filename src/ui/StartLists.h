@@ -41,7 +41,8 @@ Status WriteEmergencyLibraryList(Program& program);
 // store's language name (1 when none does). Builds Tools > Language.
 void BuildLanguageMenu(Program& program);
 
-// The full path the emergency source picture is written to: TEMP + "/" + kEmergencyPictureName.
+// The full path the emergency source picture is written to: the private temporary folder +
+// "/" + kEmergencyPictureName.
 std::filesystem::path EmergencyPicturePath(const Folders& folders);
 
 // File > New: the open dialog in the pictures folder. A picture already in the list is switched to;

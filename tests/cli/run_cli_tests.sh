@@ -132,6 +132,71 @@ expect_status 0 "settings in English again" "$cli" settings --home "$home"
 expect_line "$home/out" "QLbl: Quality: 8"
 expect_status 2 "unknown language" "$cli" settings --home "$home" --language Klingon
 
+# Lost or damaged files.
+# A library name stays in the Libraries folder, whichever command gives it: "../../x" would be
+# $home/x.lst, which nothing may read, compute or rewrite.
+printf '%s\r\n' "$home/pictures/tile-1-1-1.bmp" "$home/pictures/none.bmp" >"$home/x.lst"
+cp "$home/x.lst" "$home/x.before"
+for command in "mosaic --library ../../x --out $home/x.jpg" "match --library ../../x" "library info ../../x" \
+               "library create --folder $home/pictures --name ../../x"; do
+  # shellcheck disable=SC2086  # the command's words
+  expect_status 2 "$command" "$cli" $command --home "$home"
+  grep -q "library name must not be empty nor hold" "$home/err" || fail "$command: $(cat "$home/err")"
+done
+cmp -s "$home/x.before" "$home/x.lst" || fail "a library name outside the Libraries folder rewrote x.lst"
+[[ ! -e "$home/x.dat" && ! -e "$home/x.jpg" ]] || fail "a library name outside the Libraries folder wrote files"
+
+# A library whose pictures are on a disk that is not there: refused, its list kept, each picture
+# named; with one picture back, most are still missing and the command line answers No.
+mkdir -p "$home/disk"
+for i in 1 2 3 4; do make_bmp "$home/disk/p$i.bmp" 32 32 $((i * 50)) 60 70; done
+printf '%s\r\n' "$home/disk/p1.bmp" "$home/disk/p2.bmp" "$home/disk/p3.bmp" "$home/disk/p4.bmp" \
+  >"$home/data/Libraries/Trip.lst"
+cp "$home/data/Libraries/Trip.lst" "$home/trip.before"
+mv "$home/disk" "$home/unplugged"
+expect_status 1 "library with no picture found" "$cli" mosaic --home "$home" --library Trip --out "$home/trip.jpg"
+for i in 1 2 3 4; do expect_line "$home/err" "tessarik-cli: Left out of library Trip: \"$home/disk/p$i.bmp\" (not found)"; done
+grep -q "None of the 4 pictures of the library can be used" "$home/err" || fail "no usable picture: $(cat "$home/err")"
+mkdir "$home/disk" && mv "$home/unplugged/p1.bmp" "$home/disk/"
+expect_status 1 "library with most pictures missing" "$cli" match --home "$home" --library Trip
+grep -q "3 of the 4 pictures of library Trip were not found" "$home/err" || fail "no question: $(cat "$home/err")"
+expect_line "$home/err" "tessarik-cli: answered No"
+cmp -s "$home/trip.before" "$home/data/Libraries/Trip.lst" || fail "loading Trip rewrote its list"
+[[ ! -e "$home/data/Libraries/Trip.dat" && ! -e "$home/trip.jpg" ]] || fail "loading Trip wrote files"
+
+# Another program holds the library's lock: library create waits, Ctrl+C ends the wait with nothing
+# written, and once the lock is free it goes on.
+flock "$home/data/Libraries/.Race.lock" \
+  timeout -s INT 1 "$cli" library create --home "$home" --folder "$home/pictures" --name Race >"$home/out" 2>"$home/err"
+status=$?
+[[ $status != 0 ]] || fail "library create went on while the library was locked"
+grep -q "another program was working on the library; nothing was written" "$home/err" || fail "lock: $(cat "$home/err")"
+[[ ! -e "$home/data/Libraries/Race.lst" ]] || fail "library create wrote a locked library's list"
+expect_status 0 "library create once the lock is free" "$cli" library create --home "$home" --folder "$home/pictures" --name Race
+
+# project save refuses a file that is not a project file and leaves it as it was.
+expect_status 0 "artwork" "$cli" artwork Emergency --out "$home/photo.jpg"
+printf 'line one\r\nline two\r\n' >"$home/notes.txt"
+for file in photo.jpg notes.txt; do
+  cp "$home/$file" "$home/before"
+  expect_status 2 "project save over $file" "$cli" project save "$home/$file" --home "$home"
+  grep -q "not a project file" "$home/err" || fail "project save over $file: $(cat "$home/err")"
+  cmp -s "$home/before" "$home/$file" || fail "project save changed $file"
+done
+
+# The emergency picture is written into the program's private folder, not a shared TMPDIR where
+# another user may have planted a link under its name.
+fresh="$home/fresh"
+expect_status 0 "install another home" "$cli" install --home "$fresh"
+sed -i '/^File_/d' "$fresh/config/registry.ini"
+mkdir -p "$home/shared" && echo "someone's file" >"$home/victim.txt"
+ln -s "$home/victim.txt" "$home/shared/TessarikPro_Emergency_Picture.jpg"
+expect_status 0 "lists with the emergency picture" env TMPDIR="$home/shared" "$cli" lists --home "$fresh"
+[[ "$(cat "$home/victim.txt")" == "someone's file" ]] || fail "the emergency picture was written through a link"
+[[ $(stat -c %a "$fresh/data/Temp") == 700 ]] || fail "the private folder is open to others"
+[[ $(od -An -tx1 -N3 "$fresh/data/Temp/TessarikPro_Emergency_Picture.jpg" | tr -d ' ') == "ffd8ff" ]] ||
+  fail "no emergency picture in the private folder"
+
 # Ctrl+C stops the run as the stop button does: status 130, the existing output untouched, no
 # temporary file left beside it. The signal is repeated until the program ends, so it lands
 # whether the run has begun or not (a background job ignores it until the program takes it).

@@ -36,6 +36,9 @@ class QtHostTest : public QObject {
                                      << QMessageBox::Ok;
     QTest::newRow("warning, yes/no") << MessageIcon::Warning << MessageButtons::YesNo << QMessageBox::Warning
                                      << (QMessageBox::Yes | QMessageBox::No) << QMessageBox::Yes << QMessageBox::No;
+    QTest::newRow("warning, yes/no, no by default")
+        << MessageIcon::Warning << MessageButtons::YesNoDefaultNo << QMessageBox::Warning
+        << (QMessageBox::Yes | QMessageBox::No) << QMessageBox::No << QMessageBox::No;
     QTest::newRow("confirmation, OK/cancel")
         << MessageIcon::Confirmation << MessageButtons::OkCancel << QMessageBox::Question
         << (QMessageBox::Ok | QMessageBox::Cancel) << QMessageBox::Ok << QMessageBox::Cancel;
@@ -67,6 +70,7 @@ class QtHostTest : public QObject {
     QTest::newRow("yes") << MessageButtons::YesNo << QMessageBox::Yes << MessageAnswer::Yes;
     QTest::newRow("no") << MessageButtons::YesNo << QMessageBox::No << MessageAnswer::No;
     QTest::newRow("yes/no, escape") << MessageButtons::YesNo << QMessageBox::NoButton << MessageAnswer::No;
+    QTest::newRow("yes/no by default no, yes") << MessageButtons::YesNoDefaultNo << QMessageBox::Yes << MessageAnswer::Yes;
   }
   void showMessageReturnsTheButtonPressed() {
     QFETCH(MessageButtons, buttons);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,12 @@ TEST_F(LibraryLoadTest, ComputingDropsUnreadableAndSmallPicturesAndRewritesTheLi
   EXPECT_FALSE(host.progressVisible);
   EXPECT_EQ(host.processMessagesCalls, 3);  // once after each accepted picture
   EXPECT_TRUE(host.messages.empty());
+  // The run log names each picture left out and why.
+  ASSERT_GE(P().job.runLog.size(), 2u);
+  EXPECT_EQ(P().job.runLog[P().job.runLog.size() - 2],
+            "Left out of library Five: \"" + Picture("b.jpg") + "\" (the file is not a picture in a known format)");
+  EXPECT_EQ(P().job.runLog.back(),
+            "Left out of library Five: \"" + Picture("c.png") + "\" (10 x 200 pixels, smaller than 16 x 16)");
 }
 
 // The size rule judges the picture's own size, also for JPEG pictures that are decoded smaller.
@@ -402,8 +409,12 @@ TEST_F(LibraryLoadTest, ParallelComputingGivesTheSequentialFiles) {
   EXPECT_EQ(P().library.TileCount, 41 - 3 - 3);
   EXPECT_EQ(ListBytes("Parallel"), ListBytes("Sequential"));
   EXPECT_EQ(ReadFileBytes(DataFile("Parallel")), ReadFileBytes(DataFile("Sequential")));
-  EXPECT_EQ(P().job.runLog, sequentialLog);
-  EXPECT_EQ(sequentialLog.size(), 1u);
+  std::vector<std::string> parallelLog = P().job.runLog;
+  // The same lines but for the library's name.
+  for (std::string& line : parallelLog)
+    if (line.starts_with("Left out of library Parallel")) line.replace(20, 8, "Sequential");
+  EXPECT_EQ(parallelLog, sequentialLog);
+  EXPECT_EQ(sequentialLog.size(), 1u + 6u);  // the corrupt picture, six left out
 }
 
 TEST_F(LibraryLoadTest, CreateFromFolderListsAndLoadsItsPictures) {
@@ -470,6 +481,213 @@ TEST_F(LibraryLoadTest, LibrariesAreListedSortedAndDescribed) {
   EXPECT_EQ(alpha->tileCount, 0);
   EXPECT_TRUE(alpha->dataFilePresent);
   EXPECT_FALSE(GetLibraryInfo(folders, "Missing").ok());
+}
+
+// A list whose pictures cannot be used at all (a disk that is not mounted, say) is refused: the list
+// stays as it was, no data file is written, the previous library stays current, and the run log
+// names each picture and why.
+TEST_F(LibraryLoadTest, LibraryWithNoUsablePictureIsRefusedAndKeepsItsList) {
+  LoadGoodLibrary();
+  const TileLibrary previous = P().library;
+  WriteFileBytes(Picture("broken.jpg"), "broken");
+  ASSERT_TRUE(WriteBmp(Picture("small.bmp"), Flat(8, 8, 1, 2, 3), 72).ok());
+  struct Case {
+    const char* name;
+    std::vector<std::string> list;
+    const char* messagePart;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {"pictures on a disk that is not mounted",
+       {"/media/holiday/a.jpg", "/media/holiday/b.jpg", "/media/holiday/c.jpg"},
+       "None of the 3 pictures of the library can be used (the first, \"/media/holiday/a.jpg\": not found)",
+       {"Left out of library Gone: \"/media/holiday/a.jpg\" (not found)",
+        "Left out of library Gone: \"/media/holiday/b.jpg\" (not found)",
+        "Left out of library Gone: \"/media/holiday/c.jpg\" (not found)"}},
+      {"unreadable pictures",
+       {Picture("broken.jpg"), Picture("small.bmp"), Pictures().string()},
+       "None of the 3 pictures of the library can be used",
+       {"Left out of library Gone: \"" + Picture("broken.jpg") + "\" (the file is not a picture in a known format)",
+        "Left out of library Gone: \"" + Picture("small.bmp") + "\" (8 x 8 pixels, smaller than 16 x 16)",
+        "Left out of library Gone: \"" + Pictures().string() + "\" (not a file)"}},
+      {"an empty list", {}, "The library names no pictures", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteList("Gone", c.list);
+    const std::string listBefore = ListBytes("Gone");
+    const size_t logBefore = P().job.runLog.size();
+    host.messages.clear();
+
+    Result<LibraryLoad> loaded = LoadLibrary(P(), "Gone");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().message.find(c.messagePart), std::string::npos) << loaded.error().Describe();
+    EXPECT_EQ(loaded.error().path, (folders.libraries / "Gone.lst").string());
+    EXPECT_EQ(ListBytes("Gone"), listBefore);
+    EXPECT_FALSE(fs::exists(DataFile("Gone")));
+    EXPECT_EQ(P().library, previous);
+    EXPECT_EQ(C().info.LibPanel.caption, " T115: Good");
+    EXPECT_EQ(std::vector<std::string>(P().job.runLog.begin() + logBefore, P().job.runLog.end()), c.logged);
+    ASSERT_EQ(host.messages.size(), 1u);  // the error, no question
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(host.progressVisible);
+  }
+}
+
+// More than half of the pictures not found looks like a disk that is not there rather than pictures
+// gone for good: the user is asked before they leave the list (No by default, and the list
+// stays); pictures that are there but unreadable do not count.
+TEST_F(LibraryLoadTest, MostPicturesNotFoundAskBeforeTheListIsRewritten) {
+  LoadGoodLibrary();
+  const TileLibrary previous = P().library;
+  WriteFileBytes(Picture("broken.jpg"), "broken");
+  const std::string good1 = Picture("good1.bmp"), good2 = Picture("good2.bmp"), broken = Picture("broken.jpg");
+  struct Case {
+    const char* name;
+    std::vector<std::string> list;
+    std::optional<MessageAnswer> answer;  // nullopt: no question is asked
+    int tiles;                            // 0: not loaded, the list kept
+  } cases[] = {
+      {"3 of 5 missing, default answer", {good1, "/gone/a.jpg", "/gone/b.jpg", good2, "/gone/c.jpg"}, MessageAnswer::No, 0},
+      {"3 of 5 missing, Yes", {good1, "/gone/a.jpg", "/gone/b.jpg", good2, "/gone/c.jpg"}, MessageAnswer::Yes, 2},
+      {"2 of 4 missing", {good1, "/gone/a.jpg", good2, "/gone/b.jpg"}, std::nullopt, 2},
+      {"1 missing, 2 unreadable of 4", {good1, "/gone/a.jpg", broken, broken}, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteList("Trip", c.list);
+    fs::remove(DataFile("Trip"));
+    const std::string listBefore = ListBytes("Trip");
+    host.messages.clear();
+    // The scripted host answers a question with its default button unless told otherwise.
+    if (c.answer == MessageAnswer::Yes) host.answers.push_back(MessageAnswer::Yes);
+
+    Result<LibraryLoad> loaded = LoadLibrary(P(), "Trip");
+    if (c.answer) {
+      ASSERT_GE(host.messages.size(), 1u);
+      const ScriptedHost::Message& question = host.messages[0];
+      EXPECT_EQ(question.buttons, MessageButtons::YesNoDefaultNo);
+      EXPECT_EQ(question.icon, MessageIcon::Warning);
+      EXPECT_EQ(question.text.substr(0, 57), "3 of the 5 pictures of library Trip were not found, for e");
+      EXPECT_NE(question.text.find("/gone/a.jpg"), std::string::npos) << question.text;
+      EXPECT_EQ(question.answer, *c.answer);
+    } else {
+      EXPECT_TRUE(host.messages.empty());
+    }
+    if (c.tiles == 0) {
+      ASSERT_FALSE(loaded.ok());
+      EXPECT_NE(loaded.error().message.find("its list was left as it is: 3 of its 5 pictures were not found"),
+                std::string::npos)
+          << loaded.error().Describe();
+      EXPECT_EQ(ListBytes("Trip"), listBefore);
+      EXPECT_FALSE(fs::exists(DataFile("Trip")));
+      EXPECT_EQ(P().library, previous);
+    } else {
+      ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+      EXPECT_EQ(P().library.TileCount, c.tiles);
+      EXPECT_EQ(ListBytes("Trip"), Lines(Paths(P().library)));
+      EXPECT_TRUE(fs::exists(DataFile("Trip")));
+    }
+  }
+}
+
+// A library name is a name in the Libraries folder, wherever it comes from: the command line, a
+// menu, a project or the store. A name that would reach outside is refused before any file is read
+// or written.
+TEST_F(LibraryLoadTest, NamesThatLeaveTheLibrariesFolderAreRefused) {
+  LoadGoodLibrary();
+  const TileLibrary previous = P().library;
+  // A list beside the data folder that a path like "../../x" reaches from the Libraries folder.
+  const fs::path outside = home.Path() / "x.lst";
+  WriteFileBytes(outside, Lines({Picture("good1.bmp"), "/gone/a.jpg", Picture("good2.bmp")}));
+  const std::string listBefore = ReadFileBytes(outside);
+  const fs::path folder = Pictures();
+  for (const std::string name : {"../../x", "../../x.lst", "/abs/x", "sub/x", "..", ".", "", ".lst"}) {
+    SCOPED_TRACE("name \"" + name + "\"");
+    EXPECT_FALSE(CheckLibraryName(name).ok());
+    Result<LibraryLoad> loaded = LoadLibrary(P(), name);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().message.find("library name must not"), std::string::npos) << loaded.error().Describe();
+    EXPECT_FALSE(CreateLibraryFromFolder(P(), folder, name).ok());
+    EXPECT_FALSE(GetLibraryInfo(folders, name).ok());
+    EXPECT_FALSE(LibraryLock().TryLock(folders, name).ok());
+    EXPECT_EQ(P().library, previous);
+  }
+  EXPECT_EQ(ReadFileBytes(outside), listBefore);
+  EXPECT_FALSE(fs::exists(home.Path() / "x.dat"));
+  for (const char* name : {"Holiday 2026", "a.b", "..x", "Ünïcode"}) EXPECT_TRUE(CheckLibraryName(name).ok()) << name;
+}
+
+// Creating a library and computing its data hold its lock. While another program holds it, this
+// one waits with the progress window: the stop button ends the wait with nothing written, and once
+// the lock is free the work goes on, reading what the other program wrote meanwhile.
+TEST_F(LibraryLoadTest, LibraryFilesAreWrittenOnlyUnderTheLibrarysLock) {
+  const fs::path folder = Pictures() / "source";
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteBmp(folder / "a.bmp", Flat(32, 32, 10, 20, 30), 72).ok());
+  ASSERT_TRUE(WriteBmp(folder / "b.bmp", Flat(32, 32, 40, 50, 60), 72).ok());
+
+  LibraryLock other;  // the other program's
+  ASSERT_TRUE(other.TryLock(folders, "Shared").ok());
+  ASSERT_TRUE(other.Held());
+  EXPECT_TRUE(fs::exists(LockFilePath(folders, "Shared")));
+  EXPECT_EQ(LockFilePath(folders, "Shared"), folders.libraries / ".Shared.lock");
+  LibraryLock second;
+  Result<LibraryLock::Attempt> busy = second.TryLock(folders, "Shared.lst");
+  ASSERT_TRUE(busy.ok());
+  EXPECT_EQ(*busy, LibraryLock::Attempt::Busy);
+
+  // Stopped while waiting: nothing written.
+  host.processMessagesCalls = 0;
+  host.onProcessMessages = [&] {
+    EXPECT_TRUE(host.progressVisible);
+    if (host.processMessagesCalls == 2) ProgressStopClick(P());
+  };
+  Result<LibraryInfo> stopped = CreateLibraryFromFolder(P(), folder, "Shared");
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_NE(stopped.error().message.find("nothing was written"), std::string::npos) << stopped.error().Describe();
+  EXPECT_FALSE(fs::exists(folders.libraries / "Shared.lst"));
+  EXPECT_FALSE(host.progressVisible);
+  EXPECT_NE(host.progressTexts[0].find("another program"), std::string::npos) << host.progressTexts[0];
+
+  // The other program finishes its own library of that name and lets go: this one then finds the
+  // name taken.
+  host.processMessagesCalls = 0;
+  host.onProcessMessages = [&] {
+    if (host.processMessagesCalls == 2 && other.Held()) {
+      WriteList("Shared", {(folder / "b.bmp").string()});
+      other = LibraryLock();
+    }
+  };
+  Result<LibraryInfo> taken = CreateLibraryFromFolder(P(), folder, "Shared");
+  ASSERT_FALSE(taken.ok());
+  EXPECT_NE(taken.error().message.find("exists already"), std::string::npos) << taken.error().Describe();
+  EXPECT_EQ(ListBytes("Shared"), Lines({(folder / "b.bmp").string()}));
+
+  // A load that must compute waits too; meanwhile the other program computes the data (and drops a
+  // picture from the list): the load reads its files instead of measuring again.
+  WriteList("Shared", {(folder / "a.bmp").string(), "/gone/x.jpg", (folder / "b.bmp").string()});
+  ASSERT_TRUE(other.TryLock(folders, "Shared").ok());
+  host.processMessagesCalls = 0;
+  TileLibrary computed;
+  host.onProcessMessages = [&] {
+    if (host.processMessagesCalls != 2 || !other.Held()) return;
+    WriteList("Shared", {(folder / "b.bmp").string()});
+    computed.name = "Shared.lst";
+    computed.TilePaths = {"", (folder / "b.bmp").string()};
+    computed.SizeArrays(1);
+    computed.blocks[1].green.fill(77);
+    BuildLumIndex(computed, {0, 7700});
+    WriteFileBytes(DataFile("Shared"), FormatLibraryData(computed));
+    other = LibraryLock();
+  };
+  host.ClearRecords();
+  Result<LibraryLoad> loaded = LoadLibrary(P(), "Shared");
+  host.onProcessMessages = nullptr;
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+  EXPECT_EQ(*loaded, LibraryLoad::Loaded);
+  EXPECT_EQ(P().library, computed);
+  // The waiting window, and no measuring one.
+  EXPECT_EQ(host.progressTexts, std::vector<std::string>{"Waiting for another program that is working on library Shared"});
 }
 
 }  // namespace

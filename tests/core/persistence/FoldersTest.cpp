@@ -23,24 +23,26 @@ struct FolderCase {
 TEST(FoldersTest, ConfigDataAndTempFromOverridesAndEnvironment) {
   const FolderCase cases[] = {
       {"only HOME", {{"HOME", "/h"}}, std::nullopt,
-       "/h/.config/Vandrel/TessarikPro", "/h/.local/share/Vandrel/Tessarik Pro", "/tmp"},
-      {"XDG folders and TMPDIR",
+       "/h/.config/Vandrel/TessarikPro", "/h/.local/share/Vandrel/Tessarik Pro",
+       "/h/.local/share/Vandrel/Tessarik Pro/Temp"},
+      // A shared TMPDIR is not used: the program's own temporary files stay in a private folder.
+      {"XDG folders, TMPDIR not used",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"XDG_DATA_HOME", "/x/data"},
         {"TMPDIR", "/var/tmp/"}},
-       std::nullopt, "/x/conf/Vandrel/TessarikPro", "/x/data/Vandrel/Tessarik Pro", "/var/tmp"},
+       std::nullopt, "/x/conf/Vandrel/TessarikPro", "/x/data/Vandrel/Tessarik Pro", "/x/data/Vandrel/Tessarik Pro/Temp"},
       {"own variables win over XDG",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"XDG_DATA_HOME", "/x/data"},
         {"TESSARIK_CONFIG_DIR", "/t/conf/"}, {"TESSARIK_DATA_DIR", "/t/data"}},
-       std::nullopt, "/t/conf", "/t/data", "/tmp"},
+       std::nullopt, "/t/conf", "/t/data", "/t/data/Temp"},
       {"empty and relative values count as unset",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "relative/conf"}, {"XDG_DATA_HOME", ""},
         {"TESSARIK_CONFIG_DIR", ""}, {"TMPDIR", ""}},
        std::nullopt, "/h/.config/Vandrel/TessarikPro", "/h/.local/share/Vandrel/Tessarik Pro",
-       "/tmp"},
+       "/h/.local/share/Vandrel/Tessarik Pro/Temp"},
       {"home override wins over everything",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"TESSARIK_CONFIG_DIR", "/t/conf"},
         {"TESSARIK_DATA_DIR", "/t/data"}},
-       fs::path("/work/try/"), "/work/try/config", "/work/try/data", "/tmp"},
+       fs::path("/work/try/"), "/work/try/config", "/work/try/data", "/work/try/data/Temp"},
   };
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.name);

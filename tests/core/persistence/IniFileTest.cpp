@@ -77,11 +77,35 @@ TEST(IniFileTest, NamesMatchWithoutCaseAndValuesAreTrimmed) {
   EXPECT_FALSE(ini.SectionExists("Other"));
 }
 
-TEST(IniFileTest, ReadsCrLfAndWritesLf) {
-  IniFile ini = IniFile::Parse("[interface]\r\nTitle = Mosaic \r\n;note\r\n\r\n[dynamic]\r\nA=1\r\n");
+TEST(IniFileTest, ReadsCrLfAndLf) {
+  IniFile ini = IniFile::Parse("[interface]\r\nTitle = Mosaic \r\n;note\n\r\n[dynamic]\r\nA=1\r\n");
   EXPECT_EQ(ini.ReadString("interface", "Title"), "Mosaic");
   EXPECT_EQ(ini.ReadInteger("dynamic", "A", -1), 1);
-  EXPECT_EQ(ini.Text(), "[interface]\nTitle = Mosaic \n;note\n\n[dynamic]\nA=1\n");
+}
+
+// A change touches only its own line: every other line keeps its line end, and new lines take the
+// end of the document's first line.
+TEST(IniFileTest, EachLineKeepsItsLineEnd) {
+  struct Case {
+    const char* name;
+    const char* read;
+    const char* written;  // after Var1=5 in [Project] and Key=v in a new section [New]
+  } cases[] = {
+      {"CR LF", "[Other]\r\nA=1\r\n\r\n[Project]\r\nVar1=4\r\n",
+       "[Other]\r\nA=1\r\n\r\n[Project]\r\nVar1=5\r\n\r\n[New]\r\nKey=v\r\n"},
+      {"LF", "[Other]\nA=1\n[Project]\nVar1=4\n", "[Other]\nA=1\n[Project]\nVar1=5\n\n[New]\nKey=v\n"},
+      {"mixed: each line as read", "[Other]\r\nA=1\n[Project]\nVar1=4\r\n",
+       "[Other]\r\nA=1\n[Project]\nVar1=5\r\n\r\n[New]\r\nKey=v\r\n"},
+      {"last line without an end", "[Project]\r\nVar1=4", "[Project]\r\nVar1=5\r\n\r\n[New]\r\nKey=v\r\n"},
+      {"empty document", "", "[Project]\nVar1=5\n\n[New]\nKey=v\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFile ini = IniFile::Parse(c.read);
+    ini.WriteInteger("Project", "Var1", 5);
+    ini.WriteString("New", "Key", "v");
+    EXPECT_EQ(ini.Text(), c.written);
+  }
 }
 
 TEST(IniFileTest, LastLineWithoutLineEndIsRead) {
@@ -175,13 +199,20 @@ TEST(IniFileTest, SaveReplacesTheFileAndKeepsItsPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST(IniFileTest, SaveThroughASymbolicLinkWritesTheLinkedFile) {
-  TempDir dir;
-  WriteFileBytes(dir / "real.ini", "[A]\n");
-  std::filesystem::create_symlink("real.ini", dir / "link.ini");
-  ASSERT_TRUE(IniFile::Parse("[B]\n").Save(dir / "link.ini").ok());
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
-  EXPECT_EQ(ReadFileBytes(dir / "real.ini"), "[B]\n");
+// Only a file the user named is written through a symbolic link; the program's own files replace a
+// link found in their place.
+TEST(IniFileTest, SaveWritesThroughASymbolicLinkOnlyForAUsersFile) {
+  for (const PathOrigin origin : {PathOrigin::User, PathOrigin::Program}) {
+    const bool user = origin == PathOrigin::User;
+    SCOPED_TRACE(user ? "user's file" : "program's file");
+    TempDir dir;
+    WriteFileBytes(dir / "real.ini", "[A]\n");
+    std::filesystem::create_symlink("real.ini", dir / "link.ini");
+    ASSERT_TRUE(IniFile::Parse("[B]\n").Save(dir / "link.ini", Durability::Synced, origin).ok());
+    EXPECT_EQ(std::filesystem::is_symlink(dir / "link.ini"), user);
+    EXPECT_EQ(ReadFileBytes(dir / "link.ini"), "[B]\n");
+    EXPECT_EQ(ReadFileBytes(dir / "real.ini"), user ? "[B]\n" : "[A]\n");
+  }
 }
 
 TEST(IniFileTest, FailuresNameThePathAndTheReason) {

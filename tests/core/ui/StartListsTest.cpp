@@ -129,6 +129,23 @@ TEST_F(StartListsTest, EmptyFoldersGetTheBuiltInPictures) {
   EXPECT_EQ(StoredRecent(), Names(8, ""));
 }
 
+// The emergency picture goes into the program's own folder, closed to others; a link found at its
+// name is replaced, so that nothing it points to is overwritten.
+TEST_F(StartListsTest, EmergencyPictureNeverWritesThroughALink) {
+  const fs::path victim = home / "victim.txt";
+  WriteFileBytes(victim, "someone's file");
+  const fs::path emergency = EmergencyPicturePath(P().folders);
+  ASSERT_EQ(emergency.parent_path(), P().folders.temp);
+  fs::create_symlink(victim, emergency);
+
+  LoadRecentFiles(P());
+  EXPECT_EQ(testing::ReadFileBytes(victim), "someone's file");
+  EXPECT_FALSE(fs::is_symlink(emergency));
+  EXPECT_TRUE(ReadPicture(emergency).ok());
+  EXPECT_EQ(fs::status(P().folders.temp).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(P().lists.currentSourcePath, emergency.string());
+}
+
 TEST_F(StartListsTest, TheStoredLibraryComesFirst) {
   struct Case {
     const char* stored;  // nullptr: no value
