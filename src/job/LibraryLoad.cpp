@@ -56,7 +56,8 @@ struct Examined {
 // The whole file into `bytes` (whose capacity is reused from picture to picture). False when it
 // cannot be read.
 bool ReadFileInto(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a named pipe in a list would wait for a writer for ever. fstat then refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
