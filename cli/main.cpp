@@ -45,6 +45,7 @@ using namespace tessarik;
 
 namespace {
 
+constexpr int kRunFailed = 1;
 constexpr int kUsageError = 2;
 constexpr int kInterrupted = 130;  // what a shell reports for a program ended by Ctrl+C
 
@@ -144,9 +145,14 @@ Options:
   --quiet            mosaic and demo print nothing but errors.
   --bash-completion  Prints a bash completion script for tessarik-cli.
 
-Exit status: 0 on success, 1 when the run failed, 2 for bad input (nothing is
-written then), 130 when Ctrl+C (or SIGTERM) stopped the run (nothing is written
-then either).
+Exit status:
+  0    success
+  1    the command failed: the run made no mosaic (Start refused to run, no
+       tile, no memory for the result) or a file could not be written
+  2    bad input: an unknown command, option, control or value, or a file,
+       folder, library or language that does not exist or cannot be used
+  130  Ctrl+C (or SIGTERM) stopped the run
+A mosaic, table or project file is written only when the status is 0.
 )";
 
 struct Options {
@@ -181,9 +187,10 @@ void PrintHelp() {
   std::printf("%s", help.substr(exitStatus).c_str());
 }
 
-[[noreturn]] void Fail(const std::string& message) {
+// Bad input by default; a failed run or write passes kRunFailed.
+[[noreturn]] void Fail(const std::string& message, int status = kUsageError) {
   std::fprintf(stderr, "tessarik-cli: %s\n", message.c_str());
-  std::exit(kUsageError);
+  std::exit(status);
 }
 
 std::optional<long long> ParseInteger(const std::string& text) {
@@ -361,8 +368,13 @@ bool StartProgram(Program& program, const Options& options) {
       Fail("there is no language named " + *options.language);
     }
   }
-  if (options.project && !fs::is_regular_file(*options.project)) {
-    Fail("the project file does not exist: " + options.project->string());
+  if (options.project) {
+    std::error_code ignored;
+    const fs::file_status status = fs::status(*options.project, ignored);
+    const std::string path = options.project->string();
+    if (!fs::exists(status)) Fail("the project file does not exist: " + path);
+    if (fs::is_directory(status)) Fail("the project file is a folder, not a file: " + path);
+    if (!fs::is_regular_file(status)) Fail("the project file is a named pipe or a device, not a file: " + path);
   }
   // What the command line replaces at once is not done at start: a --source makes decoding the
   // recent picture needless, and a --library the current library's load whenever the sizes and
@@ -545,7 +557,13 @@ int RunMatch(const Options& options) {
   const size_t firstLine = program.job.runLog.size();
   program.job.stopAfterMatching = true;
   CreateMosaic(program, &program.controls.info.StartBtn);
-  if (program.job.allocationFailure) return 1;
+  if (program.job.allocationFailure) return kRunFailed;
+  if (!program.job.mosaicComplete || program.job.noTiles) {
+    // Start refused to run (the host has said why), or there was no tile to match.
+    std::fprintf(stderr, "tessarik-cli: %s\n", program.job.noTiles ? "the library holds no tile; nothing was matched"
+                                                                    : "nothing was matched");
+    return kRunFailed;
+  }
   const GridQuantities& g = program.settings.grid;
   std::printf("grid: %d x %d = %d cells\nlibrary: %s, %d tiles\n", g.cols, g.rows, g.cols * g.rows,
               LibraryName(program.library.name).c_str(), program.library.TileCount);
@@ -553,7 +571,7 @@ int RunMatch(const Options& options) {
   if (options.csv) {
     Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved",
                                          Durability::Synced, PathOrigin::User);
-    if (!written) Fail(written.error().Describe());
+    if (!written) Fail(written.error().Describe(), kRunFailed);
     std::printf("Wrote %s\n", options.csv->c_str());
   }
   return 0;
@@ -570,7 +588,7 @@ int RunArtwork(const Options& options) {
   if (!picture) Fail(picture.error().Describe());
   Status written = SaveMosaicPicture(*options.out, *picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg,
                                      kDotsPerInch);
-  if (!written) Fail(written.error().Describe());
+  if (!written) Fail(written.error().Describe(), kRunFailed);
   std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), picture->Width(), picture->Height());
   return 0;
 }
@@ -587,7 +605,7 @@ int RunProject(const Options& options) {
   if (!StartProgram(program, options)) return 1;
   program.settings.snapshot = TakeSnapshot(program);
   Status written = WriteProjectFile(file, CurrentProjectValues(program), PathOrigin::User);
-  if (!written) Fail(written.error().Describe());
+  if (!written) Fail(written.error().Describe(), kRunFailed);
   std::printf("Saved %s\n", file.c_str());
   return 0;
 }
@@ -662,16 +680,23 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   if (!options.quiet) {
     for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
   }
-  if (program.job.allocationFailure) return 1;
+  if (program.job.allocationFailure) return kRunFailed;
   if (gInterrupted || program.job.runStopped) {
     std::fprintf(stderr, "tessarik-cli: the run was stopped; nothing written\n");
     return kInterrupted;
+  }
+  if (!program.job.mosaicComplete || program.job.noTiles) {
+    // Start refused to run (the host has said why), or there was no tile: the result view holds
+    // the source, which is no mosaic.
+    std::fprintf(stderr, "tessarik-cli: %s; nothing written\n",
+                 program.job.noTiles ? "the library holds no tile, so no mosaic was made" : "no mosaic was made");
+    return kRunFailed;
   }
 
   const Bitmap32& picture = program.job.resultView;
   Status written =
       SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
-  if (!written) Fail(written.error().Describe());
+  if (!written) Fail(written.error().Describe(), kRunFailed);
   if (options.reportSimilarity) {
     const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",

@@ -23,6 +23,7 @@ struct JobState {
   bool runStopped = false;         // the last run was stopped by the user before it was complete
   bool running = false;            // set by opening the progress window, cleared by its stop button
   bool allocationFailure = false;  // the last run could not allocate the result picture
+  bool noTiles = false;            // the last run had no tile to match: its result is the source alone
   bool libraryReload = false;      // the library arrays hold tiles cut from the source
   bool reuseCandidates = false;    // matching takes each cell's recorded candidate
   bool candidatesValid = false;    // the recorded candidates fit the current grid

@@ -1,11 +1,10 @@
 // Reading pictures of any known format, and the three writers.
 #include "imaging/PictureIO.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <vector>
+#include <new>
 
+#include "core/FileReading.h"
 #include "imaging/Functions32.h"
 #include "imaging/codecs/Codecs.h"
 
@@ -21,7 +20,12 @@ PictureFormat SniffPictureFormat(const void* data, size_t size) {
   if (starts("GIF87a", 6) || starts("GIF89a", 6)) return PictureFormat::Gif;
   if (starts("II*\0", 4) || starts("MM\0*", 4)) return PictureFormat::Tiff;
   if (starts("RIFF", 4) && starts("WEBP", 4, 8)) return PictureFormat::Webp;
-  if (starts("BM", 2) && size >= 18) return PictureFormat::Bmp;
+  // "BM" alone starts many a text ("BMW ..."): a bitmap also needs an info header size a BMP can
+  // have, which text never gives (its bytes 16 and 17 would be zero).
+  if (starts("BM", 2) && size >= 18) {
+    const uint32_t headerSize = b[14] | (b[15] << 8) | (uint32_t{b[16]} << 16) | (uint32_t{b[17]} << 24);
+    if (headerSize >= 12 && headerSize <= 1024) return PictureFormat::Bmp;
+  }
   return PictureFormat::Unknown;
 }
 
@@ -29,14 +33,20 @@ Result<DecodedPicture> ReadPictureFromMemory(const void* data, size_t size, cons
                                              const ReadOptions& options) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   Result<DecodedPicture> result = Error{codecs::kNotAPicture, ""};
-  switch (SniffPictureFormat(data, size)) {
-    case PictureFormat::Jpeg: result = codecs::DecodeJpeg(bytes, size, options); break;
-    case PictureFormat::Png: result = codecs::DecodePng(bytes, size); break;
-    case PictureFormat::Bmp: result = codecs::DecodeBmp(bytes, size); break;
-    case PictureFormat::Tiff: result = codecs::DecodeTiff(bytes, size); break;
-    case PictureFormat::Gif: result = codecs::DecodeGif(bytes, size); break;
-    case PictureFormat::Webp: result = codecs::DecodeWebp(bytes, size); break;
-    case PictureFormat::Unknown: break;
+  // The decoders allocate their pictures without exceptions; a row buffer or a codec's own table
+  // may still fail to, and nothing of a reader throws.
+  try {
+    switch (SniffPictureFormat(data, size)) {
+      case PictureFormat::Jpeg: result = codecs::DecodeJpeg(bytes, size, options); break;
+      case PictureFormat::Png: result = codecs::DecodePng(bytes, size); break;
+      case PictureFormat::Bmp: result = codecs::DecodeBmp(bytes, size); break;
+      case PictureFormat::Tiff: result = codecs::DecodeTiff(bytes, size); break;
+      case PictureFormat::Gif: result = codecs::DecodeGif(bytes, size); break;
+      case PictureFormat::Webp: result = codecs::DecodeWebp(bytes, size); break;
+      case PictureFormat::Unknown: break;
+    }
+  } catch (const std::bad_alloc&) {
+    result = Error{codecs::kOutOfMemory, ""};
   }
   if (!result) return Error{result.error().message, name};
   return result;
@@ -44,22 +54,11 @@ Result<DecodedPicture> ReadPictureFromMemory(const void* data, size_t size, cons
 
 Result<DecodedPicture> ReadPicture(const std::filesystem::path& path, const ReadOptions& options) {
   const std::string name = path.string();
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) return Error{"The file does not exist", name};
-  if (std::filesystem::is_directory(status)) return Error{"The path is a folder, not a picture file", name};
-
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{std::string("The file cannot be opened: ") + std::strerror(errno), name};
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (length < 0) return Error{"The file cannot be read", name};
-    bytes.resize(static_cast<size_t>(length));
-    if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length))
-      return Error{"The file cannot be read", name};
+    const FileRead read = ReadRegularFile(path, bytes);
+    if (read.problem == ReadProblem::Folder) return Error{"The path is a folder, not a picture file", name};
+    if (!read.ok()) return Error{read.Message(), name};
   } catch (const std::bad_alloc&) {
     return Error{codecs::kOutOfMemory, name};
   }

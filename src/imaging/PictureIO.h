@@ -6,7 +6,8 @@
 //
 // Every reader checks the picture's size from its header before allocating anything: a side beyond
 // kMaxPictureSide or an area beyond kMaxDecodePixels is refused with an error. Missing, truncated
-// and unrecognised files give an `Error` with a user-readable message; nothing throws.
+// and unrecognised files, folders, named pipes and devices give an `Error` with a user-readable
+// message; reading never waits on a pipe, and nothing throws (running out of memory is an error).
 //
 // Writers never leave a half-written file: they write a temporary file beside the target and
 // rename it over the target at the end; on failure the temporary is removed and the error says why.

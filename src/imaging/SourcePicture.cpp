@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <new>
 
 #include "core/Arith.h"
 #include "core/Format.h"
@@ -68,7 +70,18 @@ PreparedSource PrepareSourcePicture(const Bitmap32& decoded, bool hasAlpha) {
 Result<PreparedSource> PrepareSourcePicture(const std::filesystem::path& path) {
   Result<DecodedPicture> decoded = ReadPicture(path);
   if (!decoded) return decoded.error();
-  return PrepareSourcePicture(decoded->picture, decoded->hasAlpha);
+  const int64_t w = decoded->picture.Width(), h = decoded->picture.Height();
+  if (w > h * kMaxSourceAspect || h > w * kMaxSourceAspect) {
+    return Error{Format("The picture is %lld x %lld pixels: a source picture may be at most %d times as wide as it "
+                        "is high, or as high as it is wide",
+                        static_cast<long long>(w), static_cast<long long>(h), kMaxSourceAspect),
+                 path.string()};
+  }
+  try {
+    return PrepareSourcePicture(decoded->picture, decoded->hasAlpha);
+  } catch (const std::bad_alloc&) {
+    return Error{kSourceOutOfMemory, path.string()};
+  }
 }
 
 Bitmap32 MakeDefaultSourcePicture() {

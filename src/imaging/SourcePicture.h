@@ -26,6 +26,12 @@ constexpr int kDefaultCropViewWidth = 640;
 constexpr int kDefaultCropViewHeight = 480;
 
 constexpr int kSourceWidth = 800;
+// A source picture's longer side may be at most this many times its shorter one. The prepared
+// source is 800 pixels wide whatever the file, so its height grows with the aspect: a 1 x 30000
+// strip would need 800 x 24 million pixels, and a 30000 x 1 one gives no row of cells.
+constexpr int kMaxSourceAspect = 10;
+
+inline constexpr char kSourceOutOfMemory[] = "There is not enough memory to open the picture";
 
 struct CropRectangle {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded
@@ -48,7 +54,8 @@ struct SourceState {
 // A picture prepared as a source: read, resampled bilinearly to 800 pixels wide (also when it is
 // smaller), colour flattened onto white where transparent, alpha kept. The preview is the picture
 // itself, or, for a picture with transparency, its own colours laid by their alpha over the
-// built-in chessboard (opaque).
+// built-in chessboard (opaque). Reading a file gives an error, and never throws, for a picture
+// that cannot be read, one beyond kMaxSourceAspect and one that does not fit in memory.
 struct PreparedSource {
   Bitmap32 picture;
   Bitmap32 alphaMask;

@@ -66,7 +66,10 @@ void RunGridEngine(Program& p, EngineRun& run) {
   ProgressSetMaximum(p, g.cols);
   ProgressSetStepText(p, Ellipsis(p, kTxtMatching));
   // Without a single tile no cell can be matched: the result keeps the source alone.
-  if (p.library.TileCount == 0) return;
+  if (p.library.TileCount == 0) {
+    p.job.noTiles = true;
+    return;
+  }
   MatchCells(run);
   if (!p.job.running) {
     ShowLibraryCoverage(p);
@@ -260,6 +263,18 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   MainControls& c = program.controls;
   if (job.busy) return;
 
+  // A source far wider than high (or a flat selection) can round the rows, or the columns, to
+  // none: there is nothing to run.
+  const GridQuantities& g = program.settings.grid;
+  if (c.pattern.Radio1.checked && (g.cols < 1 || g.rows < 1)) {
+    program.host.ShowMessage(Format("The source picture gives no cell: its %d x %d pixels make a grid of %d x %d "
+                                    "cells. Choose more cells, or a picture or part of it that is less flat.",
+                                    g.srcW, g.srcH, g.cols, g.rows),
+                             MessageIcon::Error, MessageButtons::Ok);
+    job.mosaicComplete = false;
+    return;
+  }
+
   if (job.memoryLimit / 1000.0 < program.settings.grid.estimate) {
     const MessageAnswer answer = program.host.ShowMessage(
         program.Txt(kTxtMemoryWarning1) + "\r\n" + program.Txt(kTxtMemoryWarning2), MessageIcon::Warning,
@@ -308,6 +323,7 @@ void BuildMosaic(Program& program) {
   job.cropAspect = 1.0f;
   job.mosaicComplete = false;
   job.runStopped = false;
+  job.noTiles = false;
   if (job.libraryReload) {
     // The library arrays hold tiles cut from the source: load the library's files again.
     (void)LoadLibrary(program, program.library.name);

@@ -76,7 +76,8 @@ std::string AsPhrase(std::string message) {
 // The whole file into `bytes` (whose capacity is reused from picture to picture). An empty text, or
 // why it cannot be read.
 std::string ReadFileInto(const std::string& path, std::vector<uint8_t>& bytes, bool& missing) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a named pipe in a list would wait for a writer for ever. fstat then refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     missing = errno == ENOENT || errno == ENOTDIR;
     return ReadProblem(errno);

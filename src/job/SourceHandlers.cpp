@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/SourcePicture.h"
@@ -111,7 +112,14 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
 Status OpenSource(Program& program, const std::filesystem::path& path) {
   Result<PreparedSource> prepared = PrepareSourcePicture(path);
   if (!prepared) return prepared.error();
-  SetSource(program, std::move(*prepared), path);
+  try {
+    SetSource(program, std::move(*prepared), path);
+  } catch (const std::bad_alloc&) {
+    // The views and working pictures of the new source are half made: the small built-in picture
+    // makes the program whole again.
+    SetSource(program, PrepareSourcePicture(MakeDefaultSourcePicture(), false), "");
+    return Error{kSourceOutOfMemory, path.string()};
+  }
   return Ok();
 }
 

@@ -12,7 +12,8 @@ struct Control;
 // Makes the file the source: on success the source picture, its alpha mask, the preview, the crop
 // view picture and the crop (the whole picture) are replaced, the views and the dependent values
 // are refreshed and the mosaic no longer counts as made. On failure nothing changes and the error
-// names the file.
+// names the file; only memory running out while the new source is set up leaves the built-in
+// picture as the source.
 Status OpenSource(Program& program, const std::filesystem::path& path);
 
 // The same with a picture already in memory (the built-in default).

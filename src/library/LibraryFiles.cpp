@@ -1,11 +1,9 @@
 // The list file and the data file of a library: their text, reading them and writing them whole.
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/Arith.h"
 #include "core/AtomicFile.h"
+#include "core/FileReading.h"
 #include "core/Format.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Folders.h"
@@ -23,11 +21,17 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 Result<std::string> ReadWholeFile(const std::filesystem::path& path, const char* what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{std::string("The library's ") + what + " cannot be opened: " + std::strerror(errno), path.string()};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{std::string("The library's ") + what + " cannot be read", path.string()};
-  return bytes;
+  std::string bytes;
+  const FileRead read = ReadRegularFile(path, bytes);
+  const std::string library = std::string("The library's ") + what;
+  switch (read.problem) {
+    case ReadProblem::None: return bytes;
+    case ReadProblem::Folder: return Error{library + " is a folder", path.string()};
+    case ReadProblem::NotAFile: return Error{library + " is a named pipe or a device, not a file", path.string()};
+    case ReadProblem::Missing:
+    case ReadProblem::Unreadable: break;
+  }
+  return Error{library + " cannot be opened: " + std::strerror(read.errorNumber), path.string()};
 }
 
 // One line of the data file: its fields, each "%5d", then CR LF.
@@ -45,8 +49,9 @@ class DataReader {
  public:
   explicit DataReader(const std::string& text) : text_(text) {}
 
-  // The next line's `count` fields, each checked against [lo, hi]; false with `error` set otherwise.
-  bool Next(int count, const int* lo, const int* hi, int* values, const char* what) {
+  // The next line's `count` fields, each checked against [lo, hi] and named by `names` in a
+  // message; false with `error` set otherwise.
+  bool Next(int count, const int* lo, const int* hi, int* values, const char* const* names) {
     if (pos_ >= text_.size()) return Fail(Format("The library's data file ends early, at line %d", line_ + 1));
     size_t end = text_.find('\n', pos_);
     const bool lastLine = end == std::string::npos;
@@ -74,7 +79,7 @@ class DataReader {
         value = value * 10 + (*c - '0');
       }
       if (value < lo[f] || value > hi[f])
-        return Fail(Format("Line %d of the library's data file holds %s %d, outside %d..%d", line_, what, value,
+        return Fail(Format("Line %d of the library's data file holds %s %d, outside %d..%d", line_, names[f], value,
                            lo[f], hi[f]));
       values[f] = value;
     }
@@ -180,9 +185,10 @@ Status ParseLibraryData(const std::string& text, TileLibrary& library) {
 
   {
     const int lo[2] = {0, 1}, hi[2] = {kMaxLuminance, n};
+    const char* const names[2] = {"the luminance", "the tile number"};
     int v[2];
     for (int s = 1; s <= n; ++s) {
-      if (!reader.Next(2, lo, hi, v, "the luminance index value")) return failed();
+      if (!reader.Next(2, lo, hi, v, names)) return failed();
       sortedLum[s] = v[0];
       sortedTile[s] = v[1];
     }
@@ -190,16 +196,18 @@ Status ParseLibraryData(const std::string& text, TileLibrary& library) {
   {
     // Level entries are sorted positions 1..N; an empty library holds 0 and 1.
     const int lo[1] = {n == 0 ? 0 : 1}, hi[1] = {std::max(n, 1)};
+    const char* const names[1] = {"the level start"};
     for (int level = 0; level < kLevels; ++level)
-      if (!reader.Next(1, lo, hi, &lumStart[level], "the level start")) return failed();
+      if (!reader.Next(1, lo, hi, &lumStart[level], names)) return failed();
   }
   {
     const int lo[3] = {0, 0, 0}, hi[3] = {255, 255, 255};
+    const char* const names[3] = {"the red block mean", "the green block mean", "the blue block mean"};
     int v[3];
     for (int t = 1; t <= n; ++t) {
       for (int x = 1; x <= kBlockGrid; ++x) {
         for (int y = 1; y <= kBlockGrid; ++y) {
-          if (!reader.Next(3, lo, hi, v, "the block mean")) return failed();
+          if (!reader.Next(3, lo, hi, v, names)) return failed();
           const int i = BlockIndex(x, y);
           blocks[t].red[i] = static_cast<uint8_t>(v[0]);
           blocks[t].green[i] = static_cast<uint8_t>(v[1]);

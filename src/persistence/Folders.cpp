@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "core/FileReading.h"
 
 #ifndef TESSARIK_SOURCE_ASSETS_DIR
 #error "TESSARIK_SOURCE_ASSETS_DIR must name the source tree's assets folder"
@@ -77,8 +79,9 @@ std::optional<fs::path> ParseUserDir(std::string_view line, const std::string& n
 }
 
 std::optional<fs::path> UserPicturesDir(const fs::path& configHome, const fs::path& home) {
-  std::ifstream in(configHome / "user-dirs.dirs");
-  if (!in) return std::nullopt;
+  std::string text;
+  if (!ReadRegularFile(configHome / "user-dirs.dirs", text).ok()) return std::nullopt;
+  std::istringstream in(text);
   std::optional<fs::path> found;
   std::string line;
   while (std::getline(in, line)) {

@@ -1,15 +1,11 @@
 #include "persistence/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/AtomicFile.h"
+#include "core/FileReading.h"
 
 namespace tessarik {
 namespace {
@@ -33,6 +29,13 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The form of a name that SameName compares: ASCII letters in lower case.
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
 // A CR or LF inside a name or value would end the line early and corrupt the file.
 std::string OneLine(std::string_view s) {
   std::string out(s);
@@ -54,47 +57,19 @@ std::optional<int> ParseDecimal(std::string_view s) {
   return value;
 }
 
-std::string Reason(int errorNumber) { return std::system_category().message(errorNumber); }
-
-Error FileError(const std::string& what, int errorNumber, const std::filesystem::path& path) {
-  return Error{what + " (" + Reason(errorNumber) + ")", path.string()};
-}
-
-// Returns the error number of a failed read, 0 on success.
-int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return e;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return 0;
-}
-
 }  // namespace
 
 Result<IniFile> IniFile::Load(const std::filesystem::path& path) {
   std::string bytes;
-  if (const int e = ReadWholeFile(path, bytes); e != 0) {
-    return FileError("Could not read the file", e, path);
-  }
+  if (const FileRead read = ReadRegularFile(path, bytes); !read.ok()) return Error{read.Message(), path.string()};
   return Parse(bytes);
 }
 
 Result<IniFile> IniFile::LoadOrEmpty(const std::filesystem::path& path) {
   std::string bytes;
-  if (const int e = ReadWholeFile(path, bytes); e != 0) {
-    if (e == ENOENT) return IniFile();
-    return FileError("Could not read the file", e, path);
+  if (const FileRead read = ReadRegularFile(path, bytes); !read.ok()) {
+    if (read.problem == ReadProblem::Missing) return IniFile();
+    return Error{read.Message(), path.string()};
   }
   return Parse(bytes);
 }
@@ -279,9 +254,11 @@ bool IniFile::EraseSection(std::string_view name) {
 }
 
 std::vector<std::string> IniFile::Sections() const {
+  // One pass with the names seen so far: a store may hold tens of thousands of sections.
   std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
   for (const Section& section : sections_) {
-    if (section.hasHeader && FindSection(section.name) == &section) names.push_back(section.name);
+    if (section.hasHeader && seen.insert(LowerName(section.name)).second) names.push_back(section.name);
   }
   return names;
 }
@@ -290,8 +267,9 @@ std::vector<std::string> IniFile::Keys(std::string_view sectionName) const {
   std::vector<std::string> keys;
   const Section* section = FindSection(sectionName);
   if (section == nullptr) return keys;
+  std::unordered_set<std::string> seen;
   for (const Line& line : section->lines) {
-    if (!line.key.empty() && FindLine(*section, line.key) == &line) keys.push_back(line.key);
+    if (!line.key.empty() && seen.insert(LowerName(line.key)).second) keys.push_back(line.key);
   }
   return keys;
 }

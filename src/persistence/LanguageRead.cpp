@@ -227,6 +227,11 @@ void ReadLanguageTexts(const IniFile& file, TextTable& texts) {
   texts.CopyDialogTexts();
 }
 
+bool HoldsLanguageTexts(const IniFile& file) {
+  return std::any_of(std::begin(kSections), std::end(kSections),
+                     [&file](const SectionRange& section) { return file.SectionExists(section.name); });
+}
+
 fs::path LanguageFile(const Folders& folders, const std::string& name) {
   return folders.languages / (name + ".lan");
 }

@@ -10,7 +10,7 @@
 //
 // A key is the entry number in decimal without leading zeros ("0180" fills nothing). A key that is
 // missing leaves its entry empty, whatever the previous language held; entries 322..349 are never
-// read. A missing file reads as empty. Language files are only read, never written.
+// read. Language files are only read, never written.
 #pragma once
 
 #include <filesystem>
@@ -52,6 +52,10 @@ inline constexpr int kMethodEntries[] = {153, 154, 155, 166, 214, 215};
 // Fills the whole table from a parsed language file: every entry 1..400 is set (empty where the
 // file has no key), then the dialog texts are copied.
 void ReadLanguageTexts(const IniFile& file, TextTable& texts);
+
+// Whether a parsed file is a language file at all: it has one of the four sections. A damaged or
+// binary file has none.
+bool HoldsLanguageTexts(const IniFile& file);
 
 // The language file of a language name.
 std::filesystem::path LanguageFile(const Folders& folders, const std::string& name);

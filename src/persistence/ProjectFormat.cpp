@@ -1,5 +1,6 @@
 #include "persistence/ProjectFormat.h"
 
+#include <optional>
 #include <string>
 
 #include "persistence/IniFile.h"
@@ -17,7 +18,19 @@ std::string Key(int n) { return "Var" + std::to_string(n); }
 Status ReadProjectFile(const fs::path& path, ProjectValues& values) {
   Result<IniFile> file = IniFile::Load(path);
   if (!file) return file.error();
-  for (int n = 1; n <= kProjectValueCount; ++n) values[n] = file->ReadInteger(kProjectSection, Key(n), values[n]);
+  if (!file->SectionExists(kProjectSection))
+    return Error{"The file is not a project file: it has no [Project] section", path.string()};
+  ProjectValues read = values;
+  int found = 0;
+  for (int n = 1; n <= kProjectValueCount; ++n) {
+    if (std::optional<int> value = file->FindInteger(kProjectSection, Key(n))) {
+      read[n] = *value;
+      ++found;
+    }
+  }
+  if (found == 0)
+    return Error{"The project file holds no settings: none of Var1 to Var75 is a number", path.string()};
+  values = read;
   return Ok();
 }
 

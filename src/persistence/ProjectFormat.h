@@ -18,7 +18,9 @@ inline constexpr char kProjectSection[] = "Project";
 using ProjectValues = std::array<int, kProjectValueCount + 1>;
 
 // Reads section "Project" of a file: each value whose key is missing or not a number keeps its
-// value in `values`. An error when the file cannot be read (a missing file among them).
+// value in `values`. An error, with `values` untouched, when the file cannot be read (a missing
+// file among them) or holds nothing usable: no "Project" section, or no value in it that is a
+// number (a damaged or binary file).
 Status ReadProjectFile(const std::filesystem::path& path, ProjectValues& values);
 // Writes the 75 values into section "Project", keeping everything else the file holds, line ends
 // included. A file that exists, is not blank and has no section "Project" is not a project file:

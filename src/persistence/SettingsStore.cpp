@@ -193,8 +193,7 @@ Result<StartupValues> ReadStartupValues(SettingsStore& store) {
   // of a command-line start. The file is still replaced whole; a crash right after a start can at
   // worst bring back the previous count, which only moves the every-25th-start prompt by one.
   if (Status written = store.WriteInteger("Starts", values.starts, Durability::Unsynced); !written) {
-    store.CloseKey();
-    return written.error();
+    values.unsaved = written.error();
   }
 
   values.feedback = store.ReadBool("Feedback").value_or(kDefaultFeedback);

@@ -94,6 +94,9 @@ struct StartupValues {
   bool feedback = kDefaultFeedback;
   int maxmem = kDefaultMaxmem;
   bool wizard = true;
+  // Why the store cannot be written (a read-only or full config folder), when it cannot: the
+  // program still runs, but what it would save is lost.
+  std::optional<Error> unsaved;
 };
 
 // The start-up reads: opens the main key, reads Language, Skin and Starts, writes Starts + 1 back,
@@ -101,7 +104,8 @@ struct StartupValues {
 //  - A missing Skin, Starts, Feedback or maxmem (or one that is not an integer) takes the
 //    installation default; a missing Wizard reads as true; a missing Language as "". Missing
 //    values are not written back: only Starts is written.
-//  - A missing main key, or a store that cannot be read or written, is an error naming the file.
+//  - A missing main key, or a store that cannot be read, is an error naming the file. A store that
+//    can be read but not written is not: `unsaved` then says why.
 Result<StartupValues> ReadStartupValues(SettingsStore& store);
 
 }  // namespace tessarik

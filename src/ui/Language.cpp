@@ -5,6 +5,7 @@
 #include <cassert>
 #include <utility>
 
+#include "core/FileReading.h"
 #include "job/Program.h"
 #include "persistence/IniFile.h"
 #include "persistence/LanguageRead.h"
@@ -60,14 +61,18 @@ Control* FindPrintControl(Program& program, const std::string& name) {
 }  // namespace
 
 Status LoadLanguage(Program& program, const std::string& name) {
-  Result<IniFile> file = IniFile::LoadOrEmpty(LanguageFile(program.folders, name));
-  Status status = Ok();
-  if (file.ok()) {
-    ReadLanguageTexts(file.value(), program.texts);
-  } else {
-    ReadLanguageTexts(IniFile(), program.texts);
-    status = file.error();
+  const std::filesystem::path path = LanguageFile(program.folders, name);
+  std::string bytes;
+  const FileRead read = ReadRegularFile(path, bytes);
+  if (read.problem == ReadProblem::Missing) return Error{"The language file does not exist", path.string()};
+  if (!read.ok()) return Error{read.Message(), path.string()};
+  const IniFile file = IniFile::Parse(bytes);
+  if (!HoldsLanguageTexts(file)) {
+    return Error{"The language file holds no texts: none of its sections is [interface], [dynamic], "
+                 "[messages] or [temporary]",
+                 path.string()};
   }
+  ReadLanguageTexts(file, program.texts);
   program.texts.SetLanguage(name);
 
   for (const CaptionLine& line : MainCaptionTable()) {
@@ -95,7 +100,7 @@ Status LoadLanguage(Program& program, const std::string& name) {
   methods.SetItemIndex(chosen);
 
   PadCaptions(program);
-  return status;
+  return Ok();
 }
 
 void ApplyPrintWindowTexts(Program& program) {
@@ -119,7 +124,8 @@ void PadCaptions(Program& program) {
 }
 
 Status ChangeLanguage(Program& program, const std::string& name) {
-  Status loaded = LoadLanguage(program, name);
+  // A file that cannot be used changes nothing: the present language stays, and stays stored.
+  if (Status loaded = LoadLanguage(program, name); !loaded) return loaded;
   ApplyPrintWindowTexts(program);
 
   SettingsStore& store = program.store;
@@ -128,8 +134,7 @@ Status ChangeLanguage(Program& program, const std::string& name) {
   }
   Status written = store.WriteString("Language", name);
   store.CloseKey();
-  if (!written.ok()) return written;
-  return loaded;
+  return written;
 }
 
 }  // namespace tessarik

@@ -11,9 +11,9 @@ namespace tessarik {
 struct Program;
 
 // Reads `name`.lan into the text table, copies the dialog texts, sets the main window's captions,
-// refills MethodBox (keeping the chosen method; the first on the first load) and pads the captions. A missing file empties every entry
-// and succeeds; a file that exists but cannot be read is an error, and the table is then emptied
-// all the same so that no text of the previous language survives.
+// refills MethodBox (keeping the chosen method; the first on the first load) and pads the captions.
+// A file that is missing, cannot be read or holds none of the four sections (a damaged or binary
+// file) changes nothing: the error names the file, and the present texts and captions stay.
 Status LoadLanguage(Program& program, const std::string& name);
 
 // Sets the captions of the print options window's controls.
@@ -24,8 +24,9 @@ void ApplyPrintWindowTexts(Program& program);
 void PadCaptions(Program& program);
 
 // The Tools > Language handler: loads the language, sets the print window's texts and writes the
-// name to the settings store's `Language` value. The language is loaded even when the store
-// cannot be written; the returned error then names the store.
+// name to the settings store's `Language` value. A language file that cannot be used changes
+// nothing and its error is returned; the language is loaded even when the store cannot be
+// written, and the returned error then names the store.
 Status ChangeLanguage(Program& program, const std::string& name);
 
 }  // namespace tessarik

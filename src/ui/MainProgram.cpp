@@ -119,7 +119,7 @@ void WriteMainValue(Program& program, std::string_view name, const Value& value)
     }
     store.CloseKey();
   }
-  if (!written) ShowError(program.host, written.error());
+  if (!written && !program.startup.unsaved) ShowError(program.host, written.error());
 }
 
 void ZoomHandler(Program& program, Control* sender) { Viewer32Zoom(program, sender); }
@@ -128,20 +128,29 @@ void ColorGlyphHandler(Program& program, Control* sender) { CreateColorGlyph(pro
 }  // namespace
 
 bool CheckInstallation(Program& program) {
-  if (!InstallationPresent(program.store)) {
-    program.host.ShowMessage(kNotInstalledMessage, MessageIcon::Error, MessageButtons::Ok);
+  auto end = [&program](const std::string& message) {
+    program.host.ShowMessage(message, MessageIcon::Error, MessageButtons::Ok);
     program.window.ended = true;
     program.host.Quit();
     return false;
+  };
+  if (!InstallationPresent(program.store)) {
+    // A store that cannot be read, or one that holds no settings of the program, is not a missing
+    // installation: the message names the file.
+    if (program.store.LastError()) return end(program.store.LastError()->Describe());
+    std::error_code ignored;
+    if (std::filesystem::file_size(program.store.File(), ignored) > 0 && !ignored)
+      return end(Error{kDamagedStoreMessage, program.store.File().string()}.Describe());
+    return end(kNotInstalledMessage);
   }
   Result<StartupValues> values = ReadStartupValues(program.store);
-  if (!values) {
-    ShowError(program.host, values.error());
-    program.window.ended = true;
-    program.host.Quit();
-    return false;
-  }
+  if (!values) return end(values.error().Describe());
   program.startup = *values;
+  if (values->unsaved) {
+    // Once, here: later writes fail for the same reason and say nothing more.
+    program.host.ShowMessage(Format(kUnsavedSettingsMessage, values->unsaved->Describe().c_str()),
+                             MessageIcon::Warning, MessageButtons::Ok);
+  }
   // The open and save dialogs and library creation start in the pictures folder.
   program.window.openDialogFolder = program.folders.pictures.string();
   program.window.libraryCreationFolder = program.folders.pictures.string();
@@ -168,9 +177,15 @@ bool FormCreate(Program& program, const StartOptions& options) {
   c.info.TabPaint.visible = false;
 
   if (!CheckInstallation(program)) return false;
-  // A language file that cannot be read leaves the texts empty; the program still works.
-  if (Status loaded = LoadLanguage(program, program.startup.language); !loaded) {
+  // A stored language whose file is missing or unusable is named, and the texts come from English
+  // rather than stay empty; the stored language is kept for when its file is back.
+  const std::string language = program.startup.language.empty() ? std::string(kDefaultLanguage) : program.startup.language;
+  if (Status loaded = LoadLanguage(program, language); !loaded) {
     ShowError(program.host, loaded.error());
+    if (language != kDefaultLanguage) {
+      if (Status fallback = LoadLanguage(program, std::string(kDefaultLanguage)); !fallback)
+        ShowError(program.host, fallback.error());
+    }
   }
   program.caption = kProgramTitle;
 
@@ -391,11 +406,18 @@ void LanguageItemClick(Program& program, Control* sender) {
   MenuList& menu = program.controls.menu.LanguageMenu;
   const int position = menu.PositionOf(sender);
   if (position < 1 || position > static_cast<int>(lists.languages.size())) return;
+  const int previous = lists.currentLanguage;
   lists.currentLanguage = position;
   menu.Check(position);
   const std::string name = StripExtension(lists.languages[static_cast<size_t>(position - 1)]);
   if (Status changed = ChangeLanguage(program, name); !changed) {
     ShowError(program.host, changed.error());
+    if (program.texts.Language() != name) {
+      // The file could not be used: the present language stays checked.
+      lists.currentLanguage = previous;
+      menu.Check(previous);
+      return;
+    }
   }
   // The captions are bare words now: every handler that writes a label runs again, as when a
   // project is applied, so the labels show their values in the new words.

@@ -22,6 +22,16 @@ struct Control;
 inline constexpr const char* kNotInstalledMessage =
     "Tessarik Pro is not installed for this user: run `tessarik-cli install` first.";
 
+// The store exists but holds no main key: damaged, or not a settings store at all. The path follows.
+inline constexpr const char* kDamagedStoreMessage =
+    "The settings store holds no settings of Tessarik Pro (it is damaged, or another program wrote it). "
+    "Run `tessarik-cli install` to write the default settings into it";
+
+// A store that can be read but not written (a read-only or full config folder): the program runs
+// all the same. %s is the store's error, with the reason and the path.
+inline constexpr const char* kUnsavedSettingsMessage =
+    "Tessarik Pro cannot save its settings and runs without saving them: changes are lost when it ends.\r\n%s";
+
 inline constexpr const char* kProgramTitle = "Tessarik Pro ";
 
 // The twelve skins of Tools > Skin, by number.
@@ -33,8 +43,9 @@ inline constexpr const char* kSkinNames[kSkinCount] = {
 inline constexpr int kInsertKey = 45;
 
 // The install check and the start-up reads (language, skin, start count, feedback, memory limit,
-// wizard). False when the program must end: the store's main key is missing (the fatal message
-// has been shown) or the store cannot be read or written (its error has been shown).
+// wizard). False when the program must end: the store is missing, cannot be read or holds no main
+// key (the message, naming the file unless it is missing, has been shown). A store that cannot be
+// written is warned about once, and the program runs.
 bool CheckInstallation(Program& program);
 
 // Steps of the start that a caller may leave out because it replaces their result at once (the

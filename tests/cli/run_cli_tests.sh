@@ -179,7 +179,7 @@ expect_status 0 "artwork" "$cli" artwork Emergency --out "$home/photo.jpg"
 printf 'line one\r\nline two\r\n' >"$home/notes.txt"
 for file in photo.jpg notes.txt; do
   cp "$home/$file" "$home/before"
-  expect_status 2 "project save over $file" "$cli" project save "$home/$file" --home "$home"
+  expect_status 1 "project save over $file" "$cli" project save "$home/$file" --home "$home"
   grep -q "not a project file" "$home/err" || fail "project save over $file: $(cat "$home/err")"
   cmp -s "$home/before" "$home/$file" || fail "project save changed $file"
 done
@@ -265,6 +265,83 @@ expect_status 0 "lists --json" "$cli" lists --home "$home" --json
 grep -q '"languages": \["Deutsch", "English"\]' "$home/out" || fail "lists --json: $(cat "$home/out")"
 expect_status 0 "quiet demo" "$cli" demo --home "$home" --quiet --out "$home/quiet.jpg"
 [[ -s $home/quiet.jpg && ! -s $home/out ]] || fail "demo --quiet printed $(head -c 200 "$home/out") or wrote nothing"
+
+# Sources that once crashed, hung or made a mosaic of no cell: refused as bad input, with the file
+# named and what is wrong with it. The pipe is given a time limit, so that a hang fails the test.
+make_bmp "$home/tall.bmp" 4 30000 9 9 9  # 7500 times as high as wide
+make_bmp "$home/flat.bmp" 30000 1 9 9 9  # no row of cells
+mkfifo "$home/pipe.jpg"
+printf 'BMW is a maker of cars and motorcycles.\n' >"$home/bmw.jpg"
+for case in "tall.bmp|The picture is 4 x 30000 pixels: a source picture may be at most 10 times" \
+            "flat.bmp|The picture is 30000 x 1 pixels: a source picture may be at most 10 times" \
+            "pipe.jpg|The path is a named pipe or a device, not a file" \
+            "bmw.jpg|The file is not a picture in a known format"; do
+  file=${case%%|*} message=${case#*|}
+  expect_status 2 "source $file" timeout -s KILL 30 "$cli" mosaic --home "$home" --source "$home/$file" --out "$home/refused.jpg"
+  grep -qF -- "$message" "$home/err" && grep -qF -- "$home/$file" "$home/err" ||
+    fail "source $file: $(head -c 300 "$home/err")"
+done
+[[ ! -e "$home/refused.jpg" ]] || fail "a refused source wrote a picture"
+
+# A recent picture that cannot be opened is named and skipped: the program starts with the built-in
+# picture (a too tall one in the list once ended every start).
+store="$home/config/registry.ini"
+cp "$store" "$home/store.saved"
+sed -i "s#^File_1=.*#File_1=$home/tall.bmp#" "$store"
+expect_status 0 "a recent picture that cannot be opened" "$cli" lists --home "$home"
+grep -qF "error: The picture is 4 x 30000 pixels" "$home/err" || fail "recent picture message: $(cat "$home/err")"
+cp "$home/store.saved" "$store"
+
+# A run that makes no mosaic fails and writes nothing; so does a picture that cannot be written.
+expect_status 1 "a pattern that is not available" "$cli" mosaic --home "$home" --set Radio2=1 --out "$home/none.jpg"
+grep -q "no mosaic was made; nothing written" "$home/err" || fail "refused run: $(cat "$home/err")"
+: >"$home/data/Libraries/Empty.lst"
+expect_status 1 "a library without tiles" "$cli" mosaic --home "$home" --library Empty --out "$home/none.jpg"
+[[ ! -e "$home/none.jpg" ]] || fail "a run that made no mosaic wrote a picture"
+rm -f "$home/data/Libraries/Empty."*
+mkdir "$home/taken.jpg" "$home/taken.tpr"
+expect_status 1 "a picture that cannot be written" "$cli" mosaic --home "$home" --out "$home/taken.jpg"
+grep -qF "could not be saved" "$home/err" || fail "write failure: $(cat "$home/err")"
+expect_status 1 "a project that cannot be written" "$cli" project save "$home/taken.tpr" --home "$home"
+expect_status 0 "help" "$cli" --help
+grep -q "^  1    the command failed" "$home/out" && grep -q "^  130  Ctrl+C" "$home/out" || fail "help lists no exit codes"
+
+# A full (or read-only) config folder: the command runs and warns once that nothing is saved. The
+# size limit stands for a full disk, which root cannot write past either; the output goes
+# through a pipe, which the limit does not touch.
+before=$(starts)
+(trap '' XFSZ; ulimit -f 0; exec "$cli" settings --home "$home" 2>&1 >/dev/null) | cat >"$home/full.err"
+status=${PIPESTATUS[0]}
+[[ $status == 0 ]] || fail "full config folder: exit status $status ($(cat "$home/full.err"))"
+[[ $(grep -c "warning: Tessarik Pro cannot save its settings" "$home/full.err") == 1 ]] ||
+  fail "full config folder: no single warning: $(cat "$home/full.err")"
+[[ $(starts) == "$before" ]] || fail "the start count changed in a full config folder"
+
+# Messages that name the file and say what is wrong with it.
+sed -i 's/^Language=.*/Language=Klingon/' "$store"
+mv "$home/data/Projects/Default.tpr" "$home/Default.saved"
+expect_status 0 "a missing language file" "$cli" lists --home "$home"
+grep -q "error: The language file does not exist: .*/Klingon.lan$" "$home/err" || fail "language message: $(cat "$home/err")"
+grep -q "error: $" "$home/err" && fail "a blank message: $(cat "$home/err")"
+grep -q "default project was not found" "$home/err" || fail "the default project's message is not in English: $(cat "$home/err")"
+mv "$home/Default.saved" "$home/data/Projects/Default.tpr"
+cp "$home/store.saved" "$store"
+printf '\001\002 not settings\n\177' >"$store"
+expect_status 1 "a damaged store" "$cli" settings --home "$home"
+grep -qF "holds no settings of Tessarik Pro" "$home/err" && grep -qF "$store" "$home/err" ||
+  fail "damaged store message: $(cat "$home/err")"
+cp "$home/store.saved" "$store"
+mkdir "$home/folder.tpr"
+printf '\211PNG\r\n garbage\000\001' >"$home/garbage.tpr"
+expect_status 2 "a folder as the project" "$cli" settings --home "$home" --project "$home/folder.tpr"
+grep -qF "the project file is a folder, not a file: $home/folder.tpr" "$home/err" || fail "project folder: $(cat "$home/err")"
+expect_status 2 "garbage as the project" "$cli" settings --home "$home" --project "$home/garbage.tpr"
+grep -qF "not a project file" "$home/err" || fail "garbage project: $(cat "$home/err")"
+mkdir -p "$home/program"
+cp -r "$(dirname "$0")/../../assets/." "$home/program/"
+printf '\377\376 binary\000 garbage\n' >"$home/program/Languages/Zz.lan"
+expect_status 2 "garbage as the language" env TESSARIK_PROGRAM_DIR="$home/program" "$cli" settings --home "$home" --language Zz
+grep -qF "The language file holds no texts" "$home/err" && grep -qF "Zz.lan" "$home/err" || fail "garbage language: $(cat "$home/err")"
 
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"

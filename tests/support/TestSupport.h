@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tessarik::testing {
@@ -21,6 +22,26 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// While it lives, no file of this process may grow beyond `bytes`, as on a full disk: a write past
+// the limit fails with EFBIG (SIGXFSZ is ignored meanwhile). Root is bound by it too, unlike folder
+// permissions.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes = 0);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  long savedCurrent_ = 0;
+  void (*savedHandler_)(int) = nullptr;
+};
+
+// Runs `work` on a thread of its own and waits up to `seconds` for it to end. Opening a named pipe
+// for reading waits for a writer: when `work` has not ended by then, a writer opens `pipe` and
+// closes it again until `work` ends, and the answer is false (it blocked).
+bool EndsWithoutAWriter(const std::filesystem::path& pipe, const std::function<void()>& work, int seconds = 10);
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -3,6 +3,12 @@
 // Records are read one by one (not slurped) so that a frame's size is checked before its pixels
 // are read. Parts of the screen the frame does not cover, and its transparent colour, come out
 // transparent.
+//
+// The work is bounded by what the file holds. A frame cannot hold more pixels than its compressed
+// bytes can give (LZW codes of at least 2 bits, each at most 4096 pixels): a larger frame is a
+// damaged file. The logical screen costs no bytes at all, and some writers put the size of the
+// screen they ran on there: a screen more than kMaxScreenToFrame times the frame's area is not
+// believed, and the picture is the frame alone.
 #include <gif_lib.h>
 
 #include <cstring>
@@ -19,6 +25,11 @@ struct MemoryReader {
   size_t size;
   size_t position;
 };
+
+// The most pixels one byte of LZW data can give: four 2-bit codes of 4096 pixels each.
+constexpr int64_t kMaxPixelsPerByte = 4 * 4096;
+// How much larger than the first frame a logical screen may be.
+constexpr int64_t kMaxScreenToFrame = 4;
 
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
@@ -48,7 +59,6 @@ Result<DecodedPicture> DecodeGif(const uint8_t* data, size_t size) {
   GifCloser closer{gif};
 
   if (gif->SWidth <= 0 || gif->SHeight <= 0) return Error{kDamaged, ""};
-  if (!SizeAllowed(gif->SWidth, gif->SHeight)) return Error{kTooLarge, ""};
 
   int transparentIndex = NO_TRANSPARENT_COLOR;
   for (;;) {
@@ -76,14 +86,22 @@ Result<DecodedPicture> DecodeGif(const uint8_t* data, size_t size) {
   const GifImageDesc& frame = gif->Image;
   if (frame.Width <= 0 || frame.Height <= 0) return Error{kDamaged, ""};
   if (!SizeAllowed(frame.Width, frame.Height)) return Error{kTooLarge, ""};
+  const int64_t framePixels = int64_t{frame.Width} * frame.Height;
+  if (framePixels > static_cast<int64_t>(size - reader.position) * kMaxPixelsPerByte) return Error{kDamaged, ""};
   const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   if (map == nullptr) return Error{kDamaged, ""};
 
-  const bool covers = frame.Left <= 0 && frame.Top <= 0 && frame.Left + frame.Width >= gif->SWidth &&
-                      frame.Top + frame.Height >= gif->SHeight;
+  // The frame's place: on the screen, or at (0, 0) of a picture of its own.
+  const bool screenBelieved = int64_t{gif->SWidth} * gif->SHeight <= framePixels * kMaxScreenToFrame;
+  const int width = screenBelieved ? gif->SWidth : frame.Width;
+  const int height = screenBelieved ? gif->SHeight : frame.Height;
+  const int left = screenBelieved ? frame.Left : 0;
+  const int top = screenBelieved ? frame.Top : 0;
+  if (!SizeAllowed(width, height)) return Error{kTooLarge, ""};
+  const bool covers = left <= 0 && top <= 0 && left + frame.Width >= width && top + frame.Height >= height;
   DecodedPicture decoded;
   decoded.hasAlpha = transparentIndex != NO_TRANSPARENT_COLOR || !covers;
-  if (!TryAllocate(decoded.picture, gif->SWidth, gif->SHeight)) return Error{kOutOfMemory, ""};
+  if (!TryAllocate(decoded.picture, width, height)) return Error{kOutOfMemory, ""};
   if (decoded.hasAlpha) decoded.picture.Fill(Pixel32{0, 0, 0, 0});
 
   Pixel32 colors[256];
@@ -107,12 +125,12 @@ Result<DecodedPicture> DecodeGif(const uint8_t* data, size_t size) {
     const int step = frame.Interlace ? kPassStep[pass] : 1;
     for (int row = start; row < frame.Height; row += step) {
       if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return Error{kDamaged, ""};
-      const int y = frame.Top + row;
-      if (y < 0 || y >= gif->SHeight) continue;
+      const int y = top + row;
+      if (y < 0 || y >= height) continue;
       Pixel32* d = decoded.picture.Row(y);
       for (int x = 0; x < frame.Width; ++x) {
-        const int sx = frame.Left + x;
-        if (sx >= 0 && sx < gif->SWidth) d[sx] = colors[line[x]];
+        const int sx = left + x;
+        if (sx >= 0 && sx < width) d[sx] = colors[line[x]];
       }
     }
   }

@@ -310,6 +310,46 @@ TEST(PictureIOForeign, GifFromGiflibPlainAndInterlacedWithTransparency) {
   }
 }
 
+// A GIF of one frame of w x h at (left, top) on a screen of screenW x screenH, all of colour 1.
+void WriteGifFrame(const std::filesystem::path& path, int screenW, int screenH, int left, int top, int w, int h) {
+  GifColorType colors[2] = {{0, 0, 0}, {200, 100, 50}};
+  ColorMapObject* map = GifMakeMapObject(2, colors);
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(EGifPutScreenDesc(gif, screenW, screenH, 1, 0, map), GIF_OK);
+  GifFreeMapObject(map);
+  ASSERT_EQ(EGifPutImageDesc(gif, left, top, w, h, false, nullptr), GIF_OK);
+  std::vector<GifPixelType> line(w, 1);
+  for (int y = 0; y < h; ++y) ASSERT_EQ(EGifPutLine(gif, line.data(), w), GIF_OK);
+  ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+}
+
+// The logical screen costs no bytes: a tiny file may claim a huge one. The frame sits on a screen
+// up to four times its area; a larger screen is not believed and the picture is the frame alone.
+TEST(PictureIOForeign, GifScreenFarLargerThanItsFrameGivesTheFrameAlone) {
+  TempDir dir;
+  const Pixel32 colour{50, 100, 200, 255}, clear{0, 0, 0, 0};
+  WriteGifFrame(dir / "near.gif", 4, 4, 1, 1, 2, 2);
+  auto near = ReadPicture(dir / "near.gif");
+  ASSERT_TRUE(near) << near.error().Describe();
+  ASSERT_EQ(near->picture.Width(), 4);
+  ASSERT_EQ(near->picture.Height(), 4);
+  EXPECT_TRUE(near->hasAlpha);
+  EXPECT_EQ(near->picture.At(0, 0), clear);
+  EXPECT_EQ(near->picture.At(1, 1), colour);
+  EXPECT_EQ(near->picture.At(3, 3), clear);
+
+  WriteGifFrame(dir / "huge_screen.gif", 20000, 20000, 9000, 9000, 2, 3);
+  EXPECT_LT(std::filesystem::file_size(dir / "huge_screen.gif"), 100u);
+  auto huge = ReadPicture(dir / "huge_screen.gif");
+  ASSERT_TRUE(huge) << huge.error().Describe();
+  ASSERT_EQ(huge->picture.Width(), 2);
+  ASSERT_EQ(huge->picture.Height(), 3);
+  EXPECT_FALSE(huge->hasAlpha);
+  EXPECT_EQ(huge->picture.At(1, 2), colour);
+}
+
 TEST(PictureIOForeign, WebpFromLibwebpLosslessWithAlphaAndLossy) {
   TempDir dir;
   const Bitmap32 picture = SmoothPicture(16, 12, true);
@@ -370,6 +410,17 @@ std::string WithJpegSize(std::string jpeg, uint16_t w, uint16_t h) {
   return jpeg;
 }
 
+// The GIF with its screen and first frame both claiming w x h (the 64 x 64 file of WriteGif: the
+// frame descriptor follows the screen, the colour table and one graphics extension).
+std::string GifWithFrameSize(std::string gif, uint16_t w, uint16_t h) {
+  const std::string size = Le16(w) + Le16(h);
+  gif.replace(6, 4, size);
+  const size_t frame = gif.find(std::string(",\0\0\0\0", 5));  // the frame descriptor, at (0, 0)
+  if (frame == std::string::npos) return {};
+  gif.replace(frame + 5, 4, size);
+  return gif;
+}
+
 TEST(PictureIOErrors, BrokenFilesGiveClearErrorsNeverCrashes) {
   TempDir dir;
   ASSERT_TRUE(WriteJpeg(dir / "a.jpg", SmoothPicture(64, 64, false), 90, 96));
@@ -396,11 +447,13 @@ TEST(PictureIOErrors, BrokenFilesGiveClearErrorsNeverCrashes) {
       {"zero_width_png", PngHeader(0, 10), kDamagedMessage},
       {"zero_height_bmp", MakeBmp(40, 4, 0, 24, 0, {}, {}, {}), kDamagedMessage},
       {"not_a_picture", "Just some text, not a picture at all.\n", kNotAPictureMessage},
+      {"text_starting_with_bm", "BMW is a maker of cars and motorcycles.\n", kNotAPictureMessage},
       {"empty_file", "", kNotAPictureMessage},
       {"absurd_png_header", PngHeader(40000, 10), tooLarge},
       {"absurd_png_area", PngHeader(25000, 25000), tooLarge},
       {"absurd_bmp_header", MakeBmp(40, 100000, 100000, 24, 0, {}, {}, {}), tooLarge},
       {"absurd_jpeg_header", WithJpegSize(jpeg, 60000, 60000), tooLarge},
+      {"gif_frame_larger_than_its_data", GifWithFrameSize(gif, 20000, 20000), kDamagedMessage},
       {"run_length_bmp", MakeBmp(40, 4, 4, 8, 1, {0, 0}, {}, {"\0\0"}),
        "The picture uses a variant of its format that cannot be read"},
   };

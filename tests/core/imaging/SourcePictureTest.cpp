@@ -1,6 +1,9 @@
 #include "imaging/SourcePicture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "core/Arith.h"
 #include "core/Format.h"
@@ -114,6 +117,56 @@ TEST_F(SourcePictureTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(P().job.workingSource, working);
     EXPECT_TRUE(P().job.mosaicComplete);
     EXPECT_EQ(P().caption, caption);
+  }
+}
+
+// Pictures a user may pick as the source that cannot become one: each is refused with a message
+// naming the file and saying what is wrong, and the source stays as it was. A picture at the limit
+// of the aspect is taken.
+TEST_F(SourcePictureTest, BadSourcePicturesAreRefusedWithAClearMessage) {
+  const std::string aspectLimit = ": a source picture may be at most 10 times as wide as it is high, or as high as it is wide";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string message;  // empty: the picture is taken
+  };
+  auto png = [](int w, int h) {
+    return [w, h](const std::filesystem::path& file) { ASSERT_TRUE(WritePng(file, Bitmap32(w, h, kRed)).ok()); };
+  };
+  const Case cases[] = {
+      {"one_by_30000.png", png(1, 30000), "The picture is 1 x 30000 pixels" + aspectLimit},
+      {"ten_by_20000.png", png(10, 20000), "The picture is 10 x 20000 pixels" + aspectLimit},
+      {"30000_by_one.png", png(30000, 1), "The picture is 30000 x 1 pixels" + aspectLimit},
+      {"101_by_ten.png", png(101, 10), "The picture is 101 x 10 pixels" + aspectLimit},
+      {"100_by_ten.png", png(100, 10), ""},
+      {"ten_by_100.png", png(10, 100), ""},
+      {"named_pipe.png", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "The path is a named pipe or a device, not a file"},
+      {"folder.png", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+       "The path is a folder, not a picture file"},
+      {"text_starting_with_bm.jpg",
+       [](const std::filesystem::path& file) { testing::WriteFileBytes(file, "BMW is a maker of cars and motorcycles.\n"); },
+       "The file is not a picture in a known format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = home / c.name;
+    c.make(file);
+    const Bitmap32 before = P().source.picture;
+    const std::filesystem::path beforePath = P().source.path;
+    Status opened = Ok();
+    ASSERT_TRUE(testing::EndsWithoutAWriter(file, [&] { opened = OpenSource(P(), file); })) << "opening blocked";
+    if (c.message.empty()) {
+      ASSERT_TRUE(opened.ok()) << opened.error().Describe();
+      EXPECT_EQ(P().source.path, file);
+      EXPECT_GE(G().cols * G().rows, 1);
+      continue;
+    }
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().message, c.message);
+    EXPECT_EQ(opened.error().path, file.string());
+    EXPECT_EQ(P().source.path, beforePath);
+    EXPECT_EQ(P().source.picture, before);
   }
 }
 

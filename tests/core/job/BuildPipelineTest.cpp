@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "imaging/PictureIO.h"
+#include "job/SourceHandlers.h"
 #include "support/ProgramFixture.h"
 
 namespace tessarik {
@@ -180,6 +181,36 @@ TEST_F(BuildPipelineTest, OtherPatternsAreRefusedWithAMessage) {
   EXPECT_FALSE(P().job.busy);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].icon, MessageIcon::Information);
+}
+
+// A source far wider than high rounds the rows to none: Start says so and runs nothing (it once
+// ran a grid of 24 x 0 cells and logged a coverage of "-nan%").
+TEST_F(BuildPipelineTest, ASourceThatGivesNoCellIsRefusedWithAMessage) {
+  SetSource(P(), PrepareSourcePicture(Bitmap32(800, 1, Pixel32{1, 2, 3, 255}), false), "flat.png");
+  ASSERT_EQ(G().rows, 0);
+  const Bitmap32 view = P().job.resultView;
+  host.ClearRecords();
+  Start();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(host.messages[0].text.rfind("The source picture gives no cell: its 800 x 1 pixels make a grid of 24 x 0 cells", 0), 0u)
+      << host.messages[0].text;
+  EXPECT_TRUE(host.progressTexts.empty());
+  EXPECT_FALSE(P().job.busy);
+  EXPECT_FALSE(P().job.mosaicComplete);
+  EXPECT_EQ(P().job.resultView, view);
+}
+
+// A run over a library without tiles keeps the source as its result; it says so for its callers
+// (the command line writes nothing then). Tiles cut from the source are tiles.
+TEST_F(BuildPipelineTest, ARunWithoutTilesSaysSo) {
+  ASSERT_EQ(P().library.TileCount, 0);
+  Start();
+  EXPECT_TRUE(P().job.noTiles);
+  Click("MosaCkBox", true);
+  Start();
+  EXPECT_FALSE(P().job.noTiles);
+  EXPECT_TRUE(P().job.mosaicComplete);
 }
 
 TEST_F(BuildPipelineTest, WorkingSourceIsTrimmedToWholeCells) {

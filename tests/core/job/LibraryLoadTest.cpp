@@ -2,6 +2,7 @@
 // generated pictures, failures and cancelling that keep the previous library, creating a library
 // from a folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -688,6 +689,38 @@ TEST_F(LibraryLoadTest, LibraryFilesAreWrittenOnlyUnderTheLibrarysLock) {
   EXPECT_EQ(P().library, computed);
   // The waiting window, and no measuring one.
   EXPECT_EQ(host.progressTexts, std::vector<std::string>{"Waiting for another program that is working on library Shared"});
+}
+
+// A named pipe in a tile list, or as a library's list or data file, once blocked the program for
+// good in open(). A pipe among the pictures is a picture that cannot be read; a pipe as a library
+// file fails the load with a message that names it, and the previous library stays.
+TEST_F(LibraryLoadTest, NamedPipesInALibraryNeverBlock) {
+  LoadGoodLibrary();
+  const fs::path pipe = Pictures() / "pipe.jpg";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  WriteList("Piped", {Picture("good1.bmp"), pipe.string()});
+  Result<LibraryLoad> loaded = Error{"not loaded", ""};
+  ASSERT_TRUE(testing::EndsWithoutAWriter(pipe, [&] { loaded = LoadLibrary(P(), "Piped.lst"); })) << "blocked";
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
+  EXPECT_EQ(P().library.TileCount, 1);
+  EXPECT_EQ(Paths(P().library), std::vector<std::string>{Picture("good1.bmp")});
+
+  LoadGoodLibrary();
+  for (const fs::path& file : {folders.libraries / "PipedList.lst", DataFile("PipedData")}) {
+    SCOPED_TRACE(file.filename().string());
+    if (file.extension() == ".dat") WriteList("PipedData", {Picture("good1.bmp")});
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    host.ClearRecords();
+    loaded = Error{"not loaded", ""};
+    ASSERT_TRUE(testing::EndsWithoutAWriter(file, [&] { loaded = LoadLibrary(P(), file.stem().string() + ".lst"); }))
+        << "blocked";
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().message.find("is a named pipe or a device, not a file"), std::string::npos)
+        << loaded.error().message;
+    EXPECT_EQ(loaded.error().path, file.string());
+    EXPECT_EQ(P().library.name, "Good.lst");
+    EXPECT_EQ(P().library.TileCount, 2);
+  }
 }
 
 }  // namespace

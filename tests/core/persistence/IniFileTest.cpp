@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "support/TestSupport.h"
 
@@ -219,25 +223,34 @@ TEST(IniFileTest, FailuresNameThePathAndTheReason) {
   TempDir dir;
   WriteFileBytes(dir / "plain", "not a folder");
   std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::filesystem::path path;
     bool save;
     const char* reason;
   } cases[] = {
-      {"load missing", dir / "missing.ini", false, "No such file or directory"},
-      {"load folder", dir / "folder", false, "Is a directory"},
-      {"load below a file", dir / "plain" / "x.ini", false, "Not a directory"},
+      {"load missing", dir / "missing.ini", false, "does not exist"},
+      {"load folder", dir / "folder", false, "is a folder"},
+      {"load below a file", dir / "plain" / "x.ini", false, "does not exist"},
+      {"load named pipe", dir / "pipe.ini", false, "is a named pipe"},
       {"save into missing folder", dir / "missing" / "x.ini", true, "No such file or directory"},
       {"save below a file", dir / "plain" / "x.ini", true, "Not a directory"},
       {"save over a folder", dir / "folder", true, "Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Error error = c.save ? IniFile::Parse("[A]\n").Save(c.path).error()
-                               : IniFile::Load(c.path).error();
-    EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
-    EXPECT_EQ(error.path, c.path.string());
+    std::optional<Error> error;
+    ASSERT_TRUE(testing::EndsWithoutAWriter(c.path, [&] {
+      if (c.save) {
+        if (Status saved = IniFile::Parse("[A]\n").Save(c.path); !saved) error = saved.error();
+      } else {
+        if (Result<IniFile> loaded = IniFile::Load(c.path); !loaded) error = loaded.error();
+      }
+    })) << "blocked";
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->message.find(c.reason), std::string::npos) << error->message;
+    EXPECT_EQ(error->path, c.path.string());
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
@@ -251,6 +264,37 @@ TEST(IniFileTest, LoadOrEmptyForgivesOnlyAMissingFile) {
 
   std::filesystem::create_directory(dir / "folder");
   EXPECT_FALSE(IniFile::LoadOrEmpty(dir / "folder").ok());
+}
+
+// Some stores hold tens of thousands of sections (a tool that writes one per file, say). Listing
+// them, as looking up a key that has no section of its own does, is one pass: comparing every
+// section with those before it ran for minutes over 200,000. The watchdog only catches that; speed
+// itself is measured in bench/.
+TEST(IniFileTest, ListingManySectionsAndKeysIsOnePass) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "[Section " + std::to_string(i) + "]\nx=1\n";
+  text += "[SECTION 7]\n[Keys]\n";
+  for (int i = 0; i < 200000; ++i) text += "Key" + std::to_string(i) + "=1\n";
+  text += "KEY7=2\n";
+  auto ini = std::make_shared<const IniFile>(IniFile::Parse(text));
+  auto sections = std::make_shared<std::vector<std::string>>();
+  auto keys = std::make_shared<std::vector<std::string>>();
+  auto listed = std::make_shared<std::promise<void>>();
+  std::future<void> done = listed->get_future();
+  // Detached, so that a run that takes minutes fails the test at once.
+  std::thread([ini, sections, keys, listed] {
+    *sections = ini->Sections();
+    *keys = ini->Keys("keys");
+    listed->set_value();
+  }).detach();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "listing took more than 20 s";
+
+  ASSERT_EQ(sections->size(), 200001u);  // the repeat in other letters is the same section
+  EXPECT_EQ(sections->at(7), "Section 7");
+  EXPECT_EQ(sections->back(), "Keys");
+  ASSERT_EQ(keys->size(), 200000u);
+  EXPECT_EQ(keys->at(7), "Key7");
+  EXPECT_EQ(ini->ReadString("keys", "key7"), "1");  // the first of a repeated key wins
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "ui/Language.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -88,7 +90,7 @@ TEST_F(LanguageReadTest, KeyRules) {
       {"missing key leaves the entry empty", "[interface]\n2=Set\n", 1, ""},
       {"key in another section", "[dynamic]\n1=Wrong place\n", 1, ""},
       {"entries 322..349 are never read", "[messages]\n322=Never\n", 322, ""},
-      {"unknown section ignored", "[extra]\n5=No\n", 5, ""},
+      {"unknown section ignored", "[extra]\n5=No\n[interface]\n", 5, ""},
       {"temporary range", "[TEMPORARY]\n400=Last\n", 400, "Last"},
   };
   for (const Case& c : cases) {
@@ -114,13 +116,46 @@ TEST_F(LanguageReadTest, InterfaceOnlyFileEmptiesTheOtherSections) {
   for (int i = 0; i < TextTable::kDialogTextCount; ++i) EXPECT_EQ(P().texts.DialogText(i), "") << i;
 }
 
-TEST_F(LanguageReadTest, MissingFileEmptiesEverythingWithoutError) {
-  Status status = LoadLanguage(P(), "Nowhere");
-  ASSERT_TRUE(status.ok());
-  for (int n = 1; n <= TextTable::kSize; ++n) EXPECT_EQ(P().Txt(n), "") << n;
-  EXPECT_EQ(C().info.StartBtn.caption, "");
-  EXPECT_EQ(C().masks.AlsoBox.caption, " ");  // a padded caption keeps only its blank
-  EXPECT_EQ(C().quality.MethodBox.items, std::vector<std::string>(6, ""));
+// A language file that is missing, damaged or not a language file at all changes nothing: the
+// error names the file and says what is wrong, and the present texts, captions and stored
+// language stay (a blank window, and blank messages, were the price of loading it).
+TEST_F(LanguageReadTest, AFileThatCannotBeUsedChangesNothing) {
+  WriteLanguage("Full", FullLanguage("F"));
+  ASSERT_TRUE(ChangeLanguage(P(), "Full").ok());
+  const std::string startCaption = C().info.StartBtn.caption;
+  ASSERT_EQ(startCaption, "F13");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Missing", [](const fs::path&) {}, "The language file does not exist"},
+      {"Binary", [](const fs::path& file) { testing::WriteFileBytes(file, std::string("\x89\x00\xFF\x13garbage=1\n", 16)); },
+       "The language file holds no texts: none of its sections is [interface], [dynamic], [messages] or [temporary]"},
+      {"Unknown", [](const fs::path& file) { testing::WriteFileBytes(file, "[extra]\n5=No\n"); },
+       "The language file holds no texts: none of its sections is [interface], [dynamic], [messages] or [temporary]"},
+      {"Folder", [](const fs::path& file) { fs::create_directory(file); }, "The path is a folder, not a file"},
+      {"Pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "The path is a named pipe or a device, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = languages / (std::string(c.name) + ".lan");
+    c.make(file);
+    Status changed = Ok();
+    ASSERT_TRUE(testing::EndsWithoutAWriter(file, [&] { changed = ChangeLanguage(P(), c.name); })) << "blocked";
+    ASSERT_FALSE(changed.ok());
+    EXPECT_EQ(changed.error().message, c.message);
+    EXPECT_EQ(changed.error().path, file.string());
+    EXPECT_EQ(P().texts.Language(), "Full");
+    EXPECT_EQ(P().Txt(186), "F186");
+    EXPECT_EQ(C().info.StartBtn.caption, startCaption);
+    EXPECT_EQ(C().quality.MethodBox.items.front(), "F153");
+    SettingsStore store(P().store.File());
+    ASSERT_TRUE(store.OpenKey(kMainKey));
+    EXPECT_EQ(store.ReadString("Language"), "Full");
+  }
 }
 
 TEST_F(LanguageReadTest, DialogTextsCopyEntries350To374) {

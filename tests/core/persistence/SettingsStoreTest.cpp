@@ -212,15 +212,15 @@ TEST(SettingsStoreTest, ReadStartupValues) {
   const StartupCase cases[] = {
       {"installed defaults",
        "Language=English\nSkin=0\nStarts=0\nFeedback=0\nmaxmem=8000000\nWinView=11111\n",
-       {"English", 0, 1, false, 8000000, true}, 1},
+       {"English", 0, 1, false, 8000000, true, {}}, 1},
       {"25th start, wizard missing",
        "Language=Deutsch\nSkin=3\nStarts=24\nFeedback=0\nmaxmem=240000\n",
-       {"Deutsch", 3, 25, false, 240000, true}, 25},
+       {"Deutsch", 3, 25, false, 240000, true, {}}, 25},
       {"feedback given, wizard off", "Language=English\nStarts=7\nFeedback=1\nWizard=0\n",
-       {"English", 0, 8, true, 8000000, false}, 8},
+       {"English", 0, 8, true, 8000000, false, {}}, 8},
       {"values missing or broken", "Skin=40\nStarts=many\nmaxmem=\n",
-       {"", 0, 1, false, 8000000, true}, 1},
-      {"negative skin", "Skin=-1\nStarts=2147483647\n", {"", 0, INT_MAX, false, 8000000, true},
+       {"", 0, 1, false, 8000000, true, {}}, 1},
+      {"negative skin", "Skin=-1\nStarts=2147483647\n", {"", 0, INT_MAX, false, 8000000, true, {}},
        INT_MAX},
   };
   for (const StartupCase& c : cases) {
@@ -237,6 +237,7 @@ TEST(SettingsStoreTest, ReadStartupValues) {
     EXPECT_EQ(values->feedback, c.expected.feedback);
     EXPECT_EQ(values->maxmem, c.expected.maxmem);
     EXPECT_EQ(values->wizard, c.expected.wizard);
+    EXPECT_FALSE(values->unsaved.has_value());
     EXPECT_EQ(store.CurrentKey(), "");
 
     SettingsStore reader(file);
@@ -266,18 +267,41 @@ TEST(SettingsStoreTest, ReadStartupValuesWithoutInstallationFails) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(SettingsStoreTest, ReadStartupValuesReportsAStoreThatCannotBeWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  TempDir dir;
-  const auto file = dir / "registry.ini";
-  WriteStore(file, "Starts=24\n");
-  ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
-  SettingsStore store(file);
-  Result<StartupValues> values = ReadStartupValues(store);
-  ::chmod(dir.Path().c_str(), 0700);
-  ASSERT_FALSE(values.ok());
-  EXPECT_NE(values.error().message.find("Permission denied"), std::string::npos);
-  EXPECT_EQ(values.error().path, file.string());
+// A read-only or full config folder: the values are read and the start counted in memory, and
+// `unsaved` says why the store could not take the count. Root ignores folder permissions, so the
+// full disk (a file size limit) is the case every user can run.
+TEST(SettingsStoreTest, ReadStartupValuesReadsAStoreThatCannotBeWritten) {
+  struct Case {
+    const char* name;
+    bool needsPermissions;
+    const char* reason;
+  };
+  const Case cases[] = {{"read-only folder", true, "Permission denied"}, {"full disk", false, "File too large"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && ::geteuid() == 0) continue;  // root writes anyway
+    TempDir dir;
+    const auto file = dir / "registry.ini";
+    WriteStore(file, "Starts=24\nSkin=3\n");
+    const std::string before = ReadFileBytes(file);
+    SettingsStore store(file);
+    Result<StartupValues> values = Error{"not read", ""};
+    if (c.needsPermissions) {
+      ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+      values = ReadStartupValues(store);
+      ::chmod(dir.Path().c_str(), 0700);
+    } else {
+      testing::FileSizeLimit full;
+      values = ReadStartupValues(store);
+    }
+    ASSERT_TRUE(values.ok()) << values.error().Describe();
+    EXPECT_EQ(values->starts, 25);
+    EXPECT_EQ(values->skin, 3);
+    ASSERT_TRUE(values->unsaved.has_value());
+    EXPECT_NE(values->unsaved->message.find(c.reason), std::string::npos) << values->unsaved->message;
+    EXPECT_EQ(values->unsaved->path, file.string());
+    EXPECT_EQ(ReadFileBytes(file), before);
+  }
 }
 
 }  // namespace

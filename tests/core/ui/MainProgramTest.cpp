@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <map>
 
 #include <chrono>
@@ -308,6 +311,101 @@ TEST_F(MainProgramTest, StartCountsUpAndAStoreWithoutItsKeyEndsTheProgram) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, kNotInstalledMessage);
   EXPECT_TRUE(host.quitRequested);
+}
+
+// A store that is there but cannot serve ends the start with a message that names the file.
+TEST_F(MainProgramTest, AStoreThatCannotBeUsedEndsTheStartNamingTheFile) {
+  const std::filesystem::path store = folders.StoreFile();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"damaged", [&] { WriteFileBytes(store, std::string("\x01\x7F\xFF garbage [no key\n\0\0", 22)); },
+       std::string(kDamagedStoreMessage) + ": " + store.string()},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); },
+       "The path is a named pipe or a device, not a file: " + store.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(store);
+    c.make();
+    host.ClearRecords();
+    Program broken(host, folders);
+    bool started = true;
+    ASSERT_TRUE(EndsWithoutAWriter(store, [&] { started = FormCreate(broken); })) << "the start blocked";
+    EXPECT_FALSE(started);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, c.message);
+    EXPECT_TRUE(host.quitRequested);
+  }
+}
+
+// A read-only or full config folder: every start would fail to count itself. The program runs,
+// warns once that it cannot save, and later failed writes say nothing more.
+TEST_F(MainProgramTest, AStoreThatCannotBeWrittenIsWarnedAboutOnceAndTheProgramRuns) {
+  const std::string before = ReadFileBytes(folders.StoreFile());
+  host.ClearRecords();
+  Program program(host, folders);
+  {
+    FileSizeLimit full;
+    ASSERT_TRUE(FormCreate(program));
+    MenuList& skins = program.controls.window.SkinMenu;
+    skins.onClick(program, &skins.Item(4));
+  }
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);
+  EXPECT_EQ(host.messages[0].text.rfind("Tessarik Pro cannot save its settings", 0), 0u) << host.messages[0].text;
+  EXPECT_NE(host.messages[0].text.find("File too large: " + folders.StoreFile().string()), std::string::npos);
+  EXPECT_EQ(program.window.skin, 3);  // the choice holds for this run
+  EXPECT_EQ(ReadFileBytes(folders.StoreFile()), before);
+}
+
+// A recent picture the program cannot open (here one far too tall for a source, which once ended
+// every start) or a current library whose data file is a named pipe never stop the start.
+TEST_F(MainProgramTest, ARecentPictureOrLibraryThatCannotBeOpenedDoesNotStopTheStart) {
+  const std::filesystem::path tall = home / "tall.png";
+  ASSERT_TRUE(WritePng(tall, Bitmap32(1, 30000)).ok());
+  ASSERT_TRUE(P().store.OpenKey(kFilesKey));
+  ASSERT_TRUE(P().store.WriteString("File_1", tall.string()).ok());
+  P().store.CloseKey();
+  const std::filesystem::path data = DataFilePath(folders, P().lists.currentLibraryFile);
+  std::filesystem::remove(data);
+  ASSERT_EQ(::mkfifo(data.c_str(), 0600), 0);
+
+  host.ClearRecords();
+  Program again(host, folders);
+  bool started = false;
+  ASSERT_TRUE(EndsWithoutAWriter(data, [&] { started = FormCreate(again); })) << "the start blocked";
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(again.source.path.empty());  // the built-in picture
+  EXPECT_EQ(again.source.picture.Width(), kSourceWidth);
+  auto shown = [&](const std::string& part) {
+    return std::any_of(host.messages.begin(), host.messages.end(),
+                       [&](const auto& message) { return message.text.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("is a named pipe or a device, not a file: " + data.string()));
+  EXPECT_TRUE(shown("The picture is 1 x 30000 pixels: a source picture may be at most 10 times"));
+  EXPECT_TRUE(shown(tall.string()));
+}
+
+// The stored language's file is gone: the start names it and shows English rather than blank texts
+// (a blank message among them), and the stored choice stays for when the file is back.
+TEST_F(MainProgramTest, AMissingLanguageFileIsNamedAndEnglishIsShown) {
+  ASSERT_TRUE(P().store.OpenKey(kMainKey));
+  ASSERT_TRUE(P().store.WriteString("Language", "Klingon").ok());
+  P().store.CloseKey();
+  std::filesystem::remove(folders.projects / "Default.tpr");  // its message is a text of the file
+  host.ClearRecords();
+  Program again(host, folders);
+  ASSERT_TRUE(FormCreate(again));
+  ASSERT_GE(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, "The language file does not exist: " + (folders.languages / "Klingon.lan").string());
+  for (const auto& message : host.messages) EXPECT_FALSE(message.text.empty());
+  EXPECT_EQ(again.texts.Language(), "English");
+  EXPECT_EQ(again.controls.info.StartBtn.caption.empty(), false);
+  EXPECT_EQ(StoredValue("Language"), "Klingon");
 }
 
 // Everything a command line sees after a start and its own source: controls, labels, sizes and

@@ -275,6 +275,39 @@ TEST_F(ProjectFilesTest, MissingOrUnreadableKeysKeepTheListsPresentValues) {
   }
 }
 
+// A file with nothing usable (binary garbage, a text of another program, a project section without
+// one number) opened as a project says so with its name, and the settings stay as they are.
+TEST_F(ProjectFilesTest, AFileWithoutProjectSettingsIsNamedAndChangesNothing) {
+  StartWithDefault();
+  C().quality.CellsizeBar.SetPosition(77);
+  const SettingsSnapshot before = TakeSnapshot(P());
+  const std::string noSection = "The file is not a project file: it has no [Project] section";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Binary.tpr", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0Var1=40", 30), noSection},
+      {"Text.tpr", "Dear diary,\nVar1=40 is not a setting here.\n", noSection},
+      {"Empty.tpr", "", noSection},
+      {"NoNumber.tpr", "[Project]\nVar1=forty\nComment=mine\n",
+       "The project file holds no settings: none of Var1 to Var75 is a number"},
+  };
+  for (const Case& c : cases) WriteFileBytes(Projects() / c.name, c.bytes);
+  BuildProjectMenu(P());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto item = std::find(P().lists.projects.begin(), P().lists.projects.end(), c.name);
+    ASSERT_NE(item, P().lists.projects.end());
+    host.ClearRecords();
+    OpenItem(static_cast<int>(item - P().lists.projects.begin()) + 1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, c.message + ": " + (Projects() / c.name).string());
+    EXPECT_EQ(TakeSnapshot(P()), before);
+  }
+}
+
 TEST_F(ProjectFilesTest, ValuesBeyondTheSnapshotAndForeignLinesAreCarriedAlong) {
   StartWithDefault();
   WriteFileBytes(Projects() / "Carried.tpr",
