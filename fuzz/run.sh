@@ -8,7 +8,8 @@
 # user_dirs (all when none is named). The seed corpus is written anew into build-fuzz/seeds/; what
 # a run adds goes to fuzz/corpus/HARNESS/ and is used again by the next run; crashes, timeouts and
 # broken promises go to fuzz/findings/HARNESS/ with the run's log. Both folders are ignored by git.
-# Replay one input: build-fuzz/fuzz/fuzz_HARNESS FILE
+# Replay one input: build-fuzz/fuzz/fuzz_HARNESS FILE. FUZZ_TIMEOUT (default 120) is the seconds one
+# input may take.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,8 +39,9 @@ cmake --build "$build" -j"${BUILD_JOBS:-2}" --target "${targets[@]}"
 rm -rf "$build/seeds"
 "$build/fuzz/fuzz_seeds" "$build/seeds"
 
-# A reader may take up to 1.6 GB for the largest picture it accepts (400 megapixels): the limits
-# sit above that, so that only more than the design allows counts as running out of memory.
+# A reader may take up to 1.6 GB for the largest picture it accepts (400 megapixels), and filling
+# that much under AddressSanitizer takes up to a minute on a busy machine: the limits sit above
+# that, so that only more than the design allows counts as running out of memory or time.
 run_one() {
   local h=$1
   local corpus=fuzz/corpus/$h findings=fuzz/findings/$h
@@ -50,7 +52,7 @@ run_one() {
   set +e
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
     "$root/$build/fuzz/fuzz_$h" "$corpus" "$build/seeds/$h" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -malloc_limit_mb=2048 \
+    -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-120}" -rss_limit_mb=4096 -malloc_limit_mb=2048 \
     -artifact_prefix="$findings/" -print_final_stats=1 >"$findings/log" 2>&1
   local status=$?
   set -e
