@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with. Idempotent: packages that are
 # already present are not fetched again, and `apt-get update` runs only when something is missing.
+#
+#   scripts/install-deps.sh [--fuzz]    --fuzz adds clang and its sanitizer and libFuzzer runtimes
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,12 @@ packages=(
   xvfb xauth
   dpkg-dev help2man desktop-file-utils appstream
 )
+for option in "$@"; do
+  case $option in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -4,8 +4,10 @@
 // palette, 16 bits (5-5-5 or bit fields), 24 bits, 32 bits (alpha only when bit fields name an
 // alpha mask; plain 32-bit files leave their fourth byte undefined); rows bottom-up or top-down.
 // Run-length compressed files are refused. Writes: 24-bit, uncompressed, bottom-up.
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "core/Arith.h"
 #include "imaging/codecs/Codecs.h"
@@ -107,7 +109,10 @@ Result<DecodedPicture> DecodeBmp(const uint8_t* data, size_t size) {
     masks[2] = 0x001F;
   }
 
-  Pixel32 palette[256] = {};
+  // Indices past the colours the file lists show opaque black, as in the other paletted readers:
+  // the picture has no transparency.
+  Pixel32 palette[256];
+  std::fill(std::begin(palette), std::end(palette), Pixel32{0, 0, 0, 255});
   if (paletted) {
     const uint32_t maxColors = 1u << bitCount;
     const uint32_t count = (colorsUsed == 0 || colorsUsed > maxColors) ? maxColors : colorsUsed;

@@ -189,6 +189,8 @@ TEST(PictureIOForeign, BmpVariants) {
       {"1-bit palette across a byte boundary",
        MakeBmp(40, 9, 1, 1, 0, {0x00000000, 0x00FFFFFF}, {}, {std::string("\xA5\x80", 2)}), 9, 1, false,
        {white, black, white, black, black, white, black, white, white}},
+      {"8-bit palette shorter than the indices used: opaque black",
+       MakeBmp(40, 2, 1, 8, 0, {0x000000FF}, {}, {std::string("\x00\x07", 2)}), 2, 1, false, {blue, black}},
       {"4-bit palette", MakeBmp(40, 3, 1, 4, 0, rgb, {}, {std::string("\x21\x00", 2)}), 3, 1, false,
        {red, green, blue}},
       {"16-bit 5-5-5", MakeBmp(40, 2, 1, 16, 0, {}, {}, {Le16(0x7C00) + Le16(0x001F)}), 2, 1, false, {red, blue}},
