@@ -10,16 +10,9 @@ namespace {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-// A line that ends in CR before its CR LF (or a last line ending in two CRs) loses one CR each time
-// the document is written and read: known, and left to the work on keeping line ends.
-bool HasStrayCarriageReturn(std::string_view text) {
-  return text.find("\r\r\n") != std::string_view::npos || text.ends_with("\r\r");
-}
-
 void CheckDocument(std::string_view text) {
   IniFile document = IniFile::Parse(text);
   const std::string written = document.Text();
-  if (HasStrayCarriageReturn(text)) return;
   FUZZ_CHECK(IniFile::Parse(written).Text() == written, "the text written does not read back as itself");
 
   // Every key of the first sections takes a new value; a key that CR or LF would split is left out.

@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  // A stray CR (one before the line's end, or at the end of the last line) is blank too: kept in a
+  // value it would be lost at the next save, and the value would change.
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;

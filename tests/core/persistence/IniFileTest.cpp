@@ -112,6 +112,19 @@ TEST(IniFileTest, EachLineKeepsItsLineEnd) {
   }
 }
 
+// A stray CR before a line's end (found by fuzzing) once lost one CR at every save: the text a
+// document writes now reads back as itself, with the same values.
+TEST(IniFileTest, StrayCarriageReturnsSurviveTheRoundTrip) {
+  for (const char* text : {"[S]\nk=v\r\r\n", "[S]\nk=v\r\r", "\r\r", "[S]\r\r\nk=v\r\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    const IniFile first = IniFile::Parse(text);
+    const std::string written = first.Text();
+    const IniFile second = IniFile::Parse(written);
+    EXPECT_EQ(second.Text(), written);
+    EXPECT_EQ(second.ReadString("S", "k"), first.ReadString("S", "k"));
+  }
+}
+
 TEST(IniFileTest, LastLineWithoutLineEndIsRead) {
   const IniFile ini = IniFile::Parse("[S]\nA=1\nB=2");
   EXPECT_EQ(ini.ReadString("S", "B"), "2");
