@@ -115,7 +115,7 @@ TEST(IniFileTest, EachLineKeepsItsLineEnd) {
 // A stray CR before a line's end (found by fuzzing) once lost one CR at every save: the text a
 // document writes now reads back as itself, with the same values.
 TEST(IniFileTest, StrayCarriageReturnsSurviveTheRoundTrip) {
-  for (const char* text : {"[S]\nk=v\r\r\n", "[S]\nk=v\r\r", "\r\r", "[S]\r\r\nk=v\r\n"}) {
+  for (const char* text : {"[S]\nk=v\r\r\n", "[S]\nk=v\r\r", "\r\r", "[S]\r\r\nk=v\r\n", ";\r\r"}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     const IniFile first = IniFile::Parse(text);
     const std::string written = first.Text();
