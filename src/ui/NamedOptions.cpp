@@ -167,22 +167,22 @@ Result<std::vector<SettingChange>> ExpandNamedOption(const NamedOption& option, 
       break;
     case NamedValue::Whole: {
       const std::optional<long> number = WholeNumber(value);
-      if (!number) return Error{given + ": a whole number is needed"};
+      if (!number) return Error{given + ": a whole number is needed", {}};
       changes.push_back({control, static_cast<int>(*number), std::nullopt, given});
       break;
     }
     case NamedValue::Ratio: {
       const std::optional<double> ratio = Decimal(value);
-      if (!ratio || *ratio <= 0) return Error{given + ": a ratio such as 1.5 is needed"};
+      if (!ratio || *ratio <= 0) return Error{given + ": a ratio such as 1.5 is needed", {}};
       changes.push_back({control, static_cast<int>(std::lround(*ratio * 100)), std::nullopt, given});
       break;
     }
     case NamedValue::Percent:
     case NamedValue::Opacity: {
       const std::optional<long> percent = WholeNumber(value);
-      if (!percent || *percent < 0 || *percent > 100) return Error{given + ": a percentage from 0 to 100 is needed"};
+      if (!percent || *percent < 0 || *percent > 100) return Error{given + ": a percentage from 0 to 100 is needed", {}};
       if (option.value == NamedValue::Percent) {
-        if (*percent % 5 != 0) return Error{given + ": in steps of 5 (0, 5, 10 ... 100)"};
+        if (*percent % 5 != 0) return Error{given + ": in steps of 5 (0, 5, 10 ... 100)", {}};
         changes.push_back({control, static_cast<int>(*percent / 5), std::nullopt, given});
       } else {
         changes.push_back({control, static_cast<int>(100 - *percent), std::nullopt, given});
@@ -191,18 +191,18 @@ Result<std::vector<SettingChange>> ExpandNamedOption(const NamedOption& option, 
     }
     case NamedValue::Word: {
       const std::optional<int> index = wordIndex();
-      if (!index) return Error{given + ": one of " + Joined(option.words, ", ")};
+      if (!index) return Error{given + ": one of " + Joined(option.words, ", "), {}};
       changes.push_back({control, *index, std::nullopt, given});
       break;
     }
     case NamedValue::Pattern: {
       const std::optional<int> index = wordIndex();
-      if (!index) return Error{given + ": one of " + Joined(option.words, ", ")};
+      if (!index) return Error{given + ": one of " + Joined(option.words, ", "), {}};
       changes.push_back({std::string(option.controls[static_cast<size_t>(*index)]), 1, std::nullopt, given});
       break;
     }
     case NamedValue::ListEntry:
-      if (value.empty()) return Error{given + ": a name is needed"};
+      if (value.empty()) return Error{given + ": a name is needed", {}};
       changes.push_back({control, 0, std::string(value), given});
       break;
   }

@@ -33,9 +33,9 @@ struct NamedOption {
   NamedValue value;
   std::string_view control;   // the control that takes the value
   std::string_view help;      // one line of the help text
-  std::string_view checks;    // a check box the option checks too ("ColBox" for --colorize), or empty
-  std::vector<std::string_view> words;     // Word and Pattern: the accepted words, in list order
-  std::vector<std::string_view> controls;  // Pattern: the radio button of each word
+  std::string_view checks = {};  // a check box the option checks too ("ColBox" for --colorize), or empty
+  std::vector<std::string_view> words = {};     // Word and Pattern: the accepted words, in list order
+  std::vector<std::string_view> controls = {};  // Pattern: the radio button of each word
 };
 
 const std::vector<NamedOption>& NamedOptionTable();
@@ -49,8 +49,8 @@ const NamedOption* FindNamedOption(std::string_view flag);
 struct SettingChange {
   std::string control;
   int value = 0;
-  std::optional<std::string> entry;
-  std::string given;
+  std::optional<std::string> entry = {};
+  std::string given = {};
 };
 
 // The changes `option` with `value` makes, the check box it checks first; or what is wrong with the
