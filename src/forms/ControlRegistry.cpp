@@ -4,18 +4,9 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "core/Format.h"
+
 namespace tessarik {
-
-namespace {
-
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-}  // namespace
 
 void ControlRegistry::Add(Control& control) {
   auto [it, inserted] = byName_.emplace(Lower(control.name), &control);

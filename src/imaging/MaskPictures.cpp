@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/Format.h"
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
@@ -14,11 +15,6 @@
 namespace tessarik {
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return text;
-}
 
 // Flattens the colour onto white where the picture is transparent; the alpha stays.
 void FlattenOntoWhite(Bitmap32& picture) {

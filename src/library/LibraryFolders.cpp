@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The path as a library list names it: the file name in lower case, unless on this file system the
 // lower-case name is another file or none (names differing only in case are different files here).
 std::string ListedPath(const fs::path& file) {

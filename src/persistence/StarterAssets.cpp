@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Format.h"
 #include "core/Arith.h"
 #include "core/FolderListing.h"
 #include "imaging/PictureIO.h"
@@ -305,11 +306,6 @@ constexpr std::array<Starter, 6> kMasks{{{"a_Circle.jpg", DrawCircle},
 constexpr std::array<Starter, 3> kTextures{{{"t_Canvas.jpg", DrawCanvas},
                                             {"t_Paper.jpg", DrawPaper},
                                             {"t_Brushed metal.jpg", DrawBrushedMetal}}};
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return text;
-}
 
 }  // namespace
 

@@ -22,12 +22,6 @@ bool RangeFollowsPaper(std::string_view control) {
   return control == "AmountBar" || control == "DistBar" || control == "CellsizeBar";
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 std::string Joined(const std::vector<std::string_view>& words, std::string_view separator) {
   std::string joined;
   for (std::string_view word : words) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/Format.h"
 #include "core/FolderListing.h"
 #include "forms/MenuList.h"
 #include "job/MosaicSettings.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kTxtNoDefaultProject = 307;
 constexpr int kSnapshotValues = 59;
 constexpr char kProjectFilter[] = "Tessarik project files (*.tpr)|*.tpr|All files (*.*)|*.*";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return text;
-}
 
 
 void TakeSettingsSnapshot(Program& program) { program.settings.snapshot = TakeSnapshot(program); }

@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return text;
-}
-
 // The names of the files in `folder` that begin with `prefix` (without regard to case) and have
 // the extension `extension`, in byte order. A missing folder has none.
 std::vector<std::string> FindFiles(const fs::path& folder, const std::string& prefix, std::string_view extension) {
