@@ -183,7 +183,7 @@ void BM_RenderTiles(benchmark::State& state) {
     ProgressOpen(p, "render", kCols * kRows);
     state.ResumeTiming();
     PrepareEffects(ProgramRun(p).Engine());
-    const RenderStats stats = RenderTiles(ProgramRun(p).Engine(), RenderOptions{readThreads > 0, 8, readThreads});
+    const RenderStats stats = RenderTiles(ProgramRun(p).Engine(), RenderOptions{readThreads > 0, 8, readThreads, {}});
     loads = stats.tilesPrepared;
     benchmark::DoNotOptimize(p.job.result.Data());
   }

@@ -115,7 +115,7 @@ const std::vector<OptionTab>& OptionTabLayout() {
         {"RandomBox", QT_TRANSLATE_NOOP("MainWindow", "Random grid"),
          {{"RandBox"}, {"DensityBar", "AmountRLbl"}, {"RandomBar", "RandomLbl"}, {"RandSeqBox"}}},
         {"IrregularBox", QT_TRANSLATE_NOOP("MainWindow", "Adaptive patterns"),
-         {{"SmartRB"}, {"NestBar", "NestLbl"}, {"AccuBar", "AccuLbl"}, {"RedrawBox"}}},
+         {{"SmartRB"}, {"NestBar", "NestLbl"}, {"AccuBar", "AccuLbl"}, {"RedrawBox", "AdaptiveBtn"}}},
         {"CircularsBox", QT_TRANSLATE_NOOP("MainWindow", "Circular patterns"),
          {{"CircAmountBar", "Label42"},
           {"CircDensityBar", "Label44"},

@@ -35,26 +35,25 @@ void Reseed(EngineRun& run, int pass) {
                        : static_cast<uint64_t>(run.feedback.Now().time_since_epoch().count()));
 }
 
-// The chosen tiles and the recorded ranks as one post-pass sees them: the repeat-neighbour and
-// variety passes of an adaptive run keep ranks and tiles in value 1 of the table's entries.
+// The chosen tiles and the recorded ranks as one post-pass sees them.
 class PassState {
  public:
-  PassState(EngineRun& run, int value)
-      : table_(run.job.candidates), chosen_(run.job.chosenTile), value_(value), ranks_(table_.Ranks() - 1) {}
+  explicit PassState(EngineRun& run)
+      : table_(run.job.candidates), chosen_(run.job.chosenTile), ranks_(table_.Ranks() - 1) {}
 
   int Ranks() const { return ranks_; }  // 2V
   int ChosenTile(int c) const { return chosen_[c]; }
-  int RecordedRank(int c) const { return table_.Value(0, c, value_); }
-  int TileAt(int rank, int c) const { return table_.Value(rank, c, value_); }
+  int RecordedRank(int c) const { return table_.Value(0, c, CandidateTable::kTileValue); }
+  int TileAt(int rank, int c) const { return table_.Value(rank, c, CandidateTable::kTileValue); }
   // The cell takes rank r; rank 0's distance stays as it is.
   void TakeRank(int c, int r) {
     assert(r >= 1 && r <= ranks_);
-    table_.SetValue(0, c, value_, static_cast<uint16_t>(r));
+    table_.SetValue(0, c, CandidateTable::kTileValue, static_cast<uint16_t>(r));
     chosen_[c] = TileAt(r, c);
   }
   // Puts back a cell's recorded rank and chosen tile.
   void Restore(int c, int rank, int tile) {
-    table_.SetValue(0, c, value_, static_cast<uint16_t>(rank));
+    table_.SetValue(0, c, CandidateTable::kTileValue, static_cast<uint16_t>(rank));
     chosen_[c] = tile;
   }
   // The cell takes rank r and rank 0 records that rank's distance too.
@@ -72,11 +71,8 @@ class PassState {
  private:
   CandidateTable& table_;
   std::vector<int>& chosen_;
-  int value_;
   int ranks_;
 };
-
-int AdaptiveValue(const EngineRun& run) { return run.settings.match.adaptive ? 1 : 0; }
 
 // How many cells use each tile (entry 0 counts the cells without a tile) and how many of the tiles
 // 1..N are used at all.
@@ -286,7 +282,7 @@ void MatchCells(EngineRun& run) {
 // ---- Post-passes ----
 
 void RepeatNeighbourPass(EngineRun& run, const PassGrid& grid) {
-  PassState state(run, AdaptiveValue(run));
+  PassState state(run);
   const int variety = run.settings.match.distBar;
   int changes = 0;
   for (int pass = 1; pass <= kRepeatNeighbourPasses; ++pass) {
@@ -315,7 +311,7 @@ void RepeatNeighbourPass(EngineRun& run, const PassGrid& grid) {
 }
 
 void VarietyPass(EngineRun& run, const PassGrid& grid) {
-  PassState state(run, AdaptiveValue(run));
+  PassState state(run);
   const int variety = run.settings.match.distBar;
   const int ranks = state.Ranks();
   const int cells = grid.Cells();
@@ -375,7 +371,7 @@ void VarietyPass(EngineRun& run, const PassGrid& grid) {
 
 void ForceAllPass(EngineRun& run, const PassGrid& grid) {
   JobState& job = run.job;
-  PassState state(run, 0);
+  PassState state(run);
   const int cells = grid.Cells();
   const int tileCount = run.library.TileCount;
   const int ranks = state.Ranks();
@@ -412,7 +408,7 @@ void ForceAllPass(EngineRun& run, const PassGrid& grid) {
 
 void SpreadPass(EngineRun& run, const PassGrid& grid) {
   JobState& job = run.job;
-  PassState state(run, 0);
+  PassState state(run);
   const int cells = grid.Cells();
   const int tileCount = run.library.TileCount;
   if (tileCount > cells) return;

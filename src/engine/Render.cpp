@@ -250,7 +250,7 @@ class Renderer {
 
   RenderStats Run() {
     const int count = static_cast<int>(indexes_.size());
-    run_.feedback.SetStepText(run_.feedback.Text(kTxtRendering) + "...");
+    run_.feedback.SetStepText(options_.stepText.empty() ? run_.feedback.Text(kTxtRendering) + "..." : options_.stepText);
     run_.feedback.SetProgressMaximum(count);
     FitTilePictureToCell();
     StartPrefetch();
@@ -442,16 +442,17 @@ RenderStats RenderCells(EngineRun& run, const std::vector<int>& indexes, const R
   return renderer.Run();
 }
 
+void PaintBackground(Bitmap32& picture, Color background) {
+  const Pixel32 colour = ColorToPixel(background);
+  Pixel32* px = picture.Data();
+  for (int64_t i = 0, n = picture.PixelCount(); i < n; ++i) px[i] = Pixel32{colour.b, colour.g, colour.r, px[i].a};
+}
+
 RenderStats RenderTiles(EngineRun& run, const RenderOptions& options) {
   JobState& job = run.job;
   const GridQuantities& g = run.settings.grid;
   const RenderSettings& r = run.settings.render;
-  if (r.background) {
-    // The source underneath disappears; its transparency stays.
-    const Pixel32 colour = ColorToPixel(r.backgroundColor);
-    Pixel32* px = job.result.Data();
-    for (int64_t i = 0, n = job.result.PixelCount(); i < n; ++i) px[i] = Pixel32{colour.b, colour.g, colour.r, px[i].a};
-  }
+  if (r.background) PaintBackground(job.result, r.backgroundColor);
   job.tileLoads = 0;
   const int cells = g.cols * g.rows;
   std::vector<int> indexes(static_cast<size_t>(std::max(0, cells)));

@@ -36,6 +36,7 @@ struct RenderOptions {
   bool prefetch = true;  // read tile files ahead on worker threads
   int queueDepth = 8;    // how far ahead of the loop tile files may be read
   int readThreads = 0;   // worker threads reading ahead; 0: one per processor, at most 4
+  std::string stepText;  // the progress step text while drawing; empty: the rendering text
 };
 
 // What one render did, for tests and benchmarks.
@@ -61,6 +62,9 @@ struct RenderTarget {
 // another picture and drawing a part of the mosaic all go through here.
 RenderStats RenderCells(EngineRun& run, const std::vector<int>& indexes, const RenderTarget& target,
                         const RenderOptions& options = {});
+
+// The background colour replaces the picture's colours; its transparency stays (BackgroundBox).
+void PaintBackground(Bitmap32& picture, Color background);
 
 // The run's rendering: the background colour (BackgroundBox), then RenderCells of every position in
 // tile order (or the placement sequence) into the result, the tile loads counted from 0. A stopped

@@ -42,7 +42,6 @@ struct GridQuantities {
 struct MatchSettings {
   int method = 0;               // the matching method (MethodBox)
   int distBar = 6;              // the variety V of the options (DistBar)
-  bool adaptive = false;        // adaptive patterns: post-passes keep ranks in value 1
   // With a seed every reseeding of the generator derives from it, so that a run repeats exactly;
   // without one the passes that reseed take the clock.
   std::optional<uint64_t> seed;

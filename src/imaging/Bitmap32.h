@@ -125,6 +125,24 @@ class Image {
 
   void Fill(P value) { std::fill(pixels_.begin(), pixels_.end(), value); }
 
+  // Keeps the top-left `width` × `height` pixels, in place; a larger size is a programming error.
+  void KeepTopLeft(int width, int height) {
+    assert(width >= 0 && width <= width_ && height >= 0 && height <= height_);
+    if (width == 0 || height == 0) {
+      SetSize(0, 0);
+      return;
+    }
+    if (width != width_) {
+      for (int y = 1; y < height; ++y) {
+        std::copy_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_, width,
+                    pixels_.begin() + static_cast<ptrdiff_t>(y) * width);
+      }
+    }
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    width_ = width;
+    height_ = height;
+  }
+
   P* Row(int y) {
     assert(y >= 0 && y < height_);
     return pixels_.data() + static_cast<size_t>(y) * width_;

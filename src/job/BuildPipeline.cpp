@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "job/AdaptivePatterns.h"
+
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "job/Progress.h"
@@ -292,9 +294,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) {
     // TODO(gray analysis): run the black-and-white analysis before the run.
   }
-  if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) {
-    // TODO(adaptive patterns): generate the adaptive pattern first.
-  }
+  if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) CreateAdaptiveGrid(program, nullptr);
 
   if (c.pattern.Radio1.checked) {
     BuildMosaic(program);
@@ -348,11 +348,15 @@ void BuildMosaic(Program& program) {
   SetZoomBar(program);
   MaskChange(program);
 
+  const bool adaptive = c.pattern.SmartRB.checked;
+  if (adaptive) {
+    if (program.adaptive.Empty()) GenerateAdaptivePattern(program);
+    SizeAdaptiveMosaic(program);
+  }
   // From here on the run's options are fixed: the engine takes them as values.
   ProgramRun run(program);
-  if (c.pattern.SmartRB.checked) {
-    // TODO(adaptive patterns): the adaptive engine. Until then the grid engine runs.
-    RunGridEngine(program, run.engine);
+  if (adaptive) {
+    RunAdaptiveMosaic(program, run);
   } else {
     RunGridEngine(program, run.engine);
   }

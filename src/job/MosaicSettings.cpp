@@ -11,6 +11,7 @@
 #include "core/Format.h"
 #include "forms/ControlRegistry.h"
 #include "imaging/Textures.h"
+#include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/PatternTab.h"
 #include "job/Program.h"
@@ -243,8 +244,9 @@ void AmountBarChange(Program& program, Control* sender) {
     c.quality.AmountBar.SetMin(m);
     c.quality.AmountBar.SetPosition(m);
   }
-  // TODO(adaptive patterns): with RedrawBox checked and the sender NestBar, AccuBar or AmountBar,
-  // redraw the adaptive grid (CreateAdaptiveGrid) once it exists.
+  const bool redrawSender =
+      sender == &c.pattern.NestBar || sender == &c.pattern.AccuBar || sender == &c.quality.AmountBar;
+  if (redrawSender && c.pattern.RedrawBox.checked) CreateAdaptiveGrid(program, sender);
 }
 
 void NestBarChange(Program& program, Control* sender) {
@@ -413,7 +415,8 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   ReadShadeGauges(program);
   // TODO(circular patterns): the circular bars' handler (GaugeBarChange), once it exists.
   MosaSizeChange(program, nullptr);
-  // TODO(adaptive patterns): with SmartRB checked, generate the adaptive pattern once it exists.
+  // The snapshot's pattern, when it is an adaptive one of the rectangular grid.
+  if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) CreateAdaptiveGrid(program, nullptr);
   program.settings.applyingSnapshot = false;
 }
 

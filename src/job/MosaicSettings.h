@@ -30,6 +30,7 @@ struct MosaicSettings {
   Color colorDialogColor = kWhite;  // the colour dialog's current colour
   bool applyingSnapshot = false;    // read by the colour buttons
   bool adaptiveFlag = false;        // adaptive patterns are on
+  bool generatingAdaptive = false;  // the adaptive pattern is being generated
   // The circular patterns' centre, as fractions of the crop view picture's width and height.
   double patternCentreX = 0.5, patternCentreY = 0.5;
   SettingsSnapshot snapshot{};      // the snapshot taken by the last run

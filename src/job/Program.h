@@ -17,6 +17,7 @@
 #include "engine/JobState.h"
 #include "job/MosaicSettings.h"
 #include "library/TileLibrary.h"
+#include "patterns/AdaptivePattern.h"
 #include "persistence/Folders.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/StartLists.h"
@@ -45,6 +46,7 @@ struct Program {
   SourceState source;
   TileLibrary library;
   CellLayout layout;  // the cells of the last run and their colours
+  AdaptivePattern adaptive;  // the adaptive pattern last generated
   Folders folders;
   SettingsStore store;
   RandomGenerator random;

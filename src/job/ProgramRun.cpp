@@ -29,7 +29,6 @@ RunSettings ResolveRunSettings(const Program& program) {
 
   s.match.method = c.quality.MethodBox.itemIndex;
   s.match.distBar = c.quality.DistBar.position;
-  s.match.adaptive = pattern.SmartRB.checked;
   s.match.seed = program.seed;
 
   RenderSettings& r = s.render;

@@ -31,6 +31,16 @@ void SetZoomBar(Program& program) {
   program.host.RepaintResult();
 }
 
+void ShowResultAtActualSize(Program& program) {
+  WindowState& window = program.window;
+  WindowControls& w = program.controls.window;
+  window.result.scale = 1.0;
+  w.ZoomBar.SetPosition(100);
+  w.ZoomLbl.caption = Format("%d%%", w.ZoomBar.position);
+  window.result.cursor = ViewCursor::Arrow;
+  program.host.RepaintResult();
+}
+
 void StoreIdealCropZoom(Program& program) {
   CropViewState& crop = program.window.crop;
   const Bitmap32& source = program.source.picture;

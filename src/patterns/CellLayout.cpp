@@ -1,5 +1,7 @@
 #include "patterns/CellLayout.h"
 
+#include <utility>
+
 namespace tessarik {
 
 void CellLayout::LayOutGrid(int gridCols, int gridRows, int cellW, int cellH) {
@@ -30,6 +32,16 @@ void CellLayout::LayOutGrid(int gridCols, int gridRows, int cellW, int cellH) {
   }
   neighbourStart_[count + 1] = static_cast<int>(neighbourList_.size());
   if (count == 0) neighbourStart_.assign(2, 0);
+}
+
+void CellLayout::SetCells(int gridCols, int gridRows, std::vector<LayoutCell> placed,
+                          std::vector<CellColor> cellColors) {
+  cols = gridCols;
+  rows = gridRows;
+  cells = std::move(placed);
+  colors = std::move(cellColors);
+  neighbourStart_.clear();
+  neighbourList_.clear();
 }
 
 }  // namespace tessarik

@@ -44,6 +44,9 @@ class CellLayout {
   // The rectangular grid's cells: cols × rows cells of cellW × cellH numbered column by column, with
   // their columns, rows and the eight (fewer at the edges) neighbours each; every position 0.
   void LayOutGrid(int gridCols, int gridRows, int cellW, int cellH);
+  // Cells placed by their producer, each with its own box, numbered in a `gridCols` × `gridRows`
+  // grid; no neighbours. `cells` and `colors` have entry 0 unused.
+  void SetCells(int gridCols, int gridRows, std::vector<LayoutCell> placed, std::vector<CellColor> cellColors);
 
  private:
   std::vector<int> neighbourStart_;  // cell j's neighbours are list entries start[j]..start[j + 1] - 1

@@ -3,6 +3,7 @@
 #include "job/MaskHandlers.h"
 #include "job/SourceHandlers.h"
 #include "ui/MultiMaskPanel.h"
+#include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/Processing.h"
 #include "job/MosaicSettings.h"
@@ -51,6 +52,7 @@ void RegisterMainControls(Program& program) {
   r.Bind("AccuBar", Event::Change, &AmountBarChange);
   r.Bind("NestBar", Event::Change, &NestBarChange);
   r.Bind("SmartRB", Event::Click, &NestBarChange);
+  r.Bind("AdaptiveBtn", Event::Click, &CreateAdaptiveGrid);
   r.Bind("ShapeBar", Event::Change, &ShapeBarChange);
   r.Bind("ShiftBar", Event::Change, &ShapeBarChange);
   r.Bind("SourceBox", Event::Click, &SourceBoxClick);

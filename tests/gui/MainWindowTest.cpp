@@ -51,7 +51,7 @@ namespace {
 // wizard) are not part of the window yet, the multi-mask window's own widgets, and submenus (the window
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
-    "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "Label49", "AdaptiveBtn",
+    "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "Label49",
     "TessarikBox", "Label4", "TabSheet3", "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn",
     "SubBox", "LibResizeBox", "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84",
     "LibResizeLbl", "NewLibBox", "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox",

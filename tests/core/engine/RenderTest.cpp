@@ -226,7 +226,7 @@ TEST_F(RenderTest, UnreadableTileFileDrawsThePreviousTileAndIsLoggedOnce) {
     SetLibrary({red, missing, blue, garbage});
     Choose({1, 1, 2, 2, 3, 4, 4, 0});
 
-    const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 2, 2});
+    const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 2, 2, {}});
     const Pixel32 expected[] = {kRed, kRed, kRed, kRed, kBlue, kBlue, kBlue, kGrey};
     for (int j = 1; j <= 8; ++j) EXPECT_TRUE(CellIs(j, expected[j - 1])) << "cell " << j;
     EXPECT_EQ(Job().tileLoads, 4);
@@ -726,7 +726,7 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       P().random.Seed(77);
       PrepareEffects(ProgramRun(P()).Engine());
       host.onProcessMessages = [&] { drawn[run].push_back(Job().tilePicture); };
-      const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 3, readThreads[run]});
+      const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 3, readThreads[run], {}});
       host.onProcessMessages = nullptr;
       EXPECT_EQ(stats.prefetched > 0, prefetch);
       // In random order the loop needs reads the plan did not foresee; the calling thread does them.

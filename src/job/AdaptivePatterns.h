@@ -1,0 +1,27 @@
+// Adaptive patterns in the program: generating the pattern from the working source (the "Generate
+// pattern" button, live redraw, Start) and running the adaptive engine for the Start command.
+#pragma once
+
+namespace tessarik {
+
+struct Program;
+struct Control;
+class ProgramRun;
+
+// "Generate pattern": trims the working source to whole cells and generates the pattern.
+void CreateAdaptiveGrid(Program& program, Control* sender);
+
+// Generates the pattern of the working source with the current levels, amount and accuracy, shows
+// its outlines over the crop view and over the analysed picture in the result view. A call while
+// one runs returns at once.
+void GenerateAdaptivePattern(Program& program);
+
+// The mosaic area of an adaptive run: as wide as the pattern's finest columns, as high as the
+// working source's aspect gives.
+void SizeAdaptiveMosaic(Program& program);
+
+// Step 16 of a run with adaptive patterns: matches and draws the pattern's cells level by level,
+// then shows the library coverage.
+void RunAdaptiveMosaic(Program& program, ProgramRun& run);
+
+}  // namespace tessarik

@@ -1,0 +1,142 @@
+// Adaptive mosaics from Start to picture: the pattern's cells drawn level by level, no part of the
+// mosaic area left untiled, no two cells over each other; the controls around the pattern.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/Format.h"
+#include "imaging/PictureIO.h"
+#include "job/AdaptivePatterns.h"
+#include "job/BuildPipeline.h"
+#include "job/LibraryLoad.h"
+#include "job/SourceHandlers.h"
+#include "library/LibraryMgt.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+class AdaptiveMosaicTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    const auto folder = home / "tiles";
+    std::filesystem::create_directories(folder);
+    for (int r : {20, 130, 240}) {
+      for (int g : {20, 130, 240}) {
+        for (int b : {20, 130, 240}) {
+          const Color color = MakeColor(r, g, b);
+          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b),
+                               Bitmap32(48, 48, ColorToPixel(color)), 300).ok());
+          tileColors.insert(PixelToColor(ColorToPixel(color)));
+        }
+      }
+    }
+    Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, "Flat");
+    ASSERT_TRUE(created.ok()) << created.error().Describe();
+
+    // Calm sky above, busy stripes below: coarse cells above, fine ones below.
+    Bitmap32 source(400, 300, Pixel32{200, 160, 120, 255});
+    for (int y = 150; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        source.At(x, y) = (x / 6 + y / 6) % 2 ? Pixel32{20, 40, 200, 255} : Pixel32{230, 230, 30, 255};
+      }
+    }
+    ASSERT_TRUE(WritePng(home / "source.png", source).ok());
+    ASSERT_TRUE(OpenSource(P(), home / "source.png").ok());
+    Change("CellsizeBar", 24);
+    Click("SmartRB", true);
+    Change("NestBar", 3);
+  }
+
+  bool ShowsATile(Pixel32 p) const { return tileColors.count(PixelToColor(Pixel32{p.b, p.g, p.r, 255})) > 0; }
+
+  std::set<Color> tileColors;
+};
+
+TEST_F(AdaptiveMosaicTest, SwitchingOnRaisesTheAmountToTheLevelsMinimum) {
+  Click("SmartRB", false);
+  Change("AmountBar", 10);
+  Click("SmartRB", true);  // L = 3: at least 2^4 = 16
+  EXPECT_EQ(C().quality.AmountBar.position, 16);
+  EXPECT_EQ(C().quality.AmountBar.min, 16);
+  Click("SmartRB", false);
+  EXPECT_EQ(C().quality.AmountBar.min, 4);
+}
+
+TEST_F(AdaptiveMosaicTest, EveryPixelOfTheMosaicAreaShowsExactlyOneDrawnCell) {
+  Change("AmountBar", 24);
+  CreateMosaic(P(), nullptr);
+  ASSERT_TRUE(P().job.mosaicComplete);
+  const GridQuantities& g = G();
+  const Bitmap32& picture = P().job.resultView;
+  ASSERT_EQ(picture.Width(), g.mosW + 4 * g.margin);
+  ASSERT_EQ(picture.Height(), g.mosH + 4 * g.margin);
+  EXPECT_EQ(g.mosW, 6 * 4 * 24);  // 6 coarse cells of 4 finest cells of 24 pixels
+
+  // The drawn cells tile the mosaic area: each pixel inside lies in exactly one of them.
+  std::vector<int> covering(static_cast<size_t>(g.mosW) * g.mosH, 0);
+  std::map<int, int> cellsOfLevel;
+  for (int n = 1; n <= P().layout.Count(); ++n) {
+    const LayoutCell& cell = P().layout.cells[n];
+    ++cellsOfLevel[cell.level];
+    EXPECT_EQ(cell.w, 24 << (cell.level - 1));
+    for (int y = std::max(0, cell.y); y < std::min(g.mosH, cell.y + cell.w); ++y) {
+      for (int x = std::max(0, cell.x); x < std::min(g.mosW, cell.x + cell.w); ++x) {
+        ++covering[static_cast<size_t>(y) * g.mosW + x];
+      }
+    }
+    EXPECT_GE(P().job.chosenTile[n], 1);
+  }
+  for (int y = 0; y < g.mosH; ++y) {
+    for (int x = 0; x < g.mosW; ++x) ASSERT_EQ(covering[static_cast<size_t>(y) * g.mosW + x], 1) << x << "," << y;
+  }
+  EXPECT_GT(cellsOfLevel[3], 0);  // the calm sky
+  EXPECT_GT(cellsOfLevel[1], 0);  // the stripes
+
+  // No strip of the source is left: every pixel of the mosaic area shows a tile's flat colour.
+  const int o = 2 * g.margin;
+  for (int y = 0; y < g.mosH; ++y) {
+    for (int x = 0; x < g.mosW; ++x) ASSERT_TRUE(ShowsATile(picture.At(o + x, o + y))) << x << "," << y;
+  }
+  // Each drawn cell shows one of its own candidates, the one it records.
+  for (int n = 1; n <= P().layout.Count(); ++n) {
+    const int rank = P().job.candidates.RecordedRank(n);
+    ASSERT_GE(rank, 1);
+    EXPECT_EQ(P().job.candidates.Tile(rank, n), P().job.chosenTile[n]) << n;
+  }
+}
+
+TEST_F(AdaptiveMosaicTest, AStoppedRunIsNotComplete) {
+  Change("AmountBar", 24);
+  int calls = 0;
+  host.onProcessMessages = [&] {
+    if (++calls == 40) P().job.running = false;
+  };
+  CreateMosaic(P(), nullptr);
+  host.onProcessMessages = nullptr;
+  EXPECT_FALSE(P().job.mosaicComplete);
+  EXPECT_TRUE(P().job.runStopped);
+}
+
+TEST_F(AdaptiveMosaicTest, LiveRedrawRegeneratesOnlyWhenOn) {
+  Change("AmountBar", 24);
+  CreateAdaptiveGrid(P(), nullptr);
+  ASSERT_EQ(P().adaptive.levels, 3);
+  EXPECT_FALSE(P().window.crop.patternLayer.Empty());
+  EXPECT_EQ(P().job.resultView.Width(), 6 * 8 * 4);  // the analysed picture with the outlines
+
+  Click("RedrawBox", false);
+  Change("NestBar", 4);
+  EXPECT_EQ(P().adaptive.levels, 3);  // the drawn pattern stays until asked for
+  Click("RedrawBox", true);
+  Change("AccuBar", 9);
+  EXPECT_EQ(P().adaptive.levels, 4);
+  EXPECT_EQ(P().adaptive.threshold, 10);
+}
+
+}  // namespace
+}  // namespace tessarik
