@@ -87,6 +87,16 @@ grep -q "Wrote .*result.jpg: 896 x 680 pixels" "$home/out" || fail "mosaic outpu
 expect_status 0 "mosaic as BMP" "$cli" mosaic --home "$home" --out "$home/result.bmp" --set AmountBar=30
 [[ $(head -c 2 "$home/result.bmp") == "BM" ]] || fail "result.bmp is not a BMP"
 
+# Adaptive patterns: L = 4 raises the amount to 32, so 4 coarse cells of 8 finest cells of 36 pixels.
+adaptive=(--set SmartRB=1 --set NestBar=4 --set AccuBar=6 --seed 1)
+expect_status 0 "adaptive mosaic" "$cli" mosaic --home "$home" "${adaptive[@]}" --out "$home/adaptive1.bmp"
+grep -q "Wrote .*adaptive1.bmp: 1184 x 905 pixels" "$home/out" || fail "adaptive output: $(cat "$home/out")"
+expect_status 0 "adaptive mosaic again" "$cli" mosaic --home "$home" "${adaptive[@]}" --out "$home/adaptive2.bmp"
+cmp -s "$home/adaptive1.bmp" "$home/adaptive2.bmp" || fail "the same adaptive run gave two pictures"
+expect_status 0 "grid mosaic of the same size" "$cli" mosaic --home "$home" --set AmountBar=32 --seed 1 \
+  --out "$home/grid32.bmp"
+! cmp -s "$home/adaptive1.bmp" "$home/grid32.bmp" || fail "adaptive patterns ran the grid engine"
+
 printf 'not a picture' >"$home/bad.jpg"
 expect_status 2 "source that is not a picture" "$cli" mosaic --home "$home" --source "$home/bad.jpg" --out "$home/x.jpg"
 expect_status 2 "missing source" "$cli" mosaic --home "$home" --source "$home/none.png" --out "$home/x.jpg"
