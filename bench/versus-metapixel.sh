@@ -5,8 +5,9 @@
 #
 #   1. the tile libraries of tiles_photo: `tessarik-cli library create` against metapixel-prepare;
 #   2. mosaics of sources/boats_4x3_2048.jpg (2048 x 1536) at 48-pixel cells, 48 x 36 and 100 x 75
-#      cells, ROUNDS rounds (default 5) with the programs taking turns; median and minimum of each,
-#      and how many times faster ours is.
+#      cells, and an adaptive mosaic of 4 levels whose finest grid is 96 x 72 (against metapixel's
+#      100 x 75), ROUNDS rounds (default 5) with the programs taking turns; median and minimum of
+#      each, and how many times faster ours is.
 #
 #   bench/versus-metapixel.sh [BUILD_DIR]   BUILD_DIR defaults to build-release (a Release build)
 #
@@ -69,7 +70,8 @@ seconds metapixel-prepare --width=48 --height=48 "$tiles" "$work/metapixel" >"$w
 report "library, $count tiles" "$work/lib-ours" "$work/lib-theirs"
 
 grids=("48x36:1.125:--set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
-       "100x75:2.34375:--set PaperBox=1 --set ShapeBar=100 --set AmountBar=100 --set CellsizeBar=48")
+       "100x75:2.34375:--set PaperBox=1 --set ShapeBar=100 --set AmountBar=100 --set CellsizeBar=48"
+       "adaptive:2.34375:--set PaperBox=1 --set SmartRB=1 --set NestBar=4 --set AmountBar=100 --set CellsizeBar=48")
 for ((round = 1; round <= rounds; ++round)); do
   for grid in "${grids[@]}"; do
     IFS=: read -r name scale settings <<<"$grid"

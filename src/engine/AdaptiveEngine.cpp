@@ -111,6 +111,8 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
       level.q = q;
       level.settings = run.settings;
       level.settings.grid = AdaptiveLevelGrid(g, pattern, finestSide, q);
+      // Square cells take square tiles: a tile cropped to the grid's cell aspect would be squeezed.
+      level.settings.render.cellAspect = 1.0f;
       LayOutLevel(level.settings.grid, finestSide << (q - 1), level.layout);
     }
     // The composition picture holds the coarsest level's area, whose enlarged tiles reach
