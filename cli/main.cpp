@@ -37,6 +37,7 @@
 #include "Json.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
+#include "job/TileEditing.h"
 #include "persistence/ProjectFormat.h"
 #include "ui/SaveResult.h"
 
@@ -82,12 +83,17 @@ Usage:
 
   tessarik-cli mosaic [--home DIR] [--source PICTURE]
                       [--library NAME | --tiles-from-source] [--set NAME=VALUE]...
-                      [--seed N] [--report-similarity] --out FILE.jpg|FILE.bmp
+                      [--seed N] [--report-similarity]
+                      [--substitute COLUMN,ROW,RANK[,all]]... --out FILE.jpg|FILE.bmp
       Runs the Start command as the window's Start button does and writes the
       result view's picture: JPEG at quality 95 or 24-bit BMP, 300 dots per
       inch. Prints the run log's lines and the size of the picture written;
       --report-similarity also prints how close the mosaic is to its source
       (mean difference per channel and PSNR, both reduced to 2 pixels a cell).
+      --substitute gives the cell at COLUMN,ROW (from 1; for adaptive patterns
+      the finest grid's) its candidate of rank RANK, as the window's "Change
+      selected" does; with ",all" every cell showing the same tile changes, as
+      "Change all" does. They apply in order, after the run.
 
   tessarik-cli library create --folder DIR --name NAME [--subfolders]
   tessarik-cli library list
@@ -155,6 +161,14 @@ Exit status:
 A mosaic, table or project file is written only when the status is 0.
 )";
 
+// One --substitute COLUMN,ROW,RANK[,all]: the cell at that column and row takes its candidate of
+// that rank; with "all", every cell showing the same tile does.
+struct Substitution {
+  int column = 0, row = 0, rank = 0;
+  bool all = false;
+  std::string given;
+};
+
 struct Options {
   std::string command;
   std::vector<std::string> operands;  // what follows the command: a subcommand, a name
@@ -170,6 +184,7 @@ struct Options {
   bool subfolders = false;
   bool tilesFromSource = false;
   bool reportSimilarity = false;
+  std::vector<Substitution> substitutions;  // mosaic: applied in order after the run
   std::optional<uint64_t> seed;
   std::vector<SettingChange> changes;
   bool json = false;   // settings, lists, library list and info print JSON
@@ -211,7 +226,33 @@ const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "de
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
+    "--substitute",
     "--seed",  "--set",     "--json",        "--quiet", "--help"};
+
+Substitution ParseSubstitution(const std::string& text) {
+  Substitution s;
+  s.given = text;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  const bool all = parts.size() == 4 && parts[3] == "all";
+  if (parts.size() != 3 && !all) Fail("--substitute takes COLUMN,ROW,RANK or COLUMN,ROW,RANK,all, not \"" + text + "\"");
+  int* fields[] = {&s.column, &s.row, &s.rank};
+  for (int k = 0; k < 3; ++k) {
+    const std::optional<long long> value = ParseInteger(parts[static_cast<size_t>(k)]);
+    if (!value || *value < 1 || *value > 100000) {
+      Fail("--substitute takes whole numbers from 1 for COLUMN, ROW and RANK, not \"" + text + "\"");
+    }
+    *fields[k] = static_cast<int>(*value);
+  }
+  s.all = all;
+  return s;
+}
 
 Options ParseArguments(int argc, char** argv) {
   Options options;
@@ -253,6 +294,8 @@ Options ParseArguments(int argc, char** argv) {
       options.tilesFromSource = true;
     } else if (arg == "--report-similarity") {
       options.reportSimilarity = true;
+    } else if (arg == "--substitute") {
+      options.substitutions.push_back(ParseSubstitution(value()));
     } else if (arg == "--seed") {
       const std::string& text = value();
       std::optional<long long> seed = ParseInteger(text);
@@ -691,6 +734,19 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     std::fprintf(stderr, "tessarik-cli: %s; nothing written\n",
                  program.job.noTiles ? "the library holds no tile, so no mosaic was made" : "no mosaic was made");
     return kRunFailed;
+  }
+
+  for (const Substitution& s : options.substitutions) {
+    const int cell = CellAt(program, s.column, s.row);
+    if (cell == 0) {
+      Fail(Format("--substitute %s: the mosaic has no cell at column %d, row %d", s.given.c_str(), s.column, s.row));
+    }
+    if (!SelectCell(program, cell) || !PickSubstitute(program, s.rank)) {
+      const SubstituteGridSize grid = SubstituteGrid(program.editing.builtWith->match.distBar);
+      Fail(Format("--substitute %s: the cell has no substitute of rank %d (the substitutes are ranks 1 to %d)",
+                  s.given.c_str(), s.rank, std::min(program.job.candidates.Ranks() - 1, grid.cols * grid.rows)));
+    }
+    ApplySubstitute(program, s.all);
   }
 
   const Bitmap32& picture = program.job.resultView;

@@ -316,6 +316,10 @@ struct MainMenuControls {
   MenuItem Showblackandwhiteanalysis1{"Showblackandwhiteanalysis1", "Show black and white analysis"};
   MenuItem Changeall1{"Changeall1", "Change all"};
   MenuItem Changeselected1{"Changeselected1", "Change selected"};
+  MenuItem Rebuildfullmosaic1{"Rebuildfullmosaic1", "Rebuild full mosaic"};
+  MenuItem Edit1{"Edit1", "Edit"};
+  MenuItem Undo1{"Undo1", "Undo"};
+  MenuItem Redo1{"Redo1", "Redo"};
   MenuItem Tools1{"Tools1", "Tools"};
   MenuItem StartWizard1{"StartWizard1", "Start Wizard"};
   MenuItem Skin1{"Skin1", "Skin"};

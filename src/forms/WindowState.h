@@ -31,6 +31,7 @@ struct ResultViewState {
   double scale = 1.0;
   ViewCursor cursor = ViewCursor::Arrow;
   bool editPosVisible = false;  // the cell-position marker of tile editing
+  int editPosX = 0, editPosY = 0;  // the marker's top-left corner in result picture pixels
 };
 
 // The source thumbnail `ImgSource32`: the source preview, layer 1 (the crop frame, source-sized)

@@ -13,6 +13,7 @@
 #include "job/Program.h"
 #include "job/ProgramRun.h"
 #include "job/ResultView.h"
+#include "job/TileEditing.h"
 #include "patterns/AdaptivePattern.h"
 
 namespace tessarik {
@@ -30,8 +31,10 @@ void ShowPatternOverCropView(Program& program, const Bitmap32& outlines) {
   crop.patternVisible = true;
 }
 
-// Reloads the mask pictures at a level's cell size: the mask, overlay and shadow pictures follow
-// the program's cell size, which is the level's for as long as the level is drawn.
+}  // namespace
+
+// The mask, overlay and shadow pictures follow the program's cell size, which is the level's for as
+// long as they are split.
 void ReloadMaskAtCellSize(Program& program, int cellW, int cellH) {
   GridQuantities& g = program.settings.grid;
   const int keepW = g.cellW, keepH = g.cellH;
@@ -41,8 +44,6 @@ void ReloadMaskAtCellSize(Program& program, int cellW, int cellH) {
   g.cellW = keepW;
   g.cellH = keepH;
 }
-
-}  // namespace
 
 void CreateAdaptiveGrid(Program& program, Control* /*sender*/) {
   MainControls& c = program.controls;
@@ -74,6 +75,7 @@ void GenerateAdaptivePattern(Program& program) {
   // The result view shows the analysed picture with the outlines: no mosaic any more.
   program.job.resultView = program.adaptive.drawing;
   program.job.mosaicComplete = false;
+  ForgetBuiltMosaic(program);
   ShowResultAtActualSize(program);
   settings.generatingAdaptive = false;
 }

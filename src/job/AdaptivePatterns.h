@@ -20,6 +20,9 @@ void GenerateAdaptivePattern(Program& program);
 // working source's aspect gives.
 void SizeAdaptiveMosaic(Program& program);
 
+// Reloads the mask pictures at a cell size other than the program's (an adaptive level's).
+void ReloadMaskAtCellSize(Program& program, int cellW, int cellH);
+
 // Step 16 of a run with adaptive patterns: matches and draws the pattern's cells level by level,
 // then shows the library coverage.
 void RunAdaptiveMosaic(Program& program, ProgramRun& run);

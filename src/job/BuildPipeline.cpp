@@ -385,6 +385,11 @@ void BuildMosaic(Program& program) {
   }
   c.processing.ApplyPostBtn.enabled = true;
   if (job.running && !job.allocationFailure) job.mosaicComplete = true;
+  if (job.mosaicComplete) {
+    RecordBuiltMosaic(program, run.settings);
+  } else {
+    ForgetBuiltMosaic(program);
+  }
   // A stopped run says so: the result view holds only part of a mosaic (or the bare source).
   job.runStopped = !job.running && !job.allocationFailure;
   if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);

@@ -16,6 +16,7 @@
 #include "imaging/SourcePicture.h"
 #include "engine/JobState.h"
 #include "job/MosaicSettings.h"
+#include "job/TileEditing.h"
 #include "library/TileLibrary.h"
 #include "patterns/AdaptivePattern.h"
 #include "persistence/Folders.h"
@@ -47,6 +48,7 @@ struct Program {
   TileLibrary library;
   CellLayout layout;  // the cells of the last run and their colours
   AdaptivePattern adaptive;  // the adaptive pattern last generated
+  EditingState editing;      // the finished mosaic being edited
   Folders folders;
   SettingsStore store;
   RandomGenerator random;

@@ -5,6 +5,7 @@
 #include "ui/MultiMaskPanel.h"
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
+#include "job/TileEditing.h"
 #include "job/Processing.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
@@ -53,6 +54,11 @@ void RegisterMainControls(Program& program) {
   r.Bind("NestBar", Event::Change, &NestBarChange);
   r.Bind("SmartRB", Event::Click, &NestBarChange);
   r.Bind("AdaptiveBtn", Event::Click, &CreateAdaptiveGrid);
+  r.Bind("Changeall1", Event::Click, &SubstituteCell);
+  r.Bind("Changeselected1", Event::Click, &SubstituteCell);
+  r.Bind("Rebuildfullmosaic1", Event::Click, &RebuildFullMosaic);
+  r.Bind("Undo1", Event::Click, &UndoEdit);
+  r.Bind("Redo1", Event::Click, &RedoEdit);
   r.Bind("ShapeBar", Event::Change, &ShapeBarChange);
   r.Bind("ShiftBar", Event::Change, &ShapeBarChange);
   r.Bind("SourceBox", Event::Click, &SourceBoxClick);

@@ -126,6 +126,23 @@ expect_line "$home/out" "grid: 24 x 27 = 648 cells"
 grep -q $'^1,1,1,[0-9]*,[0-9]*,[0-9]*,tile-.*\.bmp\r$' "$home/match.csv" || fail "match.csv line: $(head -1 "$home/match.csv")"
 expect_status 2 "match with an unknown library" "$cli" match --home "$home" --library Nothing
 
+# Substitutions after the run: the cell changes, the run itself does not; cells outside the grid and
+# ranks beyond the substitutes are refused with nothing written.
+flat=(--library Flat --seed 5 --set AmountBar=12 --set DistBar=6 --quiet)
+expect_status 0 "mosaic to substitute in" "$cli" mosaic --home "$home" "${flat[@]}" --out "$home/plain.bmp"
+expect_status 0 "substitute" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 2,3,4 --out "$home/sub1.bmp"
+! cmp -s "$home/plain.bmp" "$home/sub1.bmp" || fail "--substitute changed nothing"
+expect_status 0 "substitute all" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 2,3,4,all --out "$home/sub2.bmp"
+expect_status 0 "substitute back" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 2,3,4 --substitute 2,3,1 \
+  --out "$home/sub3.bmp"
+expect_status 2 "substitute outside the grid" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 99,1,1 \
+  --out "$home/none.bmp"
+grep -q "the mosaic has no cell at column 99, row 1" "$home/err" || fail "outside the grid: $(cat "$home/err")"
+expect_status 2 "substitute beyond the ranks" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 1,1,13 \
+  --out "$home/none.bmp"
+expect_status 2 "substitute without a rank" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 1,1 --out "$home/none.bmp"
+[[ ! -e "$home/none.bmp" ]] || fail "a refused substitution wrote a picture"
+
 # Projects, start lists and languages.
 expect_status 0 "project save" "$cli" project save "$home/big.tpr" --home "$home" --set CellsizeBar=48
 grep -qx "Var1=48" "$home/big.tpr" || fail "project file: $(head -3 "$home/big.tpr")"
