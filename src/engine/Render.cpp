@@ -294,10 +294,13 @@ class Renderer {
     return qx < offset_ || qx > offset_ + g_.mosW || qy < offset_ || qy > offset_ + g_.mosH;
   }
 
-  // The result is fully transparent at the cell's centre, sampled bilinearly on a 1/256 grid.
+  // The result is fully transparent at the cell's centre, sampled bilinearly on a 1/256 grid. Once
+  // the run has ended (a cell drawn again into the finished mosaic) the target tells.
   bool CentreTransparent(const LayoutCell& cell) const {
-    if (job_.result.Empty()) return true;
-    return SampleSubpixel(job_.result, cell.x + offset_ + cell.w / 2.0, cell.y + offset_ + cell.h / 2.0).a == 0;
+    const double cx = cell.x + offset_ + cell.w / 2.0, cy = cell.y + offset_ + cell.h / 2.0;
+    if (!job_.result.Empty()) return SampleSubpixel(job_.result, cx, cy).a == 0;
+    if (target_.picture.Empty()) return true;
+    return SampleSubpixel(target_.picture, cx - target_.left, cy - target_.top).a == 0;
   }
 
   // The source mask's grey at the cell's pixel; 255 (every cell filled) without a mask.

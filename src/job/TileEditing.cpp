@@ -71,6 +71,15 @@ RunSettings CellSettings(const Program& p, int level) {
   return s;
 }
 
+// The rank a cell records for showing `tile`: where the tile stands in the cell's own list, so that
+// rebuilding from the recorded ranks draws it again; `fallback` when the list does not hold it.
+int RankOfTile(const Program& p, int cell, int tile, int fallback) {
+  for (int k = 1; k < p.job.candidates.Ranks(); ++k) {
+    if (p.job.candidates.Tile(k, cell) == tile) return k;
+  }
+  return fallback;
+}
+
 // Render positions of cells: after the final sort position i draws cell cellOrder[i].
 std::vector<int> PositionsOfCells(const Program& p) {
   std::vector<int> position(p.job.cellOrder.size(), 0);
@@ -277,10 +286,9 @@ bool ApplySubstitute(Program& p, bool all) {
     if (e.adaptive && at.level != e.level) continue;
     const int i = position[static_cast<size_t>(cell)];
     if (i < 1) continue;
-    // Every cell records the picked rank; in its own list that rank may name another tile, so
-    // each cell is drawn with the tile the selected cell picked.
     const int rankBefore = p.job.candidates.RecordedRank(cell);
-    edit.cells.push_back(CellChange{cell, rankBefore, e.pickedRank, p.job.chosenTile[static_cast<size_t>(i)], newTile});
+    edit.cells.push_back(CellChange{cell, rankBefore, RankOfTile(p, cell, newTile, e.pickedRank),
+                                    p.job.chosenTile[static_cast<size_t>(i)], newTile});
     edit.patches.push_back(SavePatch(p.job.resultView, at.x + offset - g.margin, at.y + offset - g.margin,
                                      g.cellW + 2 * g.margin, g.cellH + 2 * g.margin));
     p.job.chosenTile[static_cast<size_t>(i)] = newTile;
@@ -298,7 +306,7 @@ bool ApplySubstitute(Program& p, bool all) {
   if (reloadMask) MaskChange(p);
 
   for (size_t n = 0; n < edit.cells.size(); ++n) {
-    p.job.candidates.SetTile(0, edit.cells[n].cell, e.pickedRank);
+    p.job.candidates.SetTile(0, edit.cells[n].cell, edit.cells[n].rankAfter);
     CompletePatch(edit.patches[n], p.job.resultView);
   }
   const bool changed = !edit.cells.empty();

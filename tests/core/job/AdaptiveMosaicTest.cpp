@@ -13,6 +13,7 @@
 #include "job/BuildPipeline.h"
 #include "job/LibraryLoad.h"
 #include "job/SourceHandlers.h"
+#include "job/TileEditing.h"
 #include "library/LibraryMgt.h"
 #include "support/ProgramFixture.h"
 
@@ -108,6 +109,34 @@ TEST_F(AdaptiveMosaicTest, EveryPixelOfTheMosaicAreaShowsExactlyOneDrawnCell) {
     ASSERT_GE(rank, 1);
     EXPECT_EQ(P().job.candidates.Tile(rank, n), P().job.chosenTile[n]) << n;
   }
+}
+
+TEST_F(AdaptiveMosaicTest, ACellIsEditedWithTheCandidatesOfItsOwnLevel) {
+  Change("AmountBar", 24);
+  CreateMosaic(P(), nullptr);
+  ASSERT_TRUE(P().job.mosaicComplete);
+  // A coarse cell of the calm sky, found by its place in the finest grid.
+  const int cell = CellAt(P(), 2, 2);
+  ASSERT_GE(cell, 1);
+  const LayoutCell at = P().layout.cells[cell];
+  ASSERT_EQ(at.level, 3);
+  ASSERT_TRUE(SelectCell(P(), cell));
+  EXPECT_EQ(P().editing.level, 3);
+  EXPECT_EQ(C().info.PosPanel.caption, Format(" Cell RC = (%d,%d) - L3", at.y / 24 + 1, at.x / 24 + 1));
+  ASSERT_TRUE(PickSubstitute(P(), 2));
+  const int newTile = P().job.candidates.Tile(2, cell);
+  const Bitmap32 before = P().job.resultView;
+  ASSERT_TRUE(ApplySubstitute(P(), false));
+  EXPECT_EQ(P().job.chosenTile[cell], newTile);
+  const int o = 2 * G().margin;
+  const Pixel32 shown = P().job.resultView.At(o + at.x + at.w / 2, o + at.y + at.w / 2);
+  const Color expected = MakeColor(P().library.TileRed(newTile, 2, 2), P().library.TileGreen(newTile, 2, 2),
+                                   P().library.TileBlue(newTile, 2, 2));
+  EXPECT_EQ(PixelToColor(shown), expected);
+  // The whole square of the coarse cell shows it, nothing outside its canvas changed.
+  EXPECT_EQ(PixelToColor(P().job.resultView.At(o + at.x + 1, o + at.y + at.w - 2)), expected);
+  UndoEdit(P(), nullptr);
+  EXPECT_TRUE(P().job.resultView == before);
 }
 
 TEST_F(AdaptiveMosaicTest, AStoppedRunIsNotComplete) {

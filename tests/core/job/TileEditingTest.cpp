@@ -1,0 +1,170 @@
+// Editing a finished mosaic: locating cells, the substitutes, changing one cell or a tile
+// everywhere, undo and redo to the exact pixels, and rebuilding from the recorded ranks.
+#include "job/TileEditing.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/Format.h"
+#include "imaging/Functions32.h"
+#include "imaging/PictureIO.h"
+#include "job/BuildPipeline.h"
+#include "job/LibraryLoad.h"
+#include "job/SourceHandlers.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+class TileEditingTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    const auto folder = home / "tiles";
+    std::filesystem::create_directories(folder);
+    for (int r : {20, 130, 240}) {
+      for (int g : {20, 130, 240}) {
+        for (int b : {20, 130, 240}) {
+          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b),
+                               Bitmap32(48, 48, ColorToPixel(MakeColor(r, g, b))), 300).ok());
+        }
+      }
+    }
+    ASSERT_TRUE(CreateLibraryFromFolder(P(), folder, "Flat").ok());
+    // Four flat quarters: many cells share each tile.
+    Bitmap32 source(400, 300);
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        source.At(x, y) = x < 200 ? (y < 150 ? Pixel32{30, 200, 60, 255} : Pixel32{220, 40, 40, 255})
+                                  : (y < 150 ? Pixel32{128, 128, 128, 255} : Pixel32{10, 220, 230, 255});
+      }
+    }
+    ASSERT_TRUE(WritePng(home / "source.png", source).ok());
+    ASSERT_TRUE(OpenSource(P(), home / "source.png").ok());
+    Change("AmountBar", 10);
+    Change("CellsizeBar", 24);
+    Change("DistBar", 6);
+    Change("MethodBox", 0);  // "Random tiles": the cells of a flat quarter share its six best tiles
+    CreateMosaic(P(), nullptr);
+    ASSERT_TRUE(P().job.mosaicComplete);
+    P().window.result.scale = 1.0;
+    P().window.result.offsetX = P().window.result.offsetY = 0;
+  }
+
+  int Shown(int cell) { return P().job.candidates.Tile(P().job.candidates.RecordedRank(cell), cell); }
+  // The pixel at the centre of a cell in the result view.
+  Pixel32 Centre(int cell) {
+    const GridQuantities& g = G();
+    const LayoutCell& at = P().layout.cells[cell];
+    return P().job.resultView.At(at.x + 2 * g.margin + g.cellW / 2, at.y + 2 * g.margin + g.cellH / 2);
+  }
+  Pixel32 TileColour(int tile) {
+    return ColorToPixel(MakeColor(P().library.TileRed(tile, 2, 2), P().library.TileGreen(tile, 2, 2),
+                                  P().library.TileBlue(tile, 2, 2)));
+  }
+};
+
+TEST_F(TileEditingTest, SubstituteGridSizes) {
+  struct Case { int variety, cols, rows; };
+  for (const Case& c : {Case{6, 4, 3}, Case{2, 1, 1}, Case{9, 5, 4}}) {
+    const SubstituteGridSize grid = SubstituteGrid(c.variety);
+    EXPECT_EQ(grid.cols, c.cols) << c.variety;
+    EXPECT_EQ(grid.rows, c.rows) << c.variety;
+  }
+}
+
+TEST_F(TileEditingTest, LocatesCellsByTheGridThatWasBuilt) {
+  const GridQuantities g = G();
+  const int o = 2 * g.margin;
+  struct Case { int x, y, column, row; };
+  const Case cases[] = {{o, o, 1, 1}, {o - 2, o + 5, 1, 1}, {o + g.cellW, o, 2, 1},
+                        {o + 3 * g.cellW + 1, o + 2 * g.cellH + 1, 4, 3}};
+  for (const Case& c : cases) {
+    const std::optional<CellPlace> place = LocateCell(P(), c.x, c.y);
+    ASSERT_TRUE(place) << c.x << "," << c.y;
+    EXPECT_EQ(place->column, c.column);
+    EXPECT_EQ(place->row, c.row);
+    EXPECT_EQ(place->cell, (c.column - 1) * g.rows + c.row);
+  }
+  // Beyond the last column or row there is no cell (no wrapping into the next column).
+  EXPECT_FALSE(LocateCell(P(), o + g.cols * g.cellW + 1, o));
+  EXPECT_FALSE(LocateCell(P(), o, o + g.rows * g.cellH + 1));
+  // A slider moved after the run does not move the cells.
+  Change("CellsizeBar", 60);
+  EXPECT_EQ(LocateCell(P(), o + g.cellW, o)->column, 2);
+}
+
+TEST_F(TileEditingTest, SelectingNeedsZoomOneAndNoMaskVariants) {
+  P().window.result.scale = 0.5;
+  SelectCellAt(P(), 40, 40);
+  EXPECT_EQ(P().editing.selected, 0);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages.back().text, "T218");
+
+  P().window.result.scale = 1.0;
+  SelectCellAt(P(), 2 * G().margin + 5, 2 * G().margin + 5);
+  EXPECT_EQ(P().editing.selected, 1);
+  EXPECT_TRUE(P().window.result.editPosVisible);
+  EXPECT_EQ(C().info.PosPanel.caption, " Cell RC = (1,1)");
+  const int t = std::max(G().cellW, G().cellH);
+  EXPECT_EQ(P().editing.oldImage.Width(), t);
+  EXPECT_EQ(P().editing.editImage.Width(), 4 * t);  // V = 6: 4 × 3 substitutes
+  EXPECT_EQ(P().editing.editImage.Height(), 3 * t);
+  // Picking in the grid's box: the third place of the first row is rank 3.
+  PickSubstituteAt(P(), 2 * 32 + 5, 5);
+  EXPECT_EQ(P().editing.pickedRank, 3);
+  EXPECT_EQ(C().editing.Label33.caption, "T65: 3");
+}
+
+TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatTile) {
+  const int selected = 1;
+  const int oldTile = Shown(selected);
+  std::set<int> sharing;
+  for (int j = 1; j <= G().cols * G().rows; ++j) {
+    if (Shown(j) == oldTile) sharing.insert(j);
+  }
+  ASSERT_GE(sharing.size(), 3u);
+
+  ASSERT_TRUE(SelectCell(P(), selected));
+  ASSERT_TRUE(PickSubstitute(P(), 3));
+  const int newTile = P().job.candidates.Tile(3, selected);
+  ASSERT_NE(newTile, oldTile);
+  const Bitmap32 before = P().job.resultView;
+  ASSERT_EQ(Centre(selected), TileColour(oldTile));
+  ASSERT_TRUE(ApplySubstitute(P(), false));
+  EXPECT_EQ(Shown(selected), newTile);
+  EXPECT_EQ(Centre(selected), TileColour(newTile));
+  for (int j : sharing) {
+    if (j != selected) EXPECT_EQ(Shown(j), oldTile) << j;
+  }
+  const Bitmap32 afterOne = P().job.resultView;
+
+  // Undo puts every pixel back; redo the changed ones.
+  UndoEdit(P(), nullptr);
+  EXPECT_TRUE(P().job.resultView == before);
+  EXPECT_EQ(Shown(selected), oldTile);
+  RedoEdit(P(), nullptr);
+  EXPECT_TRUE(P().job.resultView == afterOne);
+  UndoEdit(P(), nullptr);
+
+  ASSERT_TRUE(SelectCell(P(), selected));
+  ASSERT_TRUE(PickSubstitute(P(), 3));
+  ASSERT_TRUE(ApplySubstitute(P(), true));
+  for (int j : sharing) {
+    EXPECT_EQ(Shown(j), newTile) << j;
+    EXPECT_EQ(Centre(j), TileColour(newTile)) << j;
+  }
+  EXPECT_EQ(P().job.candidates.RecordedRank(selected), 3);
+  EXPECT_TRUE(P().editing.unsaved);
+
+  // Rebuilding from the recorded ranks draws the same mosaic.
+  const Bitmap32 edited = P().job.resultView;
+  RebuildFullMosaic(P(), nullptr);
+  ASSERT_TRUE(P().job.mosaicComplete);
+  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_FALSE(P().editing.history.CanUndo());  // a new mosaic starts a new history
+}
+
+}  // namespace
+}  // namespace tessarik
