@@ -7,12 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "ControlBinder.h"
-#include "PictureView.h"
+#include "ImageConversion.h"
 #include "job/Program.h"
 #include "ui/LibraryMaintenance.h"
 
@@ -99,7 +101,7 @@ QWidget* LibraryPanels::BuildCreation(QWidget* parent) {
   size->addWidget(binder_.Widget("Label26"));
   size->addStretch(1);
   resizeLayout->addLayout(size, 5, 0);
-  preview_ = new PictureView(program_.window.libraryCreation.LibPic32);
+  preview_ = new QLabel;
   preview_->setObjectName("LibPic32");
   preview_->setFixedSize(kPreviewSide, kPreviewSide);
   resizeLayout->addWidget(preview_, 1, 1, 5, 1, Qt::AlignCenter);
@@ -167,7 +169,17 @@ void LibraryPanels::Refresh() {
   const ScrollBar& bar = program_.controls.library.LibCountBar;
   count_->setRange(bar.min, bar.max);
   count_->setValue(bar.position);
-  preview_->PictureChanged();
+  // The copy's part shows in the selection colour under the transparent middle of the preview,
+  // the bands that the crop takes away in the button-face colour over it.
+  const Bitmap32& shape = program_.window.libraryCreation.LibPic32;
+  QPixmap picture(kPreviewSide, kPreviewSide);
+  picture.fill(preview_->palette().color(QPalette::Highlight));
+  QPainter painter(&picture);
+  if (!shape.Empty()) painter.drawImage(QRect(0, 0, kPreviewSide, kPreviewSide), WrapBitmap(shape));
+  painter.setPen(preview_->palette().color(QPalette::Mid));
+  painter.drawRect(0, 0, kPreviewSide - 1, kPreviewSide - 1);
+  painter.end();
+  preview_->setPixmap(picture);
 }
 
 }  // namespace tessarik::gui

@@ -11,6 +11,7 @@
 
 class QFileSystemModel;
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QProgressBar;
 class QTreeView;
@@ -22,7 +23,6 @@ struct Program;
 namespace tessarik::gui {
 
 class ControlBinder;
-class PictureView;
 
 class LibraryPanels : public QObject {
   Q_OBJECT
@@ -51,7 +51,7 @@ class LibraryPanels : public QObject {
   QTreeView* tree_ = nullptr;
   QListWidget* files_ = nullptr;
   QProgressBar* count_ = nullptr;
-  PictureView* preview_ = nullptr;
+  QLabel* preview_ = nullptr;
   std::vector<std::pair<QGroupBox*, std::string>> groups_;
   std::vector<std::string> shownFiles_;
   std::string shownFolder_;
