@@ -639,6 +639,7 @@ int RunLibrary(const Options& options) {
       const CopySize size = ResizedCopySize(*options.resize, options.ratio);
       const int count = static_cast<int>(pictures->size());
       TerminalProgress progress(Format("Copies of %d x %d", size.width, size.height), count);
+      const auto started = std::chrono::steady_clock::now();
       const ResizedCopies copies =
           MakeResizedCopies(*pictures, fs::absolute(*options.copiesTo), size.width, size.height, 0, [&](int k) {
             progress.Show(k);
@@ -647,8 +648,10 @@ int RunLibrary(const Options& options) {
       progress.Done();
       for (const std::string& failure : copies.failed) std::fprintf(stderr, "tessarik-cli: not copied: %s\n", failure.c_str());
       if (copies.stopped) Fail("stopped; no library was made", kInterrupted);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
       std::printf("Copies: %d written, %d kept as they were, %d not made\n", copies.written, copies.reused,
                   static_cast<int>(copies.failed.size()));
+      std::printf("Copies took %.2f s\n", took.count());
       *pictures = copies.paths;
     }
     CreateOptions create;
