@@ -2,6 +2,9 @@
 // `--set NAME=VALUE` changes a control by name and runs that control's handler exactly as the
 // user's change in the window does.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -24,7 +27,9 @@
 #include "job/MosaicSettings.h"
 #include "job/Progress.h"
 #include "job/LibraryLoad.h"
+#include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
+#include "ui/LibraryMaintenance.h"
 #include "imaging/Artwork.h"
 #include "persistence/LanguageRead.h"
 #include "ui/Language.h"
@@ -95,11 +100,23 @@ Usage:
       selected" does; with ",all" every cell showing the same tile changes, as
       "Change all" does. They apply in order, after the run.
 
-  tessarik-cli library create --folder DIR --name NAME [--subfolders]
+  tessarik-cli library create --folder DIR --name NAME [--subfolders] [--replace]
+                              [--resize SIZE [--ratio R] --copies-to DIR]
+  tessarik-cli library analyze --folder DIR [--subfolders]
+  tessarik-cli library merge A B --name C [--replace]
+  tessarik-cli library delete NAME
+  tessarik-cli library use NAME
   tessarik-cli library list
   tessarik-cli library info NAME
-      Creates a tile library from a folder's JPEG and BMP pictures (measuring
-      every picture once), lists the libraries, or tells what one holds.
+      create: a tile library of a folder's JPEG and BMP pictures (measuring
+      every picture once); --resize writes SIZE-pixel JPEG copies (aspect
+      setting R, -20..20, 0 square) into --copies-to and lists those; copies
+      that exist already are kept. --replace replaces a library of that name
+      (in any letter case). analyze: the number of pictures, the smallest and
+      largest sizes and the pictures too small to use. merge: one library of
+      the pictures of A and B (both loaded once before). delete: a library's
+      files (never the last library). use: makes a library the current one,
+      as Library > Open does. list, info: the libraries; what one holds.
 
   tessarik-cli match --library NAME [--source PICTURE] [--set NAME=VALUE]...
                      [--seed N] [--csv FILE]
@@ -180,6 +197,10 @@ struct Options {
   std::optional<std::string> name;
   std::optional<std::string> library;
   std::optional<fs::path> project;
+  std::optional<int> resize;          // library create: the copies' size
+  int ratio = 0;                      // library create: the copies' aspect setting
+  std::optional<fs::path> copiesTo;   // library create: the folder of the copies
+  bool replace = false;               // library create and merge: an existing library is replaced
   std::optional<std::string> language;
   bool subfolders = false;
   bool tilesFromSource = false;
@@ -226,8 +247,8 @@ const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "de
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
-    "--substitute",
-    "--seed",  "--set",     "--json",        "--quiet", "--help"};
+    "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
+    "--ratio", "--copies-to", "--replace", "--substitute"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -288,6 +309,19 @@ Options ParseArguments(int argc, char** argv) {
       options.project = value();
     } else if (arg == "--language") {
       options.language = value();
+    } else if (arg == "--resize" || arg == "--ratio") {
+      const std::string& text = value();
+      std::optional<long long> number = ParseInteger(text);
+      const bool size = arg == "--resize";
+      if (!number || *number < (size ? 48 : -20) || *number > (size ? 1800 : 20))
+        Fail(arg + (size ? " takes a size of 48 to 1800 pixels" : " takes an aspect setting of -20 to 20") +
+             ", not \"" + text + "\"");
+      if (size) options.resize = static_cast<int>(*number);
+      else options.ratio = static_cast<int>(*number);
+    } else if (arg == "--copies-to") {
+      options.copiesTo = value();
+    } else if (arg == "--replace") {
+      options.replace = true;
     } else if (arg == "--subfolders") {
       options.subfolders = true;
     } else if (arg == "--tiles-from-source") {
@@ -334,7 +368,7 @@ Options ParseArguments(int argc, char** argv) {
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
-  const size_t allowedOperands = options.command == "library"                                ? 2
+  const size_t allowedOperands = options.command == "library"                                ? 3
                                  : options.command == "artwork" || options.command == "project" ? 2
                                                                                                 : 0;
   if (options.operands.size() > allowedOperands) {
@@ -524,6 +558,42 @@ void PrintSettings(Program& program, bool json) {
   std::printf("%s\n", all.Close().c_str());
 }
 
+// The list file's last change as the library information shows it.
+std::string ListFileDate(const fs::path& listFile) {
+  struct stat info;
+  if (::stat(listFile.c_str(), &info) != 0) return {};
+  return LibraryDateText(info.st_mtime);
+}
+
+// A progress bar on standard error while it is a terminal, with lines of its own between updates.
+class TerminalProgress {
+ public:
+  TerminalProgress(std::string what, int count) : what_(std::move(what)), count_(count), terminal_(isatty(2) != 0) {}
+  void Show(int done) {
+    if (!terminal_ || count_ <= 0) return;
+    const int percent = done * 100 / count_;
+    if (percent == shown_) return;
+    shown_ = percent;
+    std::fprintf(stderr, "\r\033[K%s: %d%% (%d of %d)", what_.c_str(), percent, done, count_);
+    std::fflush(stderr);
+  }
+  void Line(const std::string& text) {
+    if (terminal_ && shown_ >= 0) std::fprintf(stderr, "\r\033[K");
+    std::fprintf(stderr, "tessarik-cli: %s\n", text.c_str());
+    shown_ = -1;
+  }
+  void Done() {
+    if (terminal_ && shown_ >= 0) std::fprintf(stderr, "\r\033[K");
+    shown_ = -1;
+  }
+
+ private:
+  std::string what_;
+  int count_;
+  bool terminal_;
+  int shown_ = -1;
+};
+
 int RunLibrary(const Options& options) {
   const std::string sub = options.operands.empty() ? std::string() : options.operands[0];
   const Folders folders = FoldersFor(options);
@@ -546,33 +616,158 @@ int RunLibrary(const Options& options) {
       fields.Member("tiles", std::to_string(info->tileCount));
       fields.Member("dataFile", info->dataFilePresent ? "true" : "false");
       fields.Member("listFile", json::Quoted(info->listFile.string()));
+      fields.Member("folder", json::Quoted(folders.libraries.string()));
+      fields.Member("date", json::Quoted(ListFileDate(info->listFile)));
       std::printf("%s\n", fields.Close().c_str());
       return 0;
     }
-    std::printf("name: %s\ntiles: %d\ndata file: %s\nlist file: %s\n", info->name.c_str(), info->tileCount,
+    std::printf("name: %s\nfolder: %s\ntiles: %d\ndate: %s\ndata file: %s\nlist file: %s\n", info->name.c_str(),
+                folders.libraries.c_str(), info->tileCount, ListFileDate(info->listFile).c_str(),
                 info->dataFilePresent ? "present" : "missing", info->listFile.c_str());
+    return 0;
+  }
+  if (sub == "analyze") {
+    if (!options.folder) Fail("library analyze needs --folder DIR");
+    Result<std::vector<std::string>> pictures = ScanPictureFolder(*options.folder, options.subfolders);
+    if (!pictures) Fail(pictures.error().Describe());
+    const int count = static_cast<int>(pictures->size());
+    int minW = 10000, minH = 10000, maxW = 0, maxH = 0, usable = 0;
+    TerminalProgress progress("Analysing", count);
+    for (int k = 0; k < count && !gInterrupted; ++k) {
+      const std::string& path = (*pictures)[static_cast<size_t>(k)];
+      Result<std::pair<int, int>> size = PictureFileSize(path);
+      progress.Show(k + 1);
+      if (!size) {
+        progress.Line("unreadable: " + path + " (" + size.error().message + ")");
+        continue;
+      }
+      const auto [w, h] = *size;
+      if (w < 16 || h < 16) {
+        progress.Line(Format("empty: %s (%d x %d pixels; remove it from the folder)", path.c_str(), w, h));
+        continue;
+      }
+      ++usable;
+      minW = std::min(minW, w);
+      minH = std::min(minH, h);
+      maxW = std::max(maxW, w);
+      maxH = std::max(maxH, h);
+    }
+    progress.Done();
+    if (gInterrupted) Fail("the analysis was stopped", kInterrupted);
+    std::printf("pictures: %d\n", count);
+    if (usable > 0) std::printf("smallest: %d x %d\nlargest: %d x %d\n", minW, minH, maxW, maxH);
     return 0;
   }
   if (sub == "create") {
     if (!options.folder || !options.name) Fail("library create needs --folder DIR and --name NAME");
     if (!fs::is_directory(*options.folder)) Fail("the folder does not exist: " + options.folder->string());
+    if (Status checked = CheckLibraryName(*options.name); !checked) Fail(checked.error().Describe());
+    if (options.resize.has_value() != options.copiesTo.has_value())
+      Fail("--resize SIZE and --copies-to DIR go together");
     CliHost host;
     Program program(host, folders);
     if (!CheckInstallation(program)) return 1;
+    if (!options.replace && !FindLibraryIgnoringCase(folders, *options.name).empty())
+      Fail("a library named " + *options.name + " exists already; --replace replaces it");
+    Result<std::vector<std::string>> pictures = FolderPictures(*options.folder, options.subfolders);
+    if (!pictures) Fail(pictures.error().Describe());
+    if (pictures->empty()) Fail("the folder holds no JPEG or BMP pictures: " + options.folder->string());
+    const size_t firstLine = program.job.runLog.size();
+    if (options.resize) {
+      std::error_code error;
+      if (!fs::is_directory(*options.copiesTo, error) && !fs::create_directories(*options.copiesTo, error))
+        Fail("the folder for the copies cannot be made: " + options.copiesTo->string() + " (" + error.message() + ")",
+             kRunFailed);
+      const CopySize size = ResizedCopySize(*options.resize, options.ratio);
+      const int count = static_cast<int>(pictures->size());
+      TerminalProgress progress(Format("Copies of %d x %d", size.width, size.height), count);
+      const auto started = std::chrono::steady_clock::now();
+      const ResizedCopies copies =
+          MakeResizedCopies(*pictures, fs::absolute(*options.copiesTo), size.width, size.height, 0, [&](int k) {
+            progress.Show(k);
+            return !gInterrupted;
+          });
+      progress.Done();
+      for (const std::string& failure : copies.failed) std::fprintf(stderr, "tessarik-cli: not copied: %s\n", failure.c_str());
+      if (copies.stopped) Fail("stopped; no library was made", kInterrupted);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      std::printf("Copies: %d written, %d kept as they were, %d not made\n", copies.written, copies.reused,
+                  static_cast<int>(copies.failed.size()));
+      std::printf("Copies took %.2f s\n", took.count());
+      *pictures = copies.paths;
+    }
     CreateOptions create;
     create.subfolders = options.subfolders;
-    const size_t firstLine = program.job.runLog.size();
+    create.replace = options.replace;
     StopRunsOnInterrupt(host, program);
-    Result<LibraryInfo> created = CreateLibraryFromFolder(program, *options.folder, *options.name, create);
+    Result<LibraryInfo> created = CreateLibraryFromList(program, *options.name, *pictures, create);
     if (!created) {
       PrintLogLines(program, firstLine);
-      Fail(created.error().Describe());
+      Fail(created.error().Describe(), gInterrupted ? kInterrupted : kUsageError);
     }
     for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
     std::printf("Created library %s: %d tiles\n", created->name.c_str(), created->tileCount);
     return 0;
   }
-  Fail("library takes create, list or info; try tessarik-cli --help");
+  if (sub == "merge" || sub == "delete" || sub == "use") {
+    const size_t needed = sub == "merge" ? 3 : 2;
+    if (options.operands.size() != needed)
+      Fail(sub == "merge" ? "library merge needs two library names: library merge A B --name C"
+                          : "library " + sub + " needs the library's name");
+    CliHost host;
+    Program program(host, folders);
+    StartOptions start;
+    start.openRecentSource = false;
+    start.loadCurrentLibrary = sub == "merge";
+    if (!FormCreate(program, start)) return 1;
+    RefreshLibraryMenus(program);
+    // The position (1-based) of a library in the program's list, by name in any letter case.
+    auto position = [&](const std::string& name) {
+      if (Status checked = CheckLibraryName(name); !checked) Fail(checked.error().Describe());
+      const std::string found = FindLibraryIgnoringCase(folders, name);
+      const auto at = std::find(program.lists.libraries.begin(), program.lists.libraries.end(), found);
+      if (found.empty() || at == program.lists.libraries.end()) Fail("there is no library named " + name);
+      return static_cast<int>(at - program.lists.libraries.begin()) + 1;
+    };
+    const size_t errorsBefore = host.messages.size();
+    auto failedMessages = [&] {
+      for (size_t i = errorsBefore; i < host.messages.size(); ++i)
+        if (host.messages[i].icon == MessageIcon::Error) return true;
+      return false;
+    };
+    if (sub == "merge") {
+      if (!options.name) Fail("library merge needs --name C, the merged library's name");
+      if (Status checked = CheckLibraryName(*options.name); !checked) Fail(checked.error().Describe());
+      if (!options.replace && !FindLibraryIgnoringCase(folders, *options.name).empty())
+        Fail("a library named " + *options.name + " exists already; --replace replaces it");
+      const int first = position(options.operands[1]);
+      const int second = position(options.operands[2]);
+      Dispatch(program, "Mergelibraries1", Event::Click);
+      program.controls.library.LibOneBox.SetItemIndex(first - 1);
+      program.controls.library.LibTwoBox.SetItemIndex(second - 1);
+      program.controls.library.NewLibEdit.text = *options.name;
+      Dispatch(program, "MergeLibBtn", Event::Click);
+      if (failedMessages()) return kRunFailed;
+      std::printf("Merged library %s: %d tiles\n", LibraryName(program.library.name).c_str(), program.library.TileCount);
+      return 0;
+    }
+    const int at = position(options.operands[1]);
+    if (sub == "delete") {
+      if (program.lists.libraries.size() <= 1) Fail("the last library is not deleted");
+      const std::string listFile = program.lists.libraries[static_cast<size_t>(at - 1)];
+      MenuList& menu = program.controls.menu.LibraryDeleteMenu;
+      menu.onClick(program, &menu.Item(at));
+      if (failedMessages() || fs::exists(ListFilePath(folders, listFile))) return kRunFailed;
+      std::printf("Deleted library %s\n", LibraryName(listFile).c_str());
+      return 0;
+    }
+    MenuList& menu = program.controls.menu.LibraryOpenMenu;
+    menu.onClick(program, &menu.Item(at));
+    if (failedMessages() || program.lists.currentLibrary != at) return kRunFailed;
+    std::printf("Current library: %s, %d tiles\n", LibraryName(program.library.name).c_str(), program.library.TileCount);
+    return 0;
+  }
+  Fail("library takes create, analyze, merge, delete, use, list or info; try tessarik-cli --help");
 }
 
 // Column, row, rank, tile, distance and file name of every cell after matching, one line per cell.

@@ -1,3 +1,5 @@
+#include "LibraryPanels.h"
+#include "ui/LibraryMaintenance.h"
 #include "MainWindow.h"
 
 #include <QAction>
@@ -221,6 +223,9 @@ QMenu* MainWindow::AddListMenu(QMenu* parent, const char* itemName, MenuList& li
   menu->setObjectName(itemName);
   menu->menuAction()->setObjectName(QString(itemName) + "Menu");
   connect(menu, &QMenu::aboutToShow, this, [this, menu, &list] {
+    // The libraries follow the folder: one made meanwhile (by the command line) is listed.
+    MenuControls& lists = program_.controls.menu;
+    if (&list == &lists.LibraryOpenMenu || &list == &lists.LibraryDeleteMenu) RefreshLibraryMenus(program_);
     menu->clear();
     for (int position = 1; position <= list.Count(); ++position) {
       MenuItem& item = list.Item(position);
@@ -667,6 +672,12 @@ void MainWindow::BuildPanels() {
   multiMask_->SetChangeCallback([this] { SyncFromProgram(false); });
   multiMask_->hide();
   panels_["MultiPanel"] = multiMask_;
+
+  // Library > New and Library > Merge libraries.
+  libraryPanels_ = new LibraryPanels(program_, *binder_, this,
+                                     [this](const std::function<void()>& command) { RunCommand(command, false); });
+  panels_["BasicPanel"] = libraryPanels_->Creation();
+  panels_["MergePanel"] = libraryPanels_->Merge();
 }
 
 QDialog* MainWindow::PanelWindow(const std::string& panel) const {
@@ -760,6 +771,7 @@ void MainWindow::OpenGivenFile(const QString& path) {
 
 void MainWindow::SyncFromProgram(bool picturesChanged) {
   binder_->Refresh();
+  if (libraryPanels_ != nullptr) libraryPanels_->Refresh();
   for (const auto& [box, panel] : groupTitles_) {
     const auto* model = dynamic_cast<const Panel*>(program_.registry.Find(panel));
     if (model != nullptr && !model->caption.empty()) box->setTitle(QString::fromStdString(model->caption).trimmed());

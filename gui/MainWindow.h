@@ -35,6 +35,7 @@ namespace tessarik::gui {
 
 class ControlBinder;
 class CropView;
+class LibraryPanels;
 class MultiMaskWindow;
 class PictureView;
 class PostProcessView;
@@ -128,6 +129,7 @@ class MainWindow : public QMainWindow, public HostView {
   PictureView* maskPreview_ = nullptr;
   QGroupBox* maskRotationGroup_ = nullptr;
   PostProcessView* postView_ = nullptr;
+  LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it

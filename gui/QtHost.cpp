@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QInputDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -195,6 +196,30 @@ std::optional<Color> QtHost::ChooseColor(Color initial) {
                                                view_ ? view_->DialogParent() : nullptr, QObject::tr("Set color"));
   if (!chosen.isValid()) return std::nullopt;
   return MakeColor(chosen.red(), chosen.green(), chosen.blue());
+}
+
+std::optional<std::string> QtHost::AskText(const TextPromptRequest& request) {
+  if (textPromptAnswer) return textPromptAnswer(request);
+  if (unattended) return std::nullopt;
+  QInputDialog dialog(view_ ? view_->DialogParent() : nullptr);
+  dialog.setWindowTitle(QString::fromStdString(request.title));
+  dialog.setLabelText(QString::fromStdString(request.label));
+  dialog.setTextValue(QString::fromStdString(request.text));
+  dialog.setOkButtonText(QString::fromStdString(request.okCaption));
+  dialog.setCancelButtonText(QString::fromStdString(request.cancelCaption));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
+}
+
+std::optional<std::string> QtHost::ChooseFolder(const FolderDialogRequest& request) {
+  if (folderDialogAnswer) return folderDialogAnswer(request);
+  if (unattended) return std::nullopt;
+  // The platform's folder dialog has the tree and a button that makes a new folder.
+  const QString title = QString::fromStdString(request.title + (request.label.empty() ? "" : ": " + request.label));
+  const QString folder = QFileDialog::getExistingDirectory(view_ ? view_->DialogParent() : nullptr, title,
+                                                           QString::fromStdString(request.initialFolder));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
 }
 
 bool QtHost::ShowPanelWindow(const PanelWindowRequest& request, bool open) {

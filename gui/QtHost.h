@@ -72,6 +72,8 @@ class QtHost : public Host {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;
   std::optional<Color> ChooseColor(Color initial) override;
+  std::optional<std::string> AskText(const TextPromptRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
   bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
   void ApplySkin(int skin) override;
   bool OpenWithDesktop(const std::string& path) override;
@@ -83,6 +85,10 @@ class QtHost : public Host {
   // Tests answer the file dialogs themselves: with this set, no dialog is shown and its answer
   // is taken (nullopt = Cancel).
   std::function<std::optional<FileChoice>(const FileDialogRequest&, bool save)> fileDialogAnswer;
+
+  // Tests answer the text prompts and folder choosers themselves the same way.
+  std::function<std::optional<std::string>(const TextPromptRequest&)> textPromptAnswer;
+  std::function<std::optional<std::string>(const FolderDialogRequest&)> folderDialogAnswer;
 
   // The progress window, once a long operation has opened it (nullptr before).
   ProgressDialog* Progress() const;

@@ -16,6 +16,9 @@
 
 #include <unistd.h>
 
+#include <QDialog>
+
+#include "ui/LibraryMaintenance.h"
 #include "ControlBinder.h"
 #include "MainWindow.h"
 #include "QtHost.h"
@@ -56,6 +59,10 @@ Options for documentation and tests (not needed for normal use):
   --set NAME=VALUE           With a screenshot: changes the control NAME first,
                              as a user would (a slider's position, a list's
                              index from 0, 1 or 0 for a check box); repeatable.
+  --panel NAME               With a screenshot: pictures the panel window NAME
+                             (BasicPanel: Library > New, MergePanel: Library >
+                             Merge libraries) instead of the main window.
+  --library-folder DIR       With --panel BasicPanel: chooses DIR and analyses it.
   --size W,H                 With a screenshot: the window's size first.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
@@ -83,6 +90,8 @@ struct Options {
   bool startFirst = false;
   int skin = -1;
   QStringList tabs;
+  QString panel;          // --panel: the panel window to picture instead of the main window
+  QString libraryFolder;  // --library-folder: chosen and analysed in the library creation window
   QList<int> crop;  // x, y, w, h in crop view pixels
   QList<int> size;  // w, h of the window
   QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
@@ -107,6 +116,14 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
       bool ok = false;
       options.skin = arguments[++i].toInt(&ok);
       if (ok) continue;
+    }
+    if (argument == "--panel" && i + 1 < arguments.size()) {
+      options.panel = arguments[++i];
+      continue;
+    }
+    if (argument == "--library-folder" && i + 1 < arguments.size()) {
+      options.libraryFolder = arguments[++i];
+      continue;
     }
     if (argument == "--tab" && i + 1 < arguments.size()) {
       options.tabs << arguments[++i];
@@ -292,8 +309,18 @@ int main(int argc, char** argv) {
         window.SyncFromProgram(false);
       }
       if (options.size.size() == 2) window.resize(options.size[0], options.size[1]);
+      QWidget* pictured = &window;
+      if (!options.panel.isEmpty()) {
+        Dispatch(program, options.panel == "MergePanel" ? "Mergelibraries1" : "Create1", Event::Click);
+        if (!options.libraryFolder.isEmpty()) {
+          ChangeLibraryFolder(program, options.libraryFolder.toStdString());
+          Dispatch(program, "AnaDirBtn", Event::Click);
+        }
+        window.SyncFromProgram(false);
+        if (QDialog* shown = window.PanelWindow(options.panel.toStdString())) pictured = shown;
+      }
       QApplication::processEvents();
-      const bool saved = window.grab().save(options.screenshot);
+      const bool saved = pictured->grab().save(options.screenshot);
       if (!saved) std::fprintf(stderr, "tessarik: could not save %s\n", qPrintable(options.screenshot));
       QApplication::exit(saved ? 0 : 1);
     });

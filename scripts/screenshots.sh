@@ -55,3 +55,14 @@ shoot mosaic-overlay-texture.png --screenshot-after-start --skin $dark --tab Tab
   --set OverBox=1 --set MskCombo=5 --set TxtBox=1 --set TxtCombo=1 --set TransBar3=75 --set SizeBar3=14
 shoot post-process.png --screenshot-after-start --skin $light --tab TabPostproc --tab TabColor \
   --set MaskBox=1 --set ColBox=1 --set ColzBar2=8 --set BlendBar2=6
+
+# The library windows: Library > New after an analysis of a folder of pictures, with the resize
+# options on (wide copies); Library > Merge libraries with two libraries to choose from.
+mkdir -p "$work/Holiday"
+for i in 1 2 3 4 5 6 7 8; do
+  "$build/tessarik-cli" artwork Emergency --out "$work/Holiday/IMG_000$i.JPG" >/dev/null
+done
+"$build/tessarik-cli" library create --folder "$work/Holiday" --name Holiday >/dev/null 2>&1
+shoot library-creation.png --screenshot --skin $light --panel BasicPanel --library-folder "$work/Holiday" \
+  --set LibResizeBox=1 --set LibResizeBar=240 --set LibRatioBar=-20
+shoot library-merge.png --screenshot --skin $light --panel MergePanel

@@ -231,6 +231,16 @@ struct LibraryTab {
   Label Label34{"Label34", "New library name:"};
   Button MergeLibBtn{"MergeLibBtn", "Merge Library"};
   Button MergeCancelBtn{"MergeCancelBtn", "Exit"};
+  // The resize options, the analysis's results and progress, and the merge window's choices.
+  ScrollBar LibResizeBar{"LibResizeBar", 48, 1800, 96};  // pixels
+  ScrollBar LibRatioBar{"LibRatioBar", -20, 20, 0};      // aspect setting
+  ScrollBar LibCountBar{"LibCountBar", 0, 100, 0};       // the progress bar
+  Label Label26{"Label26", "= 96 x 96"};
+  Label LibMinLbl{"LibMinLbl"};
+  Label LibMaxLbl{"LibMaxLbl"};
+  ComboBox LibOneBox{"LibOneBox"};
+  ComboBox LibTwoBox{"LibTwoBox"};
+  Edit NewLibEdit{"NewLibEdit", "MyMergedLibrary"};
 };
 
 // Tile editing, the black-and-white analysis and the paintbrush's own effects.

@@ -89,6 +89,21 @@ struct MultiMaskState {
 enum class PanelWindow { Library, Defaults, MultiMask, Macro, BlackAndWhite };
 inline constexpr int kPanelWindowCount = 5;
 
+// The library creation window's lists and the state of its scan and analysis.
+struct LibraryCreationState {
+  std::vector<std::string> ListBox2;        // the pictures found, absolute paths in the order found
+  std::vector<std::string> LibFolderFiles;  // their file names, in the same order
+  std::string scannedFolder;                // the folder last scanned ("" before the first scan)
+  bool scannedSubfolders = false;           // SubBox as it was for that scan
+  int scannedCount = 0;
+  bool scanning = false;        // a scan is in progress: no second one starts
+  bool analysing = false;       // an analysis runs (AnaDirBtn shows its stop caption)
+  bool stopRequested = false;   // AnaDirBtn was pressed again while measuring
+  bool copying = false;         // resized copies are being written
+  bool namePromptOpen = false;  // no second name prompt
+  Bitmap32 LibPic32;            // the preview of the copies' shape
+};
+
 struct WindowState {
   bool creating = true;   // during FormCreate
   bool activated = false;  // the first activation has run
@@ -117,6 +132,7 @@ struct WindowState {
   Bitmap32 maskPreview;  // `MaskImage`: the current mask or overlay as loaded, transparent parts white
   PostProcessViewState post;
   MultiMaskState multiMask;
+  LibraryCreationState libraryCreation;
 };
 
 }  // namespace tessarik

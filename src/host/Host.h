@@ -47,6 +47,24 @@ struct PanelWindowRequest {
   int clientWidth = 0;
 };
 
+// A small window asking for one line of text: its title, the label before the edit field, the
+// text the field starts with, and the captions of its two buttons.
+struct TextPromptRequest {
+  std::string title;
+  std::string label;
+  std::string text;
+  std::string okCaption = "OK";
+  std::string cancelCaption = "Cancel";
+};
+
+// A folder chooser (with a button that makes a new sub-folder of the chosen one): its title, the
+// label above the tree, and the folder it opens in.
+struct FolderDialogRequest {
+  std::string title;
+  std::string label;
+  std::string initialFolder;
+};
+
 struct MemoryFigures {
   int64_t availableBytes = 0;   // physical memory still available
   int64_t workingSetBytes = 0;  // this process's resident size
@@ -88,6 +106,18 @@ class Host {
     std::optional<std::string> path = ChooseSaveFile(request);
     if (!path) return std::nullopt;
     return FileChoice{*path, request.filterIndex};
+  }
+
+  // The text prompt: the text entered, nullopt when cancelled. A host without prompts cancels.
+  virtual std::optional<std::string> AskText(const TextPromptRequest& request) {
+    (void)request;
+    return std::nullopt;
+  }
+
+  // The folder chooser: the chosen folder's full path, nullopt when cancelled.
+  virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) {
+    (void)request;
+    return std::nullopt;
   }
 
   // The colour dialog: the chosen colour, nullopt when cancelled.

@@ -92,4 +92,20 @@ MemoryFigures ScriptedHost::Memory() {
   return Host::Memory();
 }
 
+std::optional<std::string> ScriptedHost::AskText(const TextPromptRequest& request) {
+  textPrompts.push_back(request);
+  if (textAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = textAnswers.front();
+  textAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedHost::ChooseFolder(const FolderDialogRequest& request) {
+  folderDialogs.push_back(request);
+  if (folderAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
 }  // namespace tessarik

@@ -38,6 +38,12 @@ class ScriptedHost : public Host {
   std::deque<int> filterAnswers;
   // Answers for the next colour dialogs (nullopt = Cancel); with the queue empty it is cancelled.
   std::deque<std::optional<Color>> colorAnswers;
+  // Answers for the next text prompts and folder choosers (nullopt = Cancel); with the queue empty
+  // a prompt is cancelled. Every request is recorded.
+  std::deque<std::optional<std::string>> textAnswers;
+  std::vector<TextPromptRequest> textPrompts;
+  std::deque<std::optional<std::string>> folderAnswers;
+  std::vector<FolderDialogRequest> folderDialogs;
   std::vector<std::string> openedWithDesktop;  // files handed to the desktop's "open"
   // Panel windows opened and closed, in order: "+DefaultPanel", "-DefaultPanel".
   std::vector<std::string> panelWindowEvents;
@@ -67,6 +73,8 @@ class ScriptedHost : public Host {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;
   std::optional<Color> ChooseColor(Color initial) override;
+  std::optional<std::string> AskText(const TextPromptRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
   bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
   void ApplySkin(int number) override { skin = number; }
   bool OpenWithDesktop(const std::string& path) override;

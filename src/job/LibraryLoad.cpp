@@ -433,20 +433,29 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
 Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& folder, const std::string& name,
                                             const CreateOptions& options) {
   if (Status checked = CheckLibraryName(name); !checked) return checked.error();
-  const std::string libraryName = LibraryName(name);
-  const std::string listFileName = ListFileName(libraryName);
-  const fs::path listFile = ListFilePath(program.folders, listFileName);
-  std::error_code ec;
-  if (fs::exists(listFile, ec) && !options.replace)
-    return Error{"A library of that name exists already", libraryName};
-
+  if (!options.replace && !FindLibraryIgnoringCase(program.folders, name).empty())
+    return Error{"A library of that name exists already", LibraryName(name)};
   Result<std::vector<std::string>> pictures = FolderPictures(folder, options.subfolders);
   if (!pictures) return pictures.error();
   if (pictures->empty()) return Error{"The folder holds no JPEG or BMP pictures", folder.string()};
-  if (static_cast<int>(pictures->size()) > kMaxLibraryTiles)
+  return CreateLibraryFromList(program, name, *pictures, options);
+}
+
+Result<LibraryInfo> CreateLibraryFromList(Program& program, const std::string& name,
+                                          const std::vector<std::string>& pictures, const CreateOptions& options) {
+  if (Status checked = CheckLibraryName(name); !checked) return checked.error();
+  if (pictures.empty()) return Error{"The library would hold no pictures", LibraryName(name)};
+  if (static_cast<int>(pictures.size()) > kMaxLibraryTiles)
     return Error{Format("The folder holds %d pictures, more than a library may hold (%d)",
-                        static_cast<int>(pictures->size()), kMaxLibraryTiles),
-                 folder.string()};
+                        static_cast<int>(pictures.size()), kMaxLibraryTiles),
+                 LibraryName(name)};
+  // A library whose name differs only in letter case is the same library: it is replaced under
+  // its own spelling, so that no second library of that name appears.
+  std::string listFileName = FindLibraryIgnoringCase(program.folders, name);
+  if (!listFileName.empty() && !options.replace)
+    return Error{"A library of that name exists already", LibraryName(listFileName)};
+  if (listFileName.empty()) listFileName = ListFileName(LibraryName(name));
+  const fs::path listFile = ListFilePath(program.folders, listFileName);
 
   // From here to its data file the library is this program's alone: another one creating it at the
   // same time would leave the list of one folder with the data of the other.
@@ -454,14 +463,15 @@ Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& fo
   if (!locked) return locked.error();
   if (!*locked)
     return Error{"Stopped while another program was working on the library; nothing was written", listFile.string()};
+  std::error_code ec;
   // The name may have been taken while this program waited.
   if (fs::exists(listFile, ec) && !options.replace)
-    return Error{"A library of that name exists already", libraryName};
+    return Error{"A library of that name exists already", LibraryName(listFileName)};
   // The data file of an earlier library of that name belongs to its old list.
   const fs::path dataFile = DataFilePath(program.folders, listFileName);
   if (fs::exists(dataFile, ec) && !fs::remove(dataFile, ec))
     return Error{"The old data file of the library cannot be deleted: " + ec.message(), dataFile.string()};
-  Status written = WriteListFile(listFile, *pictures);
+  Status written = WriteListFile(listFile, pictures);
   if (!written) return written.error();
 
   Result<TileLibrary> list = LoadLibraryList(program, listFileName);

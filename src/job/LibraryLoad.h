@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/Result.h"
 #include "library/LibraryMgt.h"
@@ -53,12 +54,17 @@ void UpdateLibraryChart(Program& program);
 Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileName,
                                 const ComputeOptions& options = {});
 
-// A library from a folder's ".jpg", ".jpeg" and ".bmp" pictures (extensions in any case), sorted by
-// path: writes the list file (file names in lower case where that names the same file), then loads
-// it, computing its data file, all under the library's lock. Refuses a name that is not a library
-// name (CheckLibraryName) or exists already (unless `replace`). Cancelling keeps the list file; the
-// next load computes the data.
+// A library from a folder's ".jpg", ".jpeg" and ".bmp" pictures (FolderPictures: extensions in any
+// case, names as spelled, hidden files left out): CreateLibraryFromList with them.
 Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const std::filesystem::path& folder,
                                             const std::string& name, const CreateOptions& options = {});
+
+// A library of the given pictures: writes its list file, deletes an old data file of that name,
+// then loads it, computing its data file, all under the library's lock. A library whose name
+// differs only in letter case is the same one and keeps its spelling. Refuses a name that is not a
+// library name (CheckLibraryName) or exists already (unless `replace`). Cancelling keeps the list
+// file; the next load computes the data.
+Result<LibraryInfo> CreateLibraryFromList(Program& program, const std::string& name,
+                                          const std::vector<std::string>& pictures, const CreateOptions& options = {});
 
 }  // namespace tessarik

@@ -1,4 +1,5 @@
 // The list file and the data file of a library: their text, reading them and writing them whole.
+#include <algorithm>
 #include <cstring>
 
 #include "core/Arith.h"
@@ -111,9 +112,19 @@ class DataReader {
 
 Status CheckLibraryName(const std::string& name) {
   const std::string libraryName = LibraryName(name);
-  if (libraryName.empty() || libraryName == "." || libraryName == ".." ||
-      libraryName.find('/') != std::string::npos || libraryName.find('\0') != std::string::npos)
-    return Error{"A library name must not be empty nor hold \"/\"", name};
+  const char* rule = nullptr;
+  if (libraryName.empty())
+    rule = "A library name must not be empty";
+  else if (libraryName[0] == '.')
+    rule = "A library name must not begin with \".\" (such files are hidden)";
+  else if (libraryName.find_first_of("/\\") != std::string::npos)
+    rule = "A library name must not hold \"/\" or \"\\\" (it is a file name in the Libraries folder)";
+  else if (libraryName.find("..") != std::string::npos)
+    rule = "A library name must not hold \"..\"";
+  else if (std::any_of(libraryName.begin(), libraryName.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+    rule = "A library name must not hold control characters (tabs, line breaks and the like)";
+  if (rule != nullptr) return Error{rule, name};
   return Ok();
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/FolderListing.h"
 #include "core/Format.h"
+#include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
 #include "persistence/Folders.h"
 
@@ -18,30 +19,8 @@ namespace tessarik {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The path as a library list names it: the file name in lower case, unless on this file system the
-// lower-case name is another file or none (names differing only in case are different files here).
-std::string ListedPath(const fs::path& file) {
-  const fs::path lowered = file.parent_path() / Lower(file.filename().string());
-  if (lowered == file) return file.string();
-  std::error_code ec;
-  if (fs::equivalent(file, lowered, ec)) return lowered.string();
-  return file.string();
-}
-
-}  // namespace
-
 Result<std::vector<std::string>> FolderPictures(const fs::path& folder, bool subfolders) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(folder, ec);
-  if (ec || !fs::is_directory(absolute, ec)) return Error{"The folder does not exist", folder.string()};
-  Result<std::vector<fs::path>> files = FilesWithExtension(absolute, {".jpg", ".jpeg", ".bmp"}, subfolders);
-  if (!files) return Error{files.error().message, folder.string()};
-  std::vector<std::string> paths;
-  for (const fs::path& file : *files) paths.push_back(ListedPath(file));
-  std::sort(paths.begin(), paths.end());  // in the order of the names as listed
-  return paths;
+  return ScanPictureFolder(folder, subfolders);
 }
 
 std::vector<std::string> ListLibraries(const Folders& folders) {
@@ -49,6 +28,15 @@ std::vector<std::string> ListLibraries(const Folders& folders) {
   // A library is opened as its name + ".lst": only that spelling names one.
   std::erase_if(names, [](const std::string& name) { return !name.ends_with(".lst"); });
   return names;
+}
+
+std::string FindLibraryIgnoringCase(const Folders& folders, const std::string& name) {
+  const std::string wanted = ListFileName(name);
+  const std::vector<std::string> names = ListLibraries(folders);
+  if (std::find(names.begin(), names.end(), wanted) != names.end()) return wanted;
+  for (const std::string& list : names)
+    if (Lower(list) == Lower(wanted)) return list;
+  return {};
 }
 
 Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& name) {

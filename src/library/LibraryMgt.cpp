@@ -98,7 +98,11 @@ void BuildLumIndex(TileLibrary& library, const std::vector<int>& luminance) {
     library.SortedTile[s] = s;
   }
   SortPairs(library.SortedLum, library.SortedTile, n);
+  BuildLumStart(library);
+}
 
+void BuildLumStart(TileLibrary& library) {
+  const int n = library.TileCount;
   // An entry holding 1 counts as "no tile yet" throughout, even where position 1 was stored: so a
   // level's entry ends at its second tile when its first tile is the darkest of the library.
   std::array<int, kLevels>& start = library.LumStart;

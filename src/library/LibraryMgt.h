@@ -41,17 +41,26 @@ bool MeasureBlocks(const Bitmap24& picture, BlockMeasurement& result);
 // unused) with the Shell sort of gaps 1, 4, 13, 40, ...
 void BuildLumIndex(TileLibrary& library, const std::vector<int>& luminance);
 
+// LumStart[0..255] from SortedLum[1..N] already sorted: each level's first position, 255 -> N, and
+// levels without tiles halfway between their neighbours.
+void BuildLumStart(TileLibrary& library);
+
 // Ascending Shell sort of keys[1..n] carrying companion[1..n] along (gaps 1, 4, 13, 40, ...; an
 // element moves down only past strictly greater keys). Matching uses it too.
 void SortPairs(std::vector<int>& keys, std::vector<int>& companion, int n);
 
 // ---- Files --------------------------------------------------------------------------------------
 
-// Whether `name` ("Name" or "Name.lst") can name a library: not empty, not "." or "..", without "/"
-// or a zero byte, so that the library's files stay in the Libraries folder. Every name, whether from
-// the command line, a menu, a project or the store, passes this check before a library file is read
-// or written.
+// Whether `name` ("Name" or "Name.lst") can name a library: not empty, no leading ".", no "/", "\\"
+// or "..", no control character, so that the library's files stay in the Libraries folder and are
+// neither hidden nor ambiguous. The error names the rule broken. Every name, whether from the
+// command line, a menu, a dialog, a project or the store, passes this check before a library file
+// is read or written.
 Status CheckLibraryName(const std::string& name);
+
+// The list file name ("Name.lst") of the library of the Libraries folder whose name equals `name`
+// without regard to letter case (the exact spelling first); empty when there is none.
+std::string FindLibraryIgnoringCase(const Folders& folders, const std::string& name);
 
 // "Name" or "Name.lst" -> "Name.lst"; the library's name is the part before ".lst".
 std::string ListFileName(const std::string& name);
@@ -118,8 +127,9 @@ struct LibraryInfo {
   std::filesystem::path listFile, dataFile;
 };
 
-// The ".jpg", ".jpeg" and ".bmp" pictures of a folder (extensions in any case), and with
-// `subfolders` those of every folder below, sorted by path, as a library list names them.
+// The ".jpg", ".jpeg" and ".bmp" pictures of a folder (extensions in any case, names as the file
+// system spells them, hidden files left out), and with `subfolders` those of every folder below,
+// as a library list names them (ScanPictureFolder).
 Result<std::vector<std::string>> FolderPictures(const std::filesystem::path& folder, bool subfolders);
 
 // The list file names ("Name.lst") of the Libraries folder, sorted.

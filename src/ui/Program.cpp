@@ -14,6 +14,7 @@
 #include "ui/SaveResult.h"
 #include "ui/SelfTest.h"
 #include "ui/MainProgram.h"
+#include "ui/LibraryMaintenance.h"
 
 namespace tessarik {
 
@@ -75,6 +76,7 @@ void RegisterMainControls(Program& program) {
   RegisterWindowHandlers(program);
   RegisterProcessingHandlers(program);
   RegisterMaskHandlers(program);
+  RegisterLibraryHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }
 

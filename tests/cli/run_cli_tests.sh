@@ -118,7 +118,42 @@ expect_line "$home/out" "Flat"
 expect_status 0 "library info" "$cli" library info Flat --home "$home"
 expect_line "$home/out" "tiles: 18"
 expect_line "$home/out" "data file: present"
+expect_line "$home/out" "folder: $home/data/Libraries"
+grep -q "^date: [A-Z][a-z]*day, [0-9]* [A-Z][a-z]* 20[0-9][0-9], [0-2][0-9]:[0-5][0-9]$" "$home/out" || fail "library info: no date: $(cat "$home/out")"
 expect_status 2 "library info of a missing library" "$cli" library info Nothing --home "$home"
+
+# Library maintenance: analysing a folder, copies, merging, choosing, deleting.
+expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/pictures"
+expect_line "$home/out" "pictures: 19"
+expect_line "$home/out" "smallest: 40 x 32"
+grep -q "empty: $home/pictures/tiny.bmp" "$home/err" || fail "analyze: the empty picture is not named: $(cat "$home/err")"
+expect_status 2 "library create under another letter case" "$cli" library create --home "$home" --folder "$home/pictures" --name FLAT
+grep -q "exists already" "$home/err" || fail "FLAT: $(cat "$home/err")"
+expect_status 0 "library create with copies" "$cli" library create --home "$home" --folder "$home/pictures" \
+  --name Small --resize 48 --ratio -20 --copies-to "$home/copies"
+expect_line "$home/out" "Copies: 19 written, 0 kept as they were, 0 not made"
+# tiny.bmp becomes a copy of 59 x 39 pixels, large enough to be a tile
+grep -q "Created library Small: 19 tiles" "$home/out" || fail "copies: $(cat "$home/out")"
+[[ -e "$home/copies/tile-1-1-1.jpg" ]] || fail "no copy tile-1-1-1.jpg"
+cp "$home/copies/tile-1-1-1.jpg" "$home/copy.before"
+expect_status 0 "library create with copies again" "$cli" library create --home "$home" --folder "$home/pictures" \
+  --name small --replace --resize 96 --copies-to "$home/copies"
+expect_line "$home/out" "Copies: 0 written, 19 kept as they were, 0 not made"
+cmp -s "$home/copy.before" "$home/copies/tile-1-1-1.jpg" || fail "an existing copy was overwritten"
+[[ ! -e "$home/data/Libraries/small.lst" ]] || fail "replacing under another case made a second library"
+expect_status 0 "library merge" "$cli" library merge Flat Small --name Both --home "$home"
+expect_line "$home/out" "Merged library Both: 37 tiles"
+[[ $(wc -l <"$home/data/Libraries/Both.dat") == $((10 * 37 + 256)) ]] || fail "merged data file has the wrong length"
+expect_status 2 "library merge over an existing one" "$cli" library merge Flat Flat --name both --home "$home"
+expect_status 0 "library use" "$cli" library use Both --home "$home"
+grep -q "^Library=Both.lst" "$home/config/registry.ini" || fail "library use did not store the library"
+expect_status 0 "library delete" "$cli" library delete Both --home "$home"
+[[ ! -e "$home/data/Libraries/Both.lst" && ! -e "$home/data/Libraries/Both.dat" ]] || fail "library delete left files"
+expect_status 2 "library delete of a missing library" "$cli" library delete Both --home "$home"
+for name in ".hidden" "a\\b" "tab$(printf '\t')x" ""; do
+  expect_status 2 "library create --name '$name'" "$cli" library create --home "$home" --folder "$home/pictures" --name "$name"
+  grep -q "library name must not" "$home/err" || fail "unsafe name '$name': $(cat "$home/err")"
+done
 
 expect_status 0 "match" "$cli" match --home "$home" --library Flat --seed 5 --csv "$home/match.csv"
 expect_line "$home/out" "grid: 24 x 27 = 648 cells"
@@ -168,7 +203,7 @@ for command in "mosaic --library ../../x --out $home/x.jpg" "match --library ../
                "library create --folder $home/pictures --name ../../x"; do
   # shellcheck disable=SC2086  # the command's words
   expect_status 2 "$command" "$cli" $command --home "$home"
-  grep -q "library name must not be empty nor hold" "$home/err" || fail "$command: $(cat "$home/err")"
+  grep -q "library name must not" "$home/err" || fail "$command: $(cat "$home/err")"
 done
 cmp -s "$home/x.before" "$home/x.lst" || fail "a library name outside the Libraries folder rewrote x.lst"
 [[ ! -e "$home/x.dat" && ! -e "$home/x.jpg" ]] || fail "a library name outside the Libraries folder wrote files"

@@ -52,9 +52,9 @@ namespace {
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
     "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "Label49",
-    "TessarikBox", "Label4", "TabSheet3", "GroupBox1", "GroupBox22", "GroupBox23", "AnaDirBtn", "AddLibBtn", "LibCancelBtn",
-    "SubBox", "LibResizeBox", "SourceLbl", "LibLbl", "AvailBmpLbl", "Label55", "Label56", "Label67", "Label84",
-    "LibResizeLbl", "NewLibBox", "Label23", "Label27", "Label34", "MergeLibBtn", "MergeCancelBtn", "EditBox",
+    "TessarikBox", "Label4", "TabSheet3", "SourceLbl", "EditBox",
+    // the library creation window's progress bar: a QProgressBar that the core fills
+    "LibCountBar",
     "Label31", "Label32", "Label33", "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
     "GenuineBox", "ShadBoxPnt", "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt",
     "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
@@ -69,7 +69,8 @@ const std::set<std::string> kNotShownYet = {
 // Group boxes: their titles are their models' captions.
 const std::set<std::string> kGroupBoxes = {"QualSizeBox", "ColCorrBox", "MasksGroup", "TextureBox", "ShadeBox",
                                            "PatternBox",  "RandomBox",  "CircularsBox", "IrregularBox",
-                                           "SingleCellBox", "SMaskBox", "InfoBox"};
+                                           "SingleCellBox", "SMaskBox", "InfoBox", "GroupBox1", "GroupBox22",
+                                           "GroupBox23", "NewLibBox"};
 
 const char* ExpectedClass(ControlKind kind) {
   switch (kind) {

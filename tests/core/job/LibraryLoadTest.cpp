@@ -615,7 +615,7 @@ TEST_F(LibraryLoadTest, NamesThatLeaveTheLibrariesFolderAreRefused) {
   }
   EXPECT_EQ(ReadFileBytes(outside), listBefore);
   EXPECT_FALSE(fs::exists(home.Path() / "x.dat"));
-  for (const char* name : {"Holiday 2026", "a.b", "..x", "Ünïcode"}) EXPECT_TRUE(CheckLibraryName(name).ok()) << name;
+  for (const char* name : {"Holiday 2026", "a.b", "x.", "Ünïcode"}) EXPECT_TRUE(CheckLibraryName(name).ok()) << name;
 }
 
 // Creating a library and computing its data hold its lock. While another program holds it, this
