@@ -337,6 +337,11 @@ void ResultViewer::paintEvent(QPaintEvent* event) {
       DrawDirect(painter, exposed);
     }
   }
+  if (marker_ != nullptr && !marker_->Empty() && state_.editPosVisible && !panning_) {
+    const QRectF at(offsetX_ + state_.editPosX * scale_, offsetY_ + state_.editPosY * scale_,
+                    marker_->Width() * scale_, marker_->Height() * scale_);
+    painter.drawImage(at, WrapBitmap(*marker_));
+  }
 }
 
 void ResultViewer::DrawDirect(QPainter& painter, const QRect& exposed) const {
@@ -415,6 +420,9 @@ void ResultViewer::mouseMoveEvent(QMouseEvent* event) {
   }
   const QPoint at = PicturePoint(pos);
   emit PictureMouseMove(at.x(), at.y());
+  if (!panning_ && event->buttons() == Qt::NoButton && event->modifiers() == Qt::ShiftModifier) {
+    emit ShiftMove(pos.x(), pos.y());
+  }
   event->accept();
 }
 

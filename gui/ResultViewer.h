@@ -55,6 +55,10 @@ class ResultViewer : public QAbstractScrollArea {
   // scroll ranges allow (an axis where the picture is centred ignores its value).
   void ScrollTo(int offsetX, int offsetY);
 
+  // The cell-position marker, drawn over the picture at the state's marker place while the state
+  // says it is visible; nullptr for none. Borrowed, as the picture is.
+  void SetMarker(const Bitmap32* marker) { marker_ = marker; }
+
   // The picture's size on screen at the current scale (0 x 0 for an empty picture).
   QSize ScaledSize() const;
   // The picture pixel under a viewport point (may lie outside the picture).
@@ -71,6 +75,8 @@ class ResultViewer : public QAbstractScrollArea {
   void PictureMouseMove(int x, int y);
   // A pan with the left button ended.
   void PanEnded();
+  // The pointer moved with Shift held alone and no button pressed; (x, y) in viewport pixels.
+  void ShiftMove(int x, int y);
 
  protected:
   bool event(QEvent* event) override;
@@ -93,6 +99,7 @@ class ResultViewer : public QAbstractScrollArea {
 
   const Bitmap32& picture_;
   ResultViewState& state_;
+  const Bitmap32* marker_ = nullptr;
   double scale_ = 1.0;
   ViewCursor cursor_ = ViewCursor::Arrow;
   int offsetX_ = 0, offsetY_ = 0;
