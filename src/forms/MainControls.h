@@ -109,6 +109,8 @@ struct PatternTab {
   ScrollBar CircDensityBar{"CircDensityBar", 10, 100, 15};
   ScrollBar CircBalanceBar{"CircBalanceBar", 1, 36, 8};
   ScrollBar CircAngleBar{"CircAngleBar", -50, 50, 0};
+  ScrollBar CircTransBar{"CircTransBar", 0, 100, 25};  // the pattern layer's opacity in percent
+  Label ShapeLbl{"ShapeLbl", "1.50"};  // the cell aspect ShapeBar sets
   Label RandomLbl{"RandomLbl"};
   Label AmountRLbl{"AmountRLbl"};
   Label NestLbl{"NestLbl"};

@@ -411,7 +411,7 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   ShapeBarChange(program, nullptr);
   UpdateSourceData(program);
   ReadShadeGauges(program);
-  // TODO(circular patterns): the circular bars' handler (GaugeBarChange), once it exists.
+  GaugeBarChange(program, nullptr);
   MosaSizeChange(program, nullptr);
   // TODO(adaptive patterns): with SmartRB checked, generate the adaptive pattern once it exists.
   program.settings.applyingSnapshot = false;

@@ -45,6 +45,10 @@ class CellLayout {
   // their columns, rows and the eight (fewer at the edges) neighbours each; every position 0.
   void LayOutGrid(int gridCols, int gridRows, int cellW, int cellH);
 
+  // Shaped patterns add their cells one by one as they draw them: no grid and no neighbour lists.
+  void Clear();
+  int AddCell(const LayoutCell& cell, const CellColor& colour);
+
  private:
   std::vector<int> neighbourStart_;  // cell j's neighbours are list entries start[j]..start[j + 1] - 1
   std::vector<int> neighbourList_;
