@@ -37,6 +37,7 @@
 #include "Json.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
+#include "job/PatternTab.h"
 #include "persistence/ProjectFormat.h"
 #include "ui/SaveResult.h"
 
@@ -88,6 +89,14 @@ Usage:
       inch. Prints the run log's lines and the size of the picture written;
       --report-similarity also prints how close the mosaic is to its source
       (mean difference per channel and PSNR, both reduced to 2 pixels a cell).
+
+  tessarik-cli preview [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
+                       [--center FX,FY] --out FILE.png
+      Writes the crop view as the window shows it, with the cells of the chosen
+      pattern drawn over it (rectangular, --set Radio2=1 circle, Radio3=1 spiral,
+      Radio4=1 hexagons), so that a pattern can be looked at before a run.
+      --center FX,FY (mosaic and preview) puts the centre of circles, spirals
+      and hexagons at those fractions of the picture's width and height.
 
   tessarik-cli library create --folder DIR --name NAME [--subfolders]
   tessarik-cli library list
@@ -174,6 +183,7 @@ struct Options {
   std::vector<SettingChange> changes;
   bool json = false;   // settings, lists, library list and info print JSON
   bool quiet = false;  // mosaic prints nothing but errors
+  std::optional<std::pair<double, double>> centre;  // --center: the pattern centre's fractions
 };
 
 // The help text, with the named settings options from their table before the exit status.
@@ -205,13 +215,13 @@ std::optional<long long> ParseInteger(const std::string& text) {
   }
 }
 
-const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",   "library",
-                                            "match",   "artwork",  "project", "lists"};
+const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",  "library",
+                                            "match",   "artwork",  "project", "lists", "preview"};
 // The options besides the named settings options, for the shell completion.
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
-    "--seed",  "--set",     "--json",        "--quiet", "--help"};
+    "--seed",  "--set",     "--json",        "--quiet", "--help",             "--center"};
 
 Options ParseArguments(int argc, char** argv) {
   Options options;
@@ -268,6 +278,17 @@ Options ParseArguments(int argc, char** argv) {
         Fail("the value of " + text.substr(0, equals) + " must be a whole number, not \"" + number + "\"");
       }
       options.changes.push_back({text.substr(0, equals), static_cast<int>(*parsed)});
+    } else if (arg == "--center") {
+      const std::string& text = value();
+      const size_t comma = text.find(',');
+      char* end = nullptr;
+      const double fx = comma == std::string::npos ? -1 : std::strtod(text.c_str(), &end);
+      const bool firstOk = comma != std::string::npos && end == text.c_str() + comma;
+      const double fy = firstOk ? std::strtod(text.c_str() + comma + 1, &end) : -1;
+      if (!firstOk || *end != '\0' || comma + 1 == text.size() || !(fx >= 0 && fx <= 1) || !(fy >= 0 && fy <= 1)) {
+        Fail("--center takes two fractions 0..1 as FX,FY, not \"" + text + "\"");
+      }
+      options.centre = std::make_pair(fx, fy);
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--quiet") {
@@ -710,6 +731,35 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   return 0;
 }
 
+// The pattern centre of --center, as a press in the crop view sets it.
+void ApplyCentre(Program& program, const Options& options) {
+  if (!options.centre) return;
+  program.settings.patternCentreX = options.centre->first;
+  program.settings.patternCentreY = options.centre->second;
+  GaugeBarChange(program, nullptr);
+}
+
+// The crop view with the pattern layer of the chosen pattern, as a PNG picture.
+int RunPreview(const Options& options) {
+  if (!options.out) Fail("preview needs --out FILE.png");
+  std::string extension = options.out->extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".png") Fail("the preview is written as PNG: the output must end in .png: " + options.out->string());
+  CliHost host;
+  host.quiet = options.quiet;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
+  // The preview of the checked pattern, as the window shows it with the pattern layer on.
+  program.controls.window.TransShow.checked = true;
+  SetGridTransparency(program, nullptr);
+  PatternChange(program, nullptr);
+  Status written = WritePng(*options.out, CropViewWithPattern(program), PathOrigin::User);
+  if (!written) Fail(written.error().Describe(), kRunFailed);
+  if (!options.quiet) std::printf("Wrote %s\n", options.out->c_str());
+  return 0;
+}
+
 int RunMosaic(const Options& options) {
   if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
   if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
@@ -718,6 +768,7 @@ int RunMosaic(const Options& options) {
   host.quiet = options.quiet;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
   return MakeMosaic(program, options, *options.out, bmp);
 }
 
@@ -757,5 +808,6 @@ int main(int argc, char** argv) {
   if (options.command == "artwork") return RunArtwork(options);
   if (options.command == "project") return RunProject(options);
   if (options.command == "lists") return RunLists(options);
+  if (options.command == "preview") return RunPreview(options);
   return RunMosaic(options);
 }
