@@ -347,7 +347,7 @@ struct WindowControls {
   Label NewSourceLbl{"NewSourceLbl"};
   Label StonePathLbl{"StonePathLbl"};
   Button DefaultCancelBtn{"DefaultCancelBtn", "Exit"};
-  CheckBox TransShow{"TransShow", " Show pattern"};
+  CheckBox TransShow{"TransShow", " Show pattern", true};
   Label Label30{"Label30", "Source mask"};
   MenuList SkinMenu{"Skin"};  // Tools > Skin: the twelve skins
   // The multi-mask window.
