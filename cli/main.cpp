@@ -43,6 +43,7 @@
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 #include "job/TileEditing.h"
+#include "job/PatternTab.h"
 #include "persistence/ProjectFormat.h"
 #include "ui/SaveResult.h"
 
@@ -99,6 +100,14 @@ Usage:
       the finest grid's) its candidate of rank RANK, as the window's "Change
       selected" does; with ",all" every cell showing the same tile changes, as
       "Change all" does. They apply in order, after the run.
+
+  tessarik-cli preview [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
+                       [--center FX,FY] --out FILE.png
+      Writes the crop view as the window shows it, with the cells of the chosen
+      pattern drawn over it (rectangular, --set Radio2=1 circle, Radio3=1 spiral,
+      Radio4=1 hexagons), so that a pattern can be looked at before a run.
+      --center FX,FY (mosaic and preview) puts the centre of circles, spirals
+      and hexagons at those fractions of the picture's width and height.
 
   tessarik-cli library create --folder DIR --name NAME [--subfolders] [--replace]
                               [--resize SIZE [--ratio R] --copies-to DIR]
@@ -210,6 +219,7 @@ struct Options {
   std::vector<SettingChange> changes;
   bool json = false;   // settings, lists, library list and info print JSON
   bool quiet = false;  // mosaic prints nothing but errors
+  std::optional<std::pair<double, double>> centre;  // --center: the pattern centre's fractions
 };
 
 // The help text, with the named settings options from their table before the exit status.
@@ -241,14 +251,14 @@ std::optional<long long> ParseInteger(const std::string& text) {
   }
 }
 
-const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",   "library",
-                                            "match",   "artwork",  "project", "lists"};
+const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",  "library",
+                                            "match",   "artwork",  "project", "lists", "preview"};
 // The options besides the named settings options, for the shell completion.
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
     "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
-    "--ratio", "--copies-to", "--replace", "--substitute"};
+    "--ratio", "--copies-to", "--replace", "--substitute", "--center"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -345,6 +355,17 @@ Options ParseArguments(int argc, char** argv) {
         Fail("the value of " + text.substr(0, equals) + " must be a whole number, not \"" + number + "\"");
       }
       options.changes.push_back({text.substr(0, equals), static_cast<int>(*parsed)});
+    } else if (arg == "--center") {
+      const std::string& text = value();
+      const size_t comma = text.find(',');
+      char* end = nullptr;
+      const double fx = comma == std::string::npos ? -1 : std::strtod(text.c_str(), &end);
+      const bool firstOk = comma != std::string::npos && end == text.c_str() + comma;
+      const double fy = firstOk ? std::strtod(text.c_str() + comma + 1, &end) : -1;
+      if (!firstOk || *end != '\0' || comma + 1 == text.size() || !(fx >= 0 && fx <= 1) || !(fy >= 0 && fy <= 1)) {
+        Fail("--center takes two fractions 0..1 as FX,FY, not \"" + text + "\"");
+      }
+      options.centre = std::make_pair(fx, fy);
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--quiet") {
@@ -961,6 +982,35 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   return 0;
 }
 
+// The pattern centre of --center, as a press in the crop view sets it.
+void ApplyCentre(Program& program, const Options& options) {
+  if (!options.centre) return;
+  program.settings.patternCentreX = options.centre->first;
+  program.settings.patternCentreY = options.centre->second;
+  GaugeBarChange(program, nullptr);
+}
+
+// The crop view with the pattern layer of the chosen pattern, as a PNG picture.
+int RunPreview(const Options& options) {
+  if (!options.out) Fail("preview needs --out FILE.png");
+  std::string extension = options.out->extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".png") Fail("the preview is written as PNG: the output must end in .png: " + options.out->string());
+  CliHost host;
+  host.quiet = options.quiet;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
+  // The preview of the checked pattern, as the window shows it with the pattern layer on.
+  program.controls.window.TransShow.checked = true;
+  SetGridTransparency(program, nullptr);
+  PatternChange(program, nullptr);
+  Status written = WritePng(*options.out, CropViewWithPattern(program), PathOrigin::User);
+  if (!written) Fail(written.error().Describe(), kRunFailed);
+  if (!options.quiet) std::printf("Wrote %s\n", options.out->c_str());
+  return 0;
+}
+
 int RunMosaic(const Options& options) {
   if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
   if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
@@ -969,6 +1019,7 @@ int RunMosaic(const Options& options) {
   host.quiet = options.quiet;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
   return MakeMosaic(program, options, *options.out, bmp);
 }
 
@@ -1008,5 +1059,6 @@ int main(int argc, char** argv) {
   if (options.command == "artwork") return RunArtwork(options);
   if (options.command == "project") return RunProject(options);
   if (options.command == "lists") return RunLists(options);
+  if (options.command == "preview") return RunPreview(options);
   return RunMosaic(options);
 }

@@ -52,6 +52,7 @@
 #include "ui/ProjectFiles.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
+#include "job/PatternTab.h"
 #include "job/ResultView.h"
 #include "job/TextureHandlers.h"
 
@@ -113,7 +114,8 @@ const std::vector<OptionTab>& OptionTabLayout() {
          {{"ShadBox"}, {"ShadeSizeBar", "Label2"}, {"ShadeDepthBar", "Label1"}}}}},
       {"TabPattern",
        {{"PatternBox", QT_TRANSLATE_NOOP("MainWindow", "Pattern"),
-         {{"Radio1", "Radio2"}, {"Radio3", "Radio4"}, {"ShapeBar"}, {"ShiftBar"}}},
+         {{"Radio1", "Radio2"}, {"Radio3", "Radio4"}, {"ShapeBar", "ShapeLbl"}, {"ShiftBar"}, {"TransShow"},
+          {"CircTransBar", "Label49"}}},
         {"RandomBox", QT_TRANSLATE_NOOP("MainWindow", "Random grid"),
          {{"RandBox"}, {"DensityBar", "AmountRLbl"}, {"RandomBar", "RandomLbl"}, {"RandSeqBox"}}},
         {"IrregularBox", QT_TRANSLATE_NOOP("MainWindow", "Adaptive patterns"),
@@ -490,6 +492,12 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   };
   connect(cropView_, &CropView::SelectionMoved, this, cropMove);
   connect(cropView_, &CropView::MovedWithoutSelection, this, cropMove);
+  // Any press sets the centre of circles, spirals and hexagons and redraws the pattern preview.
+  connect(cropView_, &CropView::Pressed, this, [this](int x, int y) {
+    if (program_.job.busy) return;
+    Guarded([this, x, y] { ImgEnCropMouseDown(program_, x, y); });
+    cropView_->Refresh();
+  });
   connect(cropView_, &CropView::Released, this, [this] {
     RunCommand([this] { ImgEnCropMouseUp(program_); }, false);
     thumbnail_->Refresh();

@@ -67,6 +67,7 @@ struct JobState {
   std::vector<int> placementSequence;
   Bitmap32 sourceMaskGrid;
   int tileLoads = 0;
+  int patternCells = 0;  // the cells a circular or hexagon run drew (hexagons: visited)
 
   // per-run arrays (cols × rows + 1 entries; the candidate table 2V + 1 ranks per cell)
   std::vector<int> chosenTile;

@@ -34,7 +34,7 @@ std::vector<Control*> MainControls::All() {
       &pa.TabPattern, &pa.Radio1, &pa.Radio2, &pa.Radio3, &pa.Radio4, &pa.ShapeBar, &pa.ShiftBar,
       &pa.RandBox, &pa.DensityBar, &pa.RandomBar, &pa.RandSeqBox, &pa.SmartRB, &pa.NestBar,
       &pa.AccuBar, &pa.RedrawBox, &pa.CircAmountBar, &pa.CircDensityBar, &pa.CircBalanceBar,
-      &pa.CircAngleBar, &pa.RandomLbl, &pa.AmountRLbl, &pa.NestLbl, &pa.AccuLbl,
+      &pa.CircAngleBar, &pa.CircTransBar, &pa.ShapeLbl, &pa.RandomLbl, &pa.AmountRLbl, &pa.NestLbl, &pa.AccuLbl,
       &pa.Label42, &pa.Label44, &pa.Label46, &pa.Label48,
       &s.TabSpecial, &s.MosaCkBox, &s.MosBar, &s.SingleBox, &s.AutoBox, &s.SourceBox,
       &s.ThresholdBar, &s.Shape1, &s.MosSizeLbl, &s.MosNumberLbl, &s.ThresholdLbl,

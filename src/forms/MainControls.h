@@ -109,6 +109,8 @@ struct PatternTab {
   ScrollBar CircDensityBar{"CircDensityBar", 10, 100, 15};
   ScrollBar CircBalanceBar{"CircBalanceBar", 1, 36, 8};
   ScrollBar CircAngleBar{"CircAngleBar", -50, 50, 0};
+  ScrollBar CircTransBar{"CircTransBar", 0, 100, 25};  // the pattern layer's opacity in percent
+  Label ShapeLbl{"ShapeLbl", "1.50"};  // the cell aspect ShapeBar sets
   Label RandomLbl{"RandomLbl"};
   Label AmountRLbl{"AmountRLbl"};
   Label NestLbl{"NestLbl"};
@@ -359,7 +361,7 @@ struct WindowControls {
   Label NewSourceLbl{"NewSourceLbl"};
   Label StonePathLbl{"StonePathLbl"};
   Button DefaultCancelBtn{"DefaultCancelBtn", "Exit"};
-  CheckBox TransShow{"TransShow", " Show pattern"};
+  CheckBox TransShow{"TransShow", " Show pattern", true};
   Label Label30{"Label30", "Source mask"};
   MenuList SkinMenu{"Skin"};  // Tools > Skin: the twelve skins
   // The multi-mask window.

@@ -8,6 +8,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "job/Progress.h"
+#include "job/CircularPipeline.h"
 #include "engine/Engine.h"
 #include "engine/EngineRun.h"
 #include "engine/Matching.h"
@@ -87,6 +88,8 @@ void RunGridEngine(Program& p, EngineRun& run) {
   ShowLibraryCoverage(p);
 }
 
+}  // namespace
+
 void MakeSourceAlphaPicture(Program& p) {
   const Bitmap32& source = p.job.workingSource;
   Bitmap32& alpha = p.job.sourceAlpha;
@@ -97,6 +100,8 @@ void MakeSourceAlphaPicture(Program& p) {
     for (int x = 0; x < source.Width(); ++x) out[x] = Pixel32{in[x].a, in[x].a, in[x].a, 255};
   }
 }
+
+namespace {
 
 void SaveLowResolutionCopy(Program& p) {
   std::filesystem::path file = p.folders.macroPath;
@@ -299,11 +304,9 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   if (c.pattern.Radio1.checked) {
     BuildMosaic(program);
   } else {
-    // TODO(circular patterns): circles, spiral and hexagons run the circular pipeline.
-    program.host.ShowMessage("Circle, spiral and hexagon patterns are not available in this version.",
-                             MessageIcon::Information, MessageButtons::Ok);
-    job.busy = false;
-    return;
+    CircularMosaic(program, c.pattern.Radio2.checked   ? CircularKind::Circle
+                            : c.pattern.Radio3.checked ? CircularKind::Spiral
+                                                       : CircularKind::Hexagons);
   }
   program.activeWorkPage = "TabResult";
 }

@@ -27,6 +27,9 @@ void RestoreOriginalValues(Program& program);
 // lime frame of width 3 from (2, 2) to (cellW - 2, cellH - 2).
 void CreateEditPosImage(Program& program);
 
+// The source alpha picture: the working source's alpha channel as an opaque grey picture.
+void MakeSourceAlphaPicture(Program& program);
+
 // Records the failed result size as the store's memory limit and shows the allocation message.
 void AllocationError(Program& program);
 

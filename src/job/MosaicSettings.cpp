@@ -413,7 +413,7 @@ void ApplySnapshot(Program& program, const SettingsSnapshot& s) {
   ShapeBarChange(program, nullptr);
   UpdateSourceData(program);
   ReadShadeGauges(program);
-  // TODO(circular patterns): the circular bars' handler (GaugeBarChange), once it exists.
+  GaugeBarChange(program, nullptr);
   MosaSizeChange(program, nullptr);
   // The snapshot's pattern, when it is an adaptive one of the rectangular grid.
   if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) CreateAdaptiveGrid(program, nullptr);

@@ -17,6 +17,7 @@
 #include "engine/JobState.h"
 #include "job/MosaicSettings.h"
 #include "job/TileEditing.h"
+#include "job/PatternTab.h"
 #include "library/TileLibrary.h"
 #include "patterns/AdaptivePattern.h"
 #include "persistence/Folders.h"
@@ -56,6 +57,7 @@ struct Program {
   StartupValues startup;  // what the store held at start (language, skin, start count, ...)
   StartLists lists;       // recent pictures, masks, textures, libraries, projects, languages
   WindowState window;     // the main window's flags, views, panel windows and skin
+  PatternTabState patternTab;  // the pattern preview, its lattice and flags
 
   std::string activeWorkPage = "TabPreproc";    // the shown tab of the work tabs (PageControl1)
   std::string activeOptionPage = "TabQuality";  // the shown tab of the option tabs (PageControl2)

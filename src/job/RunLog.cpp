@@ -84,8 +84,7 @@ void WriteSettingsReport(Program& p) {
     add(Format("%s: %d x %d = %d", txt(kTxtCells), g.cols, g.rows, g.cols * g.rows));
   } else {
     add(Format("%s: %d x %d", txt(kTxtCellSize), g.cellW, g.cellH));
-    // TODO(circular patterns): the number of cells the circular pattern produced.
-    add(Format("%s: %d", txt(kTxtCells), g.cols * g.rows));
+    add(Format("%s: %d", txt(kTxtCells), p.job.patternCells));
     for (const Label* label : {&c.pattern.Label42, &c.pattern.Label44, &c.pattern.Label46, &c.pattern.Label48}) {
       add(p.Txt(kTxtCircularLabel) + ": " + label->caption);
     }

@@ -1,4 +1,5 @@
 #include "job/SourceHandlers.h"
+#include "job/PatternTab.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -173,7 +174,7 @@ void CropSelection(Program& program) {
   TakeCrop(program);
   g.srcW = program.job.workingSource.Width();
   g.srcH = program.job.workingSource.Height();
-  // TODO(pattern preview): with TransShow checked and adaptive patterns off, redraw the pattern preview.
+  if (program.controls.window.TransShow.checked && !program.settings.adaptiveFlag) RectangularPreview(program);
 }
 
 void ImgEnCropMouseMove(Program& program) {

@@ -44,4 +44,20 @@ void CellLayout::SetCells(int gridCols, int gridRows, std::vector<LayoutCell> pl
   neighbourList_.clear();
 }
 
+void CellLayout::Clear() {
+  cols = rows = 0;
+  cells.assign(1, LayoutCell{});
+  colors.assign(1, CellColor{});
+  neighbourStart_.clear();
+  neighbourList_.clear();
+}
+
+int CellLayout::AddCell(const LayoutCell& cell, const CellColor& colour) {
+  if (cells.empty()) cells.emplace_back();
+  colors.resize(cells.size());
+  cells.push_back(cell);
+  colors.push_back(colour);
+  return Count();
+}
+
 }  // namespace tessarik

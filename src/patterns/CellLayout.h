@@ -48,6 +48,10 @@ class CellLayout {
   // grid; no neighbours. `cells` and `colors` have entry 0 unused.
   void SetCells(int gridCols, int gridRows, std::vector<LayoutCell> placed, std::vector<CellColor> cellColors);
 
+  // Shaped patterns add their cells one by one as they draw them: no grid and no neighbour lists.
+  void Clear();
+  int AddCell(const LayoutCell& cell, const CellColor& colour);
+
  private:
   std::vector<int> neighbourStart_;  // cell j's neighbours are list entries start[j]..start[j + 1] - 1
   std::vector<int> neighbourList_;

@@ -45,6 +45,7 @@ constexpr OwnWord kOwnWords[] = {
     {"Texture", "Textur"},
     {"Shadow", "Schatten"},
     {"Random grid", "Zufallsgitter"},
+    {"Show pattern", "Muster zeigen"},
     {"Set color", "Farbe wählen"},
     {"Stop", "Stopp"},
     {"Drag a rectangle to use only that part of the picture; click to use all of it.",

@@ -49,6 +49,7 @@ constexpr std::pair<const char*, const char*> kOwnCaptionControls[] = {
     {"TxtBox", "Texture"},
     {"ShadBox", "Shadow"},
     {"RandBox", "Random grid"},
+    {"TransShow", "Show pattern"},
 };
 
 Control* FindPrintControl(Program& program, const std::string& name) {

@@ -202,6 +202,7 @@ bool FormCreate(Program& program, const StartOptions& options) {
   }
   QualityChange(program, nullptr);
   ShapeBarChange(program, nullptr);
+  SetGridTransparency(program, nullptr);
   MultiTypeSelect(program, nullptr);
   MaskChange(program);
   // The default project's values are applied; a key it lacks keeps the designed setting.

@@ -62,6 +62,12 @@ void RegisterMainControls(Program& program) {
   r.Bind("Redo1", Event::Click, &RedoEdit);
   r.Bind("ShapeBar", Event::Change, &ShapeBarChange);
   r.Bind("ShiftBar", Event::Change, &ShapeBarChange);
+  for (const char* name : {"Radio1", "Radio2", "Radio3", "Radio4"}) r.Bind(name, Event::Click, &PatternChange);
+  for (const char* name : {"CircAmountBar", "CircDensityBar", "CircBalanceBar", "CircAngleBar"}) {
+    r.Bind(name, Event::Change, &GaugeBarChange);
+  }
+  r.Bind("CircTransBar", Event::Change, &SetGridTransparency);
+  r.Bind("TransShow", Event::Click, &SetGridTransparency);
   r.Bind("SourceBox", Event::Click, &SourceBoxClick);
   r.Bind("Savestonedata1", Event::Click, &SaveMosaicData);
   r.Bind("Savemosaicdata1", Event::Click, &SetSaveMosaicData);

@@ -97,6 +97,20 @@ expect_status 0 "grid mosaic of the same size" "$cli" mosaic --home "$home" --se
   --out "$home/grid32.bmp"
 ! cmp -s "$home/adaptive1.bmp" "$home/grid32.bmp" || fail "adaptive patterns ran the grid engine"
 
+# Circles, spirals and hexagons, with the pattern centre; the preview of a pattern before a run.
+for pattern in Radio2 Radio3 Radio4; do
+  expect_status 0 "mosaic with $pattern" "$cli" mosaic --home "$home" --seed 1 --set $pattern=1 --center 0.3,0.6 \
+    --out "$home/$pattern.jpg"
+  grep -q "Wrote .*$pattern.jpg" "$home/out" || fail "$pattern output: $(cat "$home/out")"
+done
+expect_status 0 "hexagon preview" "$cli" preview --home "$home" --set Radio4=1 --set CircTransBar=60 --out "$home/hex.png"
+[[ $(od -An -c -j1 -N3 "$home/hex.png" | tr -d ' ') == "PNG" ]] || fail "hex.png is not a PNG"
+expect_status 0 "circle preview" "$cli" preview --home "$home" --set Radio2=1 --center 0,0 --out "$home/circle.png"
+cmp -s "$home/hex.png" "$home/circle.png" && fail "the circle and hexagon previews are the same picture"
+expect_status 2 "a centre outside the picture" "$cli" mosaic --home "$home" --center 1.5,0.5 --out "$home/x.jpg"
+grep -q -- "--center takes two fractions" "$home/err" || fail "centre message: $(cat "$home/err")"
+expect_status 2 "a preview as JPEG" "$cli" preview --home "$home" --out "$home/x.jpg"
+
 printf 'not a picture' >"$home/bad.jpg"
 expect_status 2 "source that is not a picture" "$cli" mosaic --home "$home" --source "$home/bad.jpg" --out "$home/x.jpg"
 expect_status 2 "missing source" "$cli" mosaic --home "$home" --source "$home/none.png" --out "$home/x.jpg"
@@ -355,8 +369,6 @@ grep -qF "error: The picture is 4 x 30000 pixels" "$home/err" || fail "recent pi
 cp "$home/store.saved" "$store"
 
 # A run that makes no mosaic fails and writes nothing; so does a picture that cannot be written.
-expect_status 1 "a pattern that is not available" "$cli" mosaic --home "$home" --set Radio2=1 --out "$home/none.jpg"
-grep -q "no mosaic was made; nothing written" "$home/err" || fail "refused run: $(cat "$home/err")"
 : >"$home/data/Libraries/Empty.lst"
 expect_status 1 "a library without tiles" "$cli" mosaic --home "$home" --library Empty --out "$home/none.jpg"
 [[ ! -e "$home/none.jpg" ]] || fail "a run that made no mosaic wrote a picture"

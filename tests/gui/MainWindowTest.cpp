@@ -51,7 +51,7 @@ namespace {
 // wizard) are not part of the window yet, the multi-mask window's own widgets, and submenus (the window
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
-    "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25", "Label49",
+    "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25",
     "TessarikBox", "Label4", "TabSheet3", "SourceLbl", "EditBox",
     // the library creation window's progress bar: a QProgressBar that the core fills
     "LibCountBar",
@@ -59,7 +59,7 @@ const std::set<std::string> kNotShownYet = {
     "GenuineBox", "ShadBoxPnt", "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt",
     "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
-    "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox", "Changeall1", "Changeselected1", "TransShow",
+    "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox", "Changeall1", "Changeselected1",
     "Label30", "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
     "Multi32Box",
     // menus and submenus

@@ -175,14 +175,6 @@ TEST_F(BuildPipelineTest, LowResolutionCopyHoldsTheResult) {
   EXPECT_EQ(saved->picture, P().job.resultView);
 }
 
-TEST_F(BuildPipelineTest, OtherPatternsAreRefusedWithAMessage) {
-  Click("Radio2", true);
-  Start();
-  EXPECT_FALSE(P().job.busy);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].icon, MessageIcon::Information);
-}
-
 // A source far wider than high rounds the rows to none: Start says so and runs nothing (it once
 // ran a grid of 24 x 0 cells and logged a coverage of "-nan%").
 TEST_F(BuildPipelineTest, ASourceThatGivesNoCellIsRefusedWithAMessage) {

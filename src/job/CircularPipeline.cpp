@@ -1,0 +1,212 @@
+#include "job/CircularPipeline.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/Arith.h"
+#include "imaging/Functions32.h"
+#include "job/BuildPipeline.h"
+#include "job/LibraryLoad.h"
+#include "job/MosaicSettings.h"
+#include "job/PatternTab.h"
+#include "job/Processing.h"
+#include "job/Program.h"
+#include "job/ProgramRun.h"
+#include "job/Progress.h"
+#include "job/ResultView.h"
+#include "job/RunLog.h"
+#include "job/TextureHandlers.h"
+
+namespace tessarik {
+
+namespace {
+
+enum : int { kTxtBusy = 187, kTxtBuilding = 233, kTxtBlending = 240 };
+
+// The stretched working source laid over the result with alpha 255 - blend weight; the result
+// keeps its own alpha.
+void BlendCircularResult(Program& p) {
+  Bitmap32& result = p.job.result;
+  const Bitmap32& source = p.job.resultView;
+  if (source.Width() != result.Width() || source.Height() != result.Height()) return;
+  ProgressSetStepText(p, p.Txt(kTxtBlending) + "...");
+  p.host.ProcessMessages();
+  const int a = 255 - p.settings.grid.blendWeight;
+  Pixel32* to = result.Data();
+  const Pixel32* from = source.Data();
+  for (int64_t i = 0, n = result.PixelCount(); i < n; ++i) {
+    to[i].b = static_cast<uint8_t>((from[i].b * a + to[i].b * (255 - a) + 127) / 255);
+    to[i].g = static_cast<uint8_t>((from[i].g * a + to[i].g * (255 - a) + 127) / 255);
+    to[i].r = static_cast<uint8_t>((from[i].r * a + to[i].r * (255 - a) + 127) / 255);
+  }
+}
+
+CircularRunSettings ResolveCircularRunSettings(const Program& p, CircularKind kind) {
+  const MainControls& c = p.controls;
+  const GridQuantities& g = p.settings.grid;
+  const RunSettings run = ResolveRunSettings(p);
+  CircularRunSettings s;
+  s.kind = kind;
+  s.pattern = ResolveCircularPattern(p);
+  s.fw = p.source.cropWidthFraction > 0 ? p.source.cropWidthFraction : 1.0f;
+  s.fh = p.source.cropHeightFraction > 0 ? p.source.cropHeightFraction : 1.0f;
+  s.sourceW = p.source.picture.Width();
+  s.sourceH = p.source.picture.Height();
+  s.showPattern = c.window.TransShow.checked;
+  s.gridLines = c.color.GridBox.checked;
+  s.gridColor = p.settings.gridColor;
+  s.colorize = c.color.ColBox.checked;
+  s.keepLightness = c.color.LumBox.checked;
+  s.colorizeWeight = g.colorizeWeight;
+  s.lumWindow = g.lumWindow;
+  s.variety = c.quality.DistBar.position;
+  s.filter = run.render.filter;
+  s.tileSheet = c.special.MosaCkBox.checked && p.job.libraryReload;
+  s.tileSheetSize = c.special.MosBar.position;
+  s.transparency = p.source.hasTransparency;
+  s.cellW = g.cellW;
+
+  // The centre in result pixels: the fractions are of the crop view picture, the result shows the
+  // crop.
+  const CropViewState& view = p.window.crop;
+  const float fx = static_cast<float>(p.settings.patternCentreX), fy = static_cast<float>(p.settings.patternCentreY);
+  const float wv = static_cast<float>(std::max(1, view.picture.Width()));
+  const float hv = static_cast<float>(std::max(1, view.picture.Height()));
+  if (view.hasSelection) {
+    s.cx = (fx - static_cast<float>(view.selection.left) / wv) * static_cast<float>(g.mosW) / s.fw;
+    s.cy = (fy - static_cast<float>(view.selection.top) / hv) * static_cast<float>(g.mosH) / s.fh;
+  } else {
+    s.cx = static_cast<float>(g.mosW) * fx;
+    s.cy = static_cast<float>(g.mosH) * fy;
+  }
+  // Hexagons: lattice points (crop view picture pixels) to result pixels.
+  s.hexScale = static_cast<float>(g.mosW) / wv / s.fw;
+  if (view.hasSelection) {
+    s.hexOffX = static_cast<float>(view.selection.left) / wv * static_cast<float>(g.mosW) / s.fw;
+    s.hexOffY = static_cast<float>(view.selection.top) / hv * static_cast<float>(g.mosH) / s.fh;
+  }
+  return s;
+}
+
+// The result picture: mosW × mosH of the background colour, with the source's alpha when it has
+// transparency; and the result view: the working source stretched to the same size.
+void MakeCircularPictures(Program& p) {
+  const GridQuantities& g = p.settings.grid;
+  const Resampler filter = ResizeFilter(p.controls.quality.HighQBox.checked);
+  const int64_t needed = int64_t{g.mosW} * g.mosH * int64_t{sizeof(Pixel32)} * 3;
+  const int64_t available = p.host.Memory().availableBytes;
+  if (g.mosW < 1 || g.mosH < 1 || (available > 0 && needed > available)) throw std::bad_alloc();
+  p.job.result.SetSize(g.mosW, g.mosH, ColorToPixel(p.settings.backgroundColor));
+  if (p.source.hasTransparency) {
+    const Bitmap32 alpha = Resized(p.job.sourceAlpha, g.mosW, g.mosH, filter);
+    SetAlphaFromIntensity(p.job.result, alpha);
+  }
+  p.job.resultView = Resized(p.job.workingSource, g.mosW, g.mosH, filter);
+}
+
+}  // namespace
+
+CircularPattern ResolveCircularPattern(const Program& program) {
+  const PatternTab& c = program.controls.pattern;
+  CircularPattern pattern;
+  pattern.amount = c.CircAmountBar.position;
+  pattern.density = c.CircDensityBar.position;
+  pattern.balance = c.CircBalanceBar.position;
+  pattern.angle = c.CircAngleBar.position;
+  pattern.angleMode = program.patternTab.angleMode;
+  return pattern;
+}
+
+void EnsureHexLattice(Program& program) {
+  const Bitmap32& view = program.window.crop.picture;
+  const CircularPattern pattern = ResolveCircularPattern(program);
+  const HexGeometry geometry = HexagonGeometry(view.Width(), view.Height(), pattern);
+  HexLattice& lattice = program.patternTab.lattice;
+  if (!lattice.Empty() && lattice.viewW == view.Width() && lattice.viewH == view.Height() &&
+      lattice.cols == geometry.cols && lattice.rows == geometry.rows) {
+    return;
+  }
+  BuildHexLattice(geometry, view.Width(), view.Height(), pattern.density - 10, program.random, lattice);
+}
+
+void CircularMosaic(Program& program, CircularKind kind) {
+  JobState& job = program.job;
+  MainControls& c = program.controls;
+
+  program.settings.snapshot = TakeSnapshot(program);
+  SetStatus(program, program.Txt(kTxtBusy), true);
+  SetTimerInterval(program, 200);
+  job.mosaicComplete = false;
+  job.runStopped = false;
+  job.noTiles = false;
+  job.patternCells = 0;
+  if (job.libraryReload) {
+    (void)LoadLibrary(program, program.library.name);
+    job.libraryReload = false;
+  }
+
+  ReadShadeGauges(program);
+  UpdateSourceData(program);
+  GenerateGrid(program);
+  job.startTime = job.lapTime = program.host.Now();
+  CreateSingleCell(program);
+  MatchCropWithCellSize(program);
+  MakeSourceAlphaPicture(program);
+  PreProcess(program);
+  if (c.special.MosaCkBox.checked) CreateMosatiles(program);
+
+  job.allocationFailure = false;
+  try {
+    MakeCircularPictures(program);
+  } catch (const std::bad_alloc&) {
+    job.result.SetSize(0, 0);
+    job.allocationFailure = true;
+  }
+
+  CircularOutcome outcome;
+  if (!job.allocationFailure) {
+    SetZoomBar(program);
+    const CircularRunSettings settings = ResolveCircularRunSettings(program, kind);
+    program.host.ProcessMessages();
+    if (kind == CircularKind::Hexagons) EnsureHexLattice(program);
+    ProgressOpen(program, program.Txt(kTxtBuilding), 1);
+    ProgramFeedback feedback(program);
+    CircularRun run{settings,         job.result,     job.resultView,           job.workingSource,
+                    program.library,  program.patternTab.lattice, program.random, feedback,
+                    job.running,      program.layout};
+    if (program.library.TileCount < 1) {
+      job.noTiles = true;
+    } else {
+      outcome = RunCircularPattern(run);
+    }
+    job.patternCells = outcome.cells;
+    job.tileLoads = outcome.tileLoads;
+    if (c.color.GridBox.checked && kind != CircularKind::Hexagons) {
+      DrawRingGrid(job.result, settings.cx, settings.cy, outcome.rings, outcome.ringWidth, settings.gridColor);
+    }
+    if (job.running) {
+      if (c.color.BlendBox.checked) BlendCircularResult(program);
+      ApplyTextureOverlay(program);
+      job.resultView = job.result;
+      RestoreOriginalValues(program);
+    }
+    ProgressClose(program);
+  } else {
+    AllocationError(program);
+  }
+
+  SetZoomBar(program);
+  program.host.RepaintResult();
+  job.busy = false;
+  WriteSettingsReport(program);
+  SetTimerInterval(program, 1000);
+  SetStatus(program, program.Txt(kTxtReady), false);
+  if (Status saved = SaveRunLog(program); !saved) {
+    SetStatus(program, "The run log could not be written. " + saved.error().Describe(), false);
+  }
+  job.mosaicComplete = outcome.complete && !job.allocationFailure;
+  job.runStopped = !job.running && !job.allocationFailure;
+  if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
+}
+
+}  // namespace tessarik

@@ -1,0 +1,144 @@
+// Circles, spirals and hexagons from Start, with a library of flat colours: every drawn cell holds
+// the tile nearest to its region's colour, a stopped run stays incomplete, and a transparent part of
+// the source stays free of tiles.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/Format.h"
+#include "imaging/PictureIO.h"
+#include "job/BuildPipeline.h"
+#include "job/CircularPipeline.h"
+#include "job/LibraryLoad.h"
+#include "job/PatternTab.h"
+#include "job/Progress.h"
+#include "library/LibraryMgt.h"
+#include "support/ProgramFixture.h"
+
+namespace tessarik {
+namespace {
+
+class CircularPipelineTest : public testing::ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    const auto folder = home / "tiles";
+    std::filesystem::create_directories(folder);
+    for (int r : {20, 130, 240}) {
+      for (int g : {20, 130, 240}) {
+        for (int b : {20, 130, 240}) {
+          const Color color = MakeColor(r, g, b);
+          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b), Bitmap32(64, 48, ColorToPixel(color)), 300).ok());
+          tileColors.insert(color);
+        }
+      }
+    }
+    Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, "Flat");
+    ASSERT_TRUE(created.ok()) << created.error().Describe();
+    Change("DistBar", 2);  // the nearer of the two best tiles: both are near the region
+  }
+
+  void UseSource(const Bitmap32& source) {
+    ASSERT_TRUE(WritePng(home / "source.png", source).ok());
+    ASSERT_TRUE(OpenSource(P(), home / "source.png").ok());
+  }
+
+  static Bitmap32 Bands() {
+    Bitmap32 source(400, 300);
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        source.At(x, y) = Pixel32{static_cast<uint8_t>(y * 255 / 299), 128, static_cast<uint8_t>(x * 255 / 399), 255};
+      }
+    }
+    return source;
+  }
+
+  void Start() { Dispatch(P(), "StartBtn", Event::Click); }
+
+  std::set<Color> tileColors;
+};
+
+TEST_F(CircularPipelineTest, EveryPatternDrawsTilesNearTheirRegionsColours) {
+  UseSource(Bands());
+  for (const char* pattern : {"Radio2", "Radio3", "Radio4"}) {
+    Click(pattern, true);
+    Start();
+    const Bitmap32& result = P().job.resultView;
+    ASSERT_TRUE(P().job.mosaicComplete) << pattern;
+    EXPECT_EQ(result.Width(), G().mosW) << pattern;
+    EXPECT_EQ(result.Height(), G().mosH) << pattern;
+    EXPECT_GT(P().job.patternCells, 50) << pattern;
+    const CellLayout& layout = P().layout;
+    ASSERT_GT(layout.Count(), 50) << pattern;
+    for (int j = 1; j <= layout.Count(); ++j) {
+      const LayoutCell& cell = layout.cells[j];
+      const Pixel32 region = HslToPixel(layout.colors[j]);
+      // The tile's flat colour is within a step of the library (and the spread of the blocks) of the region's mean colour.
+      const std::string path = P().library.TilePaths[cell.used];
+      int r = 0, g = 0, b = 0;
+      ASSERT_EQ(std::sscanf(std::filesystem::path(path).filename().c_str(), "tile-%d-%d-%d.bmp", &r, &g, &b), 3);
+      EXPECT_LE(std::abs(r - region.r), 135) << pattern << " cell " << j;
+      EXPECT_LE(std::abs(g - region.g), 135) << pattern << " cell " << j;
+      EXPECT_LE(std::abs(b - region.b), 135) << pattern << " cell " << j;
+    }
+    // The mosaic is made of tiles: nearly every pixel shows a flat tile colour.
+    int64_t tilePixels = 0;
+    for (int64_t i = 0; i < result.PixelCount(); ++i) tilePixels += tileColors.count(PixelToColor(result.Data()[i]));
+    EXPECT_GT(tilePixels, result.PixelCount() * 95 / 100) << pattern;
+    if (std::getenv("KEEP")) (void)WritePng(std::string(std::getenv("KEEP")) + pattern + ".png", result);
+  }
+}
+
+TEST_F(CircularPipelineTest, AStoppedRunLeavesTheCompleteFlagClearAndTheStretchedSource) {
+  UseSource(Bands());
+  Click("Radio2", true);
+  int calls = 0;
+  host.onProcessMessages = [&] {
+    if (++calls == 40) ProgressStopClick(P());
+  };
+  Start();
+  host.onProcessMessages = nullptr;
+  EXPECT_FALSE(P().job.mosaicComplete);
+  EXPECT_TRUE(P().job.runStopped);
+  EXPECT_FALSE(P().job.busy);
+  // The view keeps the working source stretched to the mosaic area: no tile colour in its corner.
+  EXPECT_EQ(tileColors.count(PixelToColor(P().job.resultView.At(0, 0))), 0u);
+}
+
+TEST_F(CircularPipelineTest, TransparentPartsOfTheSourceStayFreeButTheCentreDiscIsDrawn) {
+  Bitmap32 source = Bands();
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 200; ++x) source.At(x, y).a = 0;  // the left half is clear
+  }
+  UseSource(source);
+  ASSERT_TRUE(P().source.hasTransparency);
+  Click("Radio2", true);
+  Start();
+  ASSERT_TRUE(P().job.mosaicComplete);
+  const Bitmap32& result = P().job.resultView;
+  for (int j = 1; j <= P().layout.Count(); ++j) {
+    const LayoutCell& cell = P().layout.cells[j];
+    if (cell.column == 0) continue;  // the centre disc
+    EXPECT_GE(cell.x + cell.w / 2.0, result.Width() / 2.0 - 1) << j;
+  }
+  // The far left stays clear background.
+  EXPECT_EQ(result.At(2, result.Height() / 3).a, 0);
+}
+
+TEST_F(CircularPipelineTest, HexagonsUseTheLatticeOfThePreviewAndRebuildOneForAnotherPicture) {
+  UseSource(Bands());
+  Click("Radio4", true);  // the preview builds the lattice
+  const HexLattice built = P().patternTab.lattice;
+  ASSERT_FALSE(built.Empty());
+  EXPECT_EQ(C().pattern.CircDensityBar.position, 10);
+  Start();
+  EXPECT_EQ(P().patternTab.lattice.points, built.points);
+  // A crop view picture of another size: the lattice is built for it before it is read.
+  P().window.crop.picture = Bitmap32(200, 600, Pixel32{1, 1, 1, 255});
+  Start();
+  EXPECT_EQ(P().patternTab.lattice.viewW, 200);
+  EXPECT_EQ(P().patternTab.lattice.viewH, 600);
+}
+
+}  // namespace
+}  // namespace tessarik
