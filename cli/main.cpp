@@ -43,6 +43,7 @@
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 #include "job/TileEditing.h"
+#include "job/AdaptivePatterns.h"
 #include "job/PatternTab.h"
 #include "persistence/ProjectFormat.h"
 #include "ui/SaveResult.h"
@@ -105,7 +106,8 @@ Usage:
                        [--center FX,FY] --out FILE.png
       Writes the crop view as the window shows it, with the cells of the chosen
       pattern drawn over it (rectangular, --set Radio2=1 circle, Radio3=1 spiral,
-      Radio4=1 hexagons), so that a pattern can be looked at before a run.
+      Radio4=1 hexagons, --set SmartRB=1 the adaptive pattern generated from
+      the picture), so that a pattern can be looked at before a run.
       --center FX,FY (mosaic and preview) puts the centre of circles, spirals
       and hexagons at those fractions of the picture's width and height.
 
@@ -1005,6 +1007,9 @@ int RunPreview(const Options& options) {
   program.controls.window.TransShow.checked = true;
   SetGridTransparency(program, nullptr);
   PatternChange(program, nullptr);
+  if (program.controls.pattern.Radio1.checked && program.controls.pattern.SmartRB.checked) {
+    CreateAdaptiveGrid(program, nullptr);
+  }
   Status written = WritePng(*options.out, CropViewWithPattern(program), PathOrigin::User);
   if (!written) Fail(written.error().Describe(), kRunFailed);
   if (!options.quiet) std::printf("Wrote %s\n", options.out->c_str());

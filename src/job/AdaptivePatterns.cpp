@@ -28,7 +28,7 @@ void ShowPatternOverCropView(Program& program, const Bitmap32& outlines) {
   const int left = crop.hasSelection ? crop.selection.left : 0;
   const int top = crop.hasSelection ? crop.selection.top : 0;
   CopyRect(crop.patternLayer, left, top, outlines);
-  crop.patternVisible = true;
+  crop.patternVisible = program.controls.window.TransShow.checked;
 }
 
 }  // namespace

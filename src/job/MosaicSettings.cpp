@@ -235,7 +235,7 @@ void AmountBarChange(Program& program, Control* sender) {
     return;
   }
   program.settings.adaptiveFlag = true;
-  // TODO(pattern settings): PatternChange, once the pattern previews exist.
+  PatternChange(program, sender);
   const int m = Round(std::pow(2.0, c.pattern.NestBar.position + 1));
   if (sender == &c.pattern.SmartRB) c.quality.PaperBox.SetItemIndex(3);
   if (c.quality.AmountBar.position < m) {

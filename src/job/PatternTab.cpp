@@ -114,7 +114,8 @@ void DrawPatternPreview(Program& program, PreviewKind kind) {
 }
 
 void RectangularPreview(Program& program) {
-  if (!program.controls.pattern.Radio1.checked) return;
+  // With adaptive patterns on, the layer shows the generated pattern until it is generated again.
+  if (!program.controls.pattern.Radio1.checked || program.settings.adaptiveFlag) return;
   PatternTabState& state = program.patternTab;
   const CropViewState& view = program.window.crop;
   const int wv = ViewW(program), hv = ViewH(program);

@@ -110,6 +110,10 @@ cmp -s "$home/hex.png" "$home/circle.png" && fail "the circle and hexagon previe
 expect_status 2 "a centre outside the picture" "$cli" mosaic --home "$home" --center 1.5,0.5 --out "$home/x.jpg"
 grep -q -- "--center takes two fractions" "$home/err" || fail "centre message: $(cat "$home/err")"
 expect_status 2 "a preview as JPEG" "$cli" preview --home "$home" --out "$home/x.jpg"
+expect_status 0 "adaptive preview" "$cli" preview --home "$home" --set SmartRB=1 --set NestBar=4 --set CircTransBar=100 \
+  --out "$home/adaptive.png"
+expect_status 0 "rectangular preview" "$cli" preview --home "$home" --set CircTransBar=100 --out "$home/grid.png"
+cmp -s "$home/adaptive.png" "$home/grid.png" && fail "the adaptive preview shows the rectangular grid"
 
 printf 'not a picture' >"$home/bad.jpg"
 expect_status 2 "source that is not a picture" "$cli" mosaic --home "$home" --source "$home/bad.jpg" --out "$home/x.jpg"
