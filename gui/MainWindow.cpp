@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -47,6 +48,7 @@
 #include "imaging/SourcePicture.h"
 #include "imaging/Textures.h"
 #include "job/Processing.h"
+#include "job/TileEditing.h"
 #include "ui/StartLists.h"
 #include "ui/MainProgram.h"
 #include "ui/ProjectFiles.h"
@@ -95,7 +97,8 @@ const std::vector<OptionTab>& OptionTabLayout() {
           {"BlendBar", "Label11"},
           {"BlurBox"},
           {"GridBox", "GridColorBtn", "GridShape"},
-          {"BackgroundBox", "BackColorBtn", "BackShape"}}}}},
+          {"BackgroundBox", "BackColorBtn", "BackShape"}}},
+        {"EditBox", QT_TRANSLATE_NOOP("MainWindow", "Edit tiles"), {{"Label33"}}}}},
       {"TabMasks",
        {{"MasksGroup", QT_TRANSLATE_NOOP("MainWindow", "Masks and overlays"),
          {{"MaskBox", "OverBox"}, {"MskCombo"}, {"MultiChk", "MultiMaskBtn"}}},
@@ -269,6 +272,15 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   command(file, "Exit1")->setShortcut(QKeySequence::Quit);
 
+  // Edits of a finished mosaic, undone and redone back to the finished run.
+  QMenu* editMenu = AddMenu("Edit1", tr("&Edit"));
+  command(editMenu, "Undo1")->setShortcut(QKeySequence::Undo);
+  command(editMenu, "Redo1")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  editMenu->addSeparator();
+  command(editMenu, "Changeselected1");
+  command(editMenu, "Changeall1");
+  command(editMenu, "Rebuildfullmosaic1");
+
   QMenu* library = AddMenu("Library1", tr("&Library"));
   AddListMenu(library, "Load2", c.menu.LibraryOpenMenu);
   command(library, "Create1");
@@ -429,6 +441,36 @@ QWidget* MainWindow::BuildOptionTabs() {
     maskPreview_->setFixedSize(kMaskPreviewSize, kMaskPreviewSize);
     static_cast<QGridLayout*>(masks->layout())->addWidget(maskPreview_, 0, 2, 3, 1, Qt::AlignTop);
   }
+  // Tile editing: the selected cell's tile ("Old"), its best substitutes and the one picked ("New").
+  if (auto* editBox = optionTabs_->findChild<QGroupBox*>("EditBox")) {
+    auto* grid = static_cast<QGridLayout*>(editBox->layout());
+    auto picture = [this](const Bitmap32& bitmap, const char* name, QSize size) {
+      auto* view = new PictureView(bitmap);
+      view->setObjectName(name);
+      view->setFixedSize(size);
+      return view;
+    };
+    oldImage_ = picture(program_.editing.oldImage, "OldImage", {64, 64});
+    editImage_ = picture(program_.editing.editImage, "EditImage", {kEditImageWidth, kEditImageHeight});
+    newImage_ = picture(program_.editing.newImage, "NewImage", {64, 64});
+    editImage_->setMouseTracking(true);
+    editImage_->installEventFilter(this);
+    ownCaptions_.push_back(
+        {editImage_, "Hold Shift and move over the substitutes to pick one; right-click the mosaic to use it.", true});
+    auto* row = new QHBoxLayout;
+    auto column = [](QWidget* label, QWidget* view) {
+      auto* box = new QVBoxLayout;
+      box->addWidget(label);
+      box->addWidget(view);
+      box->addStretch(1);
+      return box;
+    };
+    row->addLayout(column(binder_->Widget("Label31"), oldImage_));
+    row->addWidget(editImage_, 0, Qt::AlignBottom);
+    row->addLayout(column(binder_->Widget("Label32"), newImage_));
+    row->addStretch(1);
+    grid->addLayout(row, grid->rowCount(), 0, 1, 2);
+  }
   // The resize and rotate options show only with a single mask or overlay in use.
   for (QGroupBox* box : optionTabs_->findChildren<QGroupBox*>()) {
     if (box->title() == tr("Resize and rotate")) maskRotationGroup_ = box;
@@ -561,6 +603,23 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
 QWidget* MainWindow::BuildResultTab(QWidget* page) {
   resultView_ = new ResultViewer(program_.job.resultView, program_.window.result);
   resultView_->setObjectName("Viewer32");
+  resultView_->SetMarker(&program_.job.editPosImage);
+  ownCaptions_.push_back({resultView_, "Use 'Shift' key to select and Right-click for pop-up menu", true});
+  connect(resultView_, &ResultViewer::ShiftMove, this, [this](int x, int y) {
+    if (program_.job.busy) return;
+    Guarded([this, x, y] { SelectCellAt(program_, x, y); });
+    RefreshEditing();
+  });
+  resultView_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(resultView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (program_.job.busy || !program_.editing.builtWith) return;
+    QMenu popup(this);
+    popup.setObjectName("PopupEdit");
+    for (const char* name : {"Changeall1", "Changeselected1", "Rebuildfullmosaic1"}) {
+      popup.addAction(binder_->Action(name, this, false));
+    }
+    popup.exec(resultView_->mapToGlobal(at));
+  });
   connect(resultView_, &ResultViewer::Resized, this, [this] {
     // A result shown whole stays whole when the view changes size.
     const bool fitted = program_.window.result.scale == program_.window.fitScale;
@@ -816,6 +875,11 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   sourceChart_->PictureChanged();
   libraryChart_->PictureChanged();
   maskPreview_->PictureChanged();
+  if (oldImage_ != nullptr) {
+    oldImage_->PictureChanged();
+    editImage_->PictureChanged();
+    newImage_->PictureChanged();
+  }
   postView_->Refresh();
   if (picturesChanged) {
     FitResultIfNeeded();
@@ -880,6 +944,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editImage_ && event->type() == QEvent::MouseMove) {
+    const auto* move = static_cast<QMouseEvent*>(event);
+    if (move->modifiers() == Qt::ShiftModifier && !program_.job.busy) {
+      const QPoint at = move->position().toPoint();
+      Guarded([this, at] { PickSubstituteAt(program_, at.x(), at.y()); });
+      RefreshEditing();
+    }
+  }
   // A key goes to the focus widget first and then up its parents: it counts once, at the first.
   // The panel windows (the multi-mask window among them) hand their keys to this window too.
   QWidget* first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
@@ -893,6 +965,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::RefreshEditing() {
+  if (oldImage_ != nullptr) {
+    oldImage_->PictureChanged();
+    editImage_->PictureChanged();
+    newImage_->PictureChanged();
+  }
+  binder_->Refresh(ControlKind::Label);
+  binder_->Refresh(ControlKind::Panel);
+  binder_->Refresh(ControlKind::MenuItem);
+  resultView_->viewport()->update();
 }
 
 void MainWindow::ResultChanged() {

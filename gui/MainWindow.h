@@ -115,6 +115,8 @@ class MainWindow : public QMainWindow, public HostView {
   void RunCommand(Handler handler, bool picturesChanged);
   void ApplyViewColours();
   void FitResultIfNeeded();
+  // The edit group's pictures, the labels and menu items they change, and the marker.
+  void RefreshEditing();
 
   Program& program_;
   QtHost& host_;
@@ -127,6 +129,10 @@ class MainWindow : public QMainWindow, public HostView {
   PictureView* sourceChart_ = nullptr;
   PictureView* libraryChart_ = nullptr;
   PictureView* maskPreview_ = nullptr;
+  PictureView* oldImage_ = nullptr;   // tile editing: the selected cell's tile
+  PictureView* editImage_ = nullptr;  // its best substitutes
+  PictureView* newImage_ = nullptr;   // the substitute picked
+  static constexpr int kEditImageWidth = 128, kEditImageHeight = 96;
   QGroupBox* maskRotationGroup_ = nullptr;
   PostProcessView* postView_ = nullptr;
   LibraryPanels* libraryPanels_ = nullptr;

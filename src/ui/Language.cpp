@@ -50,6 +50,10 @@ constexpr std::pair<const char*, const char*> kOwnCaptionControls[] = {
     {"ShadBox", "Shadow"},
     {"RandBox", "Random grid"},
     {"TransShow", "Show pattern"},
+    {"Edit1", "Edit"},
+    {"Undo1", "Undo"},
+    {"Redo1", "Redo"},
+    {"Rebuildfullmosaic1", "Rebuild full mosaic"},
 };
 
 Control* FindPrintControl(Program& program, const std::string& name) {

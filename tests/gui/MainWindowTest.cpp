@@ -36,7 +36,9 @@
 #include "SourceThumbnail.h"
 #include "ProgressDialog.h"
 #include "core/Arith.h"
+#include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "job/LibraryLoad.h"
 #include "persistence/Installation.h"
 #include "persistence/SettingsStore.h"
 #include "ui/StartLists.h"
@@ -52,25 +54,25 @@ namespace {
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
     "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25",
-    "TessarikBox", "Label4", "TabSheet3", "SourceLbl", "EditBox",
+    "TessarikBox", "Label4", "TabSheet3", "SourceLbl",
     // the library creation window's progress bar: a QProgressBar that the core fills
     "LibCountBar",
-    "Label31", "Label32", "Label33", "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
+    "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
     "GenuineBox", "ShadBoxPnt", "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt",
     "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
-    "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox", "Changeall1", "Changeselected1",
+    "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox",
     "Label30", "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
     "Multi32Box",
     // menus and submenus
-    "File1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",
+    "File1", "Edit1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",
     "Tools1", "Skin1", "Language1"};
 
 // Group boxes: their titles are their models' captions.
 const std::set<std::string> kGroupBoxes = {"QualSizeBox", "ColCorrBox", "MasksGroup", "TextureBox", "ShadeBox",
                                            "PatternBox",  "RandomBox",  "CircularsBox", "IrregularBox",
                                            "SingleCellBox", "SMaskBox", "InfoBox", "GroupBox1", "GroupBox22",
-                                           "GroupBox23", "NewLibBox"};
+                                           "GroupBox23", "NewLibBox", "EditBox"};
 
 const char* ExpectedClass(ControlKind kind) {
   switch (kind) {
@@ -524,6 +526,61 @@ class MainWindowTest : public QObject {
     // Dragging the bar zooms as well.
     Shown<QSlider>("ZoomBar")->setValue(150);
     QCOMPARE(W().ResultView()->Scale(), 1.5);
+  }
+
+  // Tile editing in the window: Shift over the mosaic selects a cell, Shift over the substitutes
+  // picks one, "Change selected" draws it and Undo takes it back.
+  void shiftSelectsACellAndChangeSelectedChangesIt() {
+    // A library of 27 flat colours, so that a cell has 12 substitutes in a 4 x 3 grid.
+    QTemporaryDir tiles;
+    for (int r : {20, 130, 240}) {
+      for (int g : {20, 130, 240}) {
+        for (int b : {20, 130, 240}) {
+          const std::string file = tiles.filePath(QString("tile-%1-%2-%3.bmp").arg(r).arg(g).arg(b)).toStdString();
+          QVERIFY(WriteBmp(file, Bitmap32(48, 48, ColorToPixel(MakeColor(r, g, b))), 300).ok());
+        }
+      }
+    }
+    QVERIFY(CreateLibraryFromFolder(P(), tiles.path().toStdString(), "Flat").ok());
+    P().controls.special.MosaCkBox.checked = false;
+    Shown<QSlider>("DistBar")->setValue(6);
+    Shown<QPushButton>("StartBtn")->click();
+    QVERIFY(P().job.mosaicComplete);
+    Shown<QPushButton>("ZoomBtn1")->click();
+    auto shiftMove = [](QWidget* target, QPoint at) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                       Qt::ShiftModifier);
+      QApplication::sendEvent(target, &move);
+    };
+    const GridQuantities& g = P().settings.grid;
+    const ResultViewState& view = P().window.result;
+    // The second cell of the first column, 5 pixels into it.
+    shiftMove(W().ResultView()->viewport(),
+              QPoint(view.offsetX + 2 * g.margin + 5, view.offsetY + 2 * g.margin + g.cellH + 5));
+    QCOMPARE(P().editing.selected, 2);
+    QVERIFY(view.editPosVisible);
+    QCOMPARE(Shown<QLabel>("PosPanel")->text().trimmed(), QString("Cell RC = (2,1)"));
+    QVERIFY(!P().editing.editImage.Empty());
+
+    // The second substitute of the grid's first row.
+    auto* substitutes = W().findChild<QWidget*>("EditImage");
+    QVERIFY(substitutes != nullptr);
+    QCOMPARE(P().editing.grid.cols, 4);
+    const int cw = Round(128.0 / P().editing.grid.cols);
+    shiftMove(substitutes, QPoint(cw + 2, 2));
+    QCOMPARE(P().editing.pickedRank, 2);
+
+    const Bitmap32 before = P().job.resultView;
+    auto* change = qobject_cast<QAction*>(W().Binder().Bound("Changeselected1"));
+    QVERIFY(change != nullptr && change->isEnabled());
+    change->trigger();
+    QCOMPARE(P().job.candidates.RecordedRank(2), 2);
+    QVERIFY(!(P().job.resultView == before));
+    auto* undo = qobject_cast<QAction*>(W().Binder().Bound("Undo1"));
+    QVERIFY(undo != nullptr && undo->isEnabled());
+    undo->trigger();
+    QVERIFY(P().job.resultView == before);
+    QVERIFY(!undo->isEnabled());
   }
 
   void titleNamesTheSourcePicture() {
