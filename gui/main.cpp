@@ -25,6 +25,7 @@
 #include "Skins.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
+#include "job/TileEditing.h"
 #include "ui/UserInstallation.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
@@ -64,6 +65,8 @@ Options for documentation and tests (not needed for normal use):
                              Merge libraries) instead of the main window.
   --library-folder DIR       With --panel BasicPanel: chooses DIR and analyses it.
   --size W,H                 With a screenshot: the window's size first.
+  --select COLUMN,ROW        With --screenshot-after-start: selects that cell of
+                             the mosaic for editing, as Shift over it does.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
   --startup-report           Starts as usual and, once the window's first
@@ -93,6 +96,7 @@ struct Options {
   QString panel;          // --panel: the panel window to picture instead of the main window
   QString libraryFolder;  // --library-folder: chosen and analysed in the library creation window
   QList<int> crop;  // x, y, w, h in crop view pixels
+  QList<int> select;  // column, row of the cell to select after the run
   QList<int> size;  // w, h of the window
   QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
   bool startupReport = false;
@@ -141,6 +145,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     if (argument == "--size" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.size << part.toInt();
       if (options.size.size() == 2) continue;
+    }
+    if (argument == "--select" && i + 1 < arguments.size()) {
+      for (const QString& part : arguments[++i].split(',')) options.select << part.toInt();
+      if (options.select.size() == 2) continue;
     }
     if (argument == "--crop" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.crop << part.toInt();
@@ -301,6 +309,11 @@ int main(int argc, char** argv) {
       }
       if (options.startFirst) {
         if (auto* start = qobject_cast<QAbstractButton*>(window.Binder().Bound("StartBtn"))) start->click();
+        if (options.select.size() == 2) {
+          SelectCell(program, CellAt(program, options.select[0], options.select[1]));
+          PickSubstitute(program, 2);
+          window.SyncFromProgram(false);
+        }
       }
       for (const QString& tab : options.tabs) {
         const bool optionTab = tab == "TabQuality" || tab == "TabColor" || tab == "TabMasks" || tab == "TabPattern" ||
