@@ -15,6 +15,7 @@ class CliHost final : public ScriptedHost {
   CliHost();
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
   void ShowProgress(const ProgressWindow& window) override;
+  bool AsksBeforeLosingWork() const override { return false; }
 
   // Errors and warnings only: no progress bar, no information messages (--quiet).
   bool quiet = false;

@@ -52,6 +52,7 @@
 #include "ui/StartLists.h"
 #include "ui/MainProgram.h"
 #include "ui/ProjectFiles.h"
+#include "ui/SaveResult.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 #include "job/PatternTab.h"
@@ -926,6 +927,10 @@ void MainWindow::ShowStatus(const QString& text, bool busy) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!program_.job.busy && !KeepEditsOrGoOn(program_)) {
+    event->ignore();
+    return;
+  }
   if (program_.job.running) ProgressStopClick(program_);
   for (auto& [name, window] : panelWindows_) {
     if (window) window->close();

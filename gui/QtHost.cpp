@@ -52,6 +52,11 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const std::string& text, MessageIc
       first = QMessageBox::No;
       escape = QMessageBox::No;
       break;
+    case MessageButtons::YesNoCancel:
+      boxButtons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+      first = QMessageBox::Save;
+      escape = QMessageBox::Cancel;
+      break;
   }
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -69,6 +74,8 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Save: return MessageAnswer::Yes;
+    case QMessageBox::Discard: return MessageAnswer::No;
     default: break;
   }
   switch (buttons) {
@@ -76,6 +83,7 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
     case MessageButtons::OkCancel: return MessageAnswer::Cancel;
     case MessageButtons::YesNo:
     case MessageButtons::YesNoDefaultNo: return MessageAnswer::No;
+    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
   }
   return MessageAnswer::Cancel;
 }
@@ -83,9 +91,10 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
 MessageAnswer QtHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
   if (unattended) {
     std::fprintf(stderr, "tessarik: %s\n", text.c_str());
-    return buttons == MessageButtons::YesNo            ? MessageAnswer::Yes
-           : buttons == MessageButtons::YesNoDefaultNo ? MessageAnswer::No
-                                                       : MessageAnswer::Ok;
+    // Unattended runs neither wait for a dialog nor keep work from an earlier run.
+    return buttons == MessageButtons::YesNo                                                  ? MessageAnswer::Yes
+           : buttons == MessageButtons::YesNoDefaultNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::No
+                                                                                           : MessageAnswer::Ok;
   }
   std::unique_ptr<QMessageBox> box = CreateMessageBox(text, icon, buttons, view_ ? view_->DialogParent() : nullptr);
   box->exec();

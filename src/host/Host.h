@@ -19,7 +19,8 @@ struct ProgressWindow;
 enum class MessageIcon { Error, Information, Warning, Confirmation };
 // YesNoDefaultNo is Yes and No with No as the default button (Enter, and a host that runs
 // unattended, answer No): for a question whose Yes loses something that cannot be brought back.
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
+// YesNoCancel: Yes saves, No discards (the buttons read so), Cancel keeps things as they are.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // What a file dialog shows: its title, its filter ("Description (*.ext)|*.ext|..." pairs), the
@@ -76,6 +77,10 @@ class Host {
 
   // A message box; `text` lines are separated by "\r\n". Returns the button pressed.
   virtual MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) = 0;
+
+  // Whether a user is there to be asked before unsaved work is replaced (the window: yes; the
+  // command line, which writes its result itself: no).
+  virtual bool AsksBeforeLosingWork() const { return true; }
 
   // The status panel: " " + text, green while busy, black otherwise.
   virtual void SetStatus(const std::string& text, bool busy) = 0;

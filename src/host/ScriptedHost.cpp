@@ -19,6 +19,7 @@ void ScriptedHost::ClearRecords() {
 MessageAnswer ScriptedHost::ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) {
   MessageAnswer answer = buttons == MessageButtons::YesNo            ? MessageAnswer::Yes
                          : buttons == MessageButtons::YesNoDefaultNo ? MessageAnswer::No
+                         : buttons == MessageButtons::YesNoCancel    ? MessageAnswer::Cancel
                                                                      : MessageAnswer::Ok;
   if (!answers.empty()) {
     answer = answers.front();

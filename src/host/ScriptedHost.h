@@ -27,7 +27,8 @@ class ScriptedHost : public Host {
   };
 
   // Answers for the next message boxes, in order. With the queue empty a box gets its default
-  // button (OK, Yes, or No for YesNoDefaultNo), as pressing Enter would.
+  // button (OK, Yes, or No for YesNoDefaultNo) as pressing Enter would, or Cancel for
+  // YesNoCancel (save, discard or cancel), as closing the box would.
   std::deque<MessageAnswer> answers;
   std::function<void()> onProcessMessages;
   // Answers for the next open or save file dialogs, in order (nullopt = Cancel). With the queue

@@ -23,6 +23,8 @@ const std::array<OwnTextLine, static_cast<size_t>(OwnText::Count)>& Lines() {
        "%d der %d Bilder der Bibliothek %s wurden nicht gefunden, zum Beispiel %s.\r\nWenn sie auf einem nicht "
        "angeschlossenen Datenträger liegen, antworten Sie mit Nein, schließen Sie ihn an und laden Sie die "
        "Bibliothek erneut.\r\nDie fehlenden Bilder endgültig aus der Bibliothek entfernen?"},
+      {"The mosaic has changes that are not saved. Save, discard or cancel?",
+       "Das Mosaik hat Änderungen, die nicht gespeichert sind. Speichern, verwerfen oder abbrechen?"},
   }};
   return kLines;
 }

@@ -14,6 +14,7 @@ enum class OwnText {
   // Computing a library's data when most of its pictures are not found (a format: the number not
   // found, the number listed, the library's name, one missing path)
   MissingPicturesQuestion,
+  UnsavedEditsQuestion,  // an edited mosaic not saved is about to be replaced
   Count
 };
 

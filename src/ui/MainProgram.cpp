@@ -30,6 +30,7 @@
 #include "job/Program.h"
 #include "persistence/TextTable.h"
 #include "persistence/OwnTexts.h"
+#include "ui/SaveResult.h"
 
 namespace tessarik {
 
@@ -398,6 +399,7 @@ void Showlogfile(Program& program, Control* /*sender*/) {
 }
 
 void ExitClick(Program& program, Control* /*sender*/) {
+  if (!KeepEditsOrGoOn(program)) return;
   program.window.ended = true;
   program.host.Quit();
 }

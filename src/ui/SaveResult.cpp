@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "imaging/PictureIO.h"
+#include "job/BuildPipeline.h"
 #include "job/Program.h"
+#include "persistence/OwnTexts.h"
 
 namespace tessarik {
 
@@ -59,7 +61,30 @@ void SaveResult(Program& program, Control* sender) {
   const Status written = SaveMosaicPicture(
       name, picture, choice->filterIndex == kSaveFilterBitmaps ? MosaicFileType::Bmp : MosaicFileType::Jpeg,
       window.printDensity);
-  if (!written) ShowError(program.host, written.error());
+  if (!written) {
+    ShowError(program.host, written.error());
+    return;
+  }
+  if (!paintbrush) program.editing.unsaved = false;
+}
+
+bool KeepEditsOrGoOn(Program& program) {
+  if (!program.editing.unsaved || !program.host.AsksBeforeLosingWork()) return true;
+  const MessageAnswer answer = program.host.ShowMessage(program.texts.Own(OwnText::UnsavedEditsQuestion),
+                                                        MessageIcon::Confirmation, MessageButtons::YesNoCancel);
+  if (answer == MessageAnswer::No) {
+    program.editing.unsaved = false;
+    return true;
+  }
+  if (answer != MessageAnswer::Yes) return false;
+  SaveResult(program, &program.controls.menus.Savemosaic1);
+  // A cancelled or failed save keeps the edits and what the user was doing.
+  return !program.editing.unsaved;
+}
+
+void StartClick(Program& program, Control* sender) {
+  if (program.job.busy || !KeepEditsOrGoOn(program)) return;
+  CreateMosaic(program, sender);
 }
 
 }  // namespace tessarik

@@ -43,4 +43,12 @@ bool ApplyPictureExtension(std::string& name, int filterIndex);
 // kept for the next save.
 void SaveResult(Program& program, Control* sender);
 
+// Before a new run, another picture or the end of the program replaces a mosaic with edits that
+// were not saved: asks whether to save them (the save dialog), discard them, or cancel. True when
+// the caller may go on. Hosts that ask nobody go on at once.
+bool KeepEditsOrGoOn(Program& program);
+
+// The Start button: CreateMosaic, once unsaved edits are saved or given up.
+void StartClick(Program& program, Control* sender);
+
 }  // namespace tessarik

@@ -14,6 +14,7 @@
 #include "imaging/Artwork.h"
 #include "ui/ProjectFiles.h"
 #include "job/Program.h"
+#include "ui/SaveResult.h"
 
 namespace tessarik {
 
@@ -221,6 +222,7 @@ void RecentFileChange(Program& program, Control* sender) {
   MenuList& menu = program.controls.menu.FileOpenMenu;
   const int position = menu.PositionOf(sender);
   if (position < 1 || position > static_cast<int>(lists.recentFiles.size())) return;
+  if (!KeepEditsOrGoOn(program)) return;
   lists.currentRecent = position;
   menu.Check(position);
   lists.currentSourcePath = lists.recentFiles[static_cast<size_t>(position - 1)];
@@ -251,7 +253,7 @@ void OpenSourcePicture(Program& program) {
 }
 
 void OpenSourceFile(Program& program, const std::string& path) {
-  if (path.empty()) return;
+  if (path.empty() || !KeepEditsOrGoOn(program)) return;
   const std::optional<std::string> chosen = path;
   StartLists& lists = program.lists;
   MenuList& menu = program.controls.menu.FileOpenMenu;
@@ -268,6 +270,8 @@ void OpenSourceFile(Program& program, const std::string& path) {
   RecentFileChange(program, &menu.Item(1));
 }
 
-void NewSource(Program& program, Control* /*sender*/) { OpenSourcePicture(program); }
+void NewSource(Program& program, Control* /*sender*/) {
+  if (KeepEditsOrGoOn(program)) OpenSourcePicture(program);
+}
 
 }  // namespace tessarik

@@ -13,6 +13,7 @@
 #include "job/LibraryLoad.h"
 #include "job/SourceHandlers.h"
 #include "support/ProgramFixture.h"
+#include "ui/SaveResult.h"
 
 namespace tessarik {
 namespace {
@@ -164,6 +165,46 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
   ASSERT_TRUE(P().job.mosaicComplete);
   EXPECT_TRUE(P().job.resultView == edited);
   EXPECT_FALSE(P().editing.history.CanUndo());  // a new mosaic starts a new history
+}
+
+// An edited mosaic is not replaced without asking: Cancel keeps it, a cancelled save keeps it,
+// a save or Discard lets the new run go on.
+TEST_F(TileEditingTest, StartAsksBeforeReplacingUnsavedEdits) {
+  ASSERT_TRUE(SelectCell(P(), 1));
+  ASSERT_TRUE(PickSubstitute(P(), 3));
+  ASSERT_TRUE(ApplySubstitute(P(), false));
+  ASSERT_TRUE(P().editing.unsaved);
+  const Bitmap32 edited = P().job.resultView;
+
+  host.ClearRecords();
+  host.answers = {MessageAnswer::Cancel};
+  StartClick(P(), &C().info.StartBtn);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNoCancel);
+  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().editing.history.CanUndo());
+
+  host.answers = {MessageAnswer::Yes};
+  host.fileAnswers = {std::nullopt};  // the save dialog cancelled
+  StartClick(P(), &C().info.StartBtn);
+  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().editing.unsaved);
+
+  host.answers = {MessageAnswer::Yes};
+  host.fileAnswers = {(home / "edited.jpg").string()};
+  StartClick(P(), &C().info.StartBtn);
+  EXPECT_TRUE(std::filesystem::exists(home / "edited.jpg"));
+  EXPECT_FALSE(P().editing.unsaved);
+  EXPECT_FALSE(P().editing.history.CanUndo());  // the new run's mosaic
+
+  // Discarding: the next edit is given up and the run goes on.
+  ASSERT_TRUE(SelectCell(P(), 2));
+  ASSERT_TRUE(PickSubstitute(P(), 2));
+  ASSERT_TRUE(ApplySubstitute(P(), false));
+  host.answers = {MessageAnswer::No};
+  StartClick(P(), &C().info.StartBtn);
+  EXPECT_FALSE(P().editing.unsaved);
+  EXPECT_FALSE(P().editing.history.CanUndo());
 }
 
 }  // namespace
