@@ -69,6 +69,29 @@ bool InsideArea(const LayoutCell& cell, int side, int mosW, int mosH) {
   return cell.x < mosW && cell.y < mosH && cell.x + side > 0 && cell.y + side > 0;
 }
 
+// Rebuilding: the cells of level q take the lists and recorded ranks of the drawn cells of that
+// level in the previous mosaic; the level's other cells have no tile (they are not drawn).
+void TakePreviousChoices(const CellLayout& previous, const CandidateTable& table, int q, int side, int levelRows,
+                         JobState& job) {
+  CandidateTable& now = job.candidates;
+  const int cells = now.Cells() - 1;
+  for (int j = 1; j <= cells; ++j) {
+    for (int k = 0; k < now.Ranks(); ++k) now.Set(k, j, 0, 0);
+    job.chosenTile[static_cast<size_t>(j)] = 0;
+    job.cellOrder[static_cast<size_t>(j)] = j;
+  }
+  const int ranks = std::min(now.Ranks(), table.Ranks());
+  for (int n = 1; n <= previous.Count() && n < table.Cells(); ++n) {
+    const LayoutCell& cell = previous.cells[static_cast<size_t>(n)];
+    if (cell.level != q) continue;
+    const int j = (cell.x / side) * levelRows + cell.y / side + 1;
+    if (j < 1 || j > cells) continue;
+    for (int k = 0; k < ranks; ++k) now.Set(k, j, table.Tile(k, n), table.Distance(k, n));
+    const int rank = now.RecordedRank(j);
+    job.chosenTile[static_cast<size_t>(j)] = rank >= 1 && rank < ranks ? now.Tile(rank, j) : 0;
+  }
+}
+
 }  // namespace
 
 int AdaptiveMosaicWidth(const AdaptivePattern& pattern, int finestSide) {
@@ -93,7 +116,7 @@ GridQuantities AdaptiveLevelGrid(const GridQuantities& run, const AdaptivePatter
 }
 
 void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int finestSide,
-                       const PrepareLevel& prepareLevel) {
+                       const PrepareLevel& prepareLevel, const CellLayout* previousCells) {
   JobState& job = run.job;
   const GridQuantities& g = run.settings.grid;
   const RenderSettings& r = run.settings.render;
@@ -138,9 +161,12 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     return;
   }
 
-  // Matching, coarsest level first, in the untouched source.
+  // Matching, coarsest level first, in the untouched source. Rebuilding takes every drawn cell's
+  // recorded choice from the last adaptive mosaic instead (its cells name their levels).
   const int variety = run.settings.match.distBar;
   const int method = run.settings.match.method;
+  const bool reuse = job.reuseCandidates && previousCells != nullptr && previousCells->Count() > 0;
+  const CandidateTable previousTable = reuse ? job.candidates : CandidateTable();
   for (int q = levels; q >= 1 && job.running; --q) {
     Level& level = byLevel[static_cast<size_t>(q)];
     EngineRun levelRun{level.settings, job, level.layout, run.library, run.source, run.random, run.feedback,
@@ -149,10 +175,14 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     SizeMatchingArrays(levelRun, variety);
     run.feedback.SetProgressMaximum(level.settings.grid.cols);
     run.feedback.SetStepText(run.feedback.Text(kTxtMatching) + Format(" (level %d) ...", q));
-    MatchCells(levelRun);
-    // The other methods' passes look for repeats among a grid's neighbours, which a level's grid
-    // only partly shows.
-    if (method == kMethodOptimizedVariety || method == kMethodForceAllTiles) RunPostPass(levelRun);
+    if (reuse) {
+      TakePreviousChoices(*previousCells, previousTable, q, finestSide << (q - 1), level.settings.grid.rows, job);
+    } else {
+      MatchCells(levelRun);
+      // The other methods' passes look for repeats among a grid's neighbours, which a level's grid
+      // only partly shows.
+      if (method == kMethodOptimizedVariety || method == kMethodForceAllTiles) RunPostPass(levelRun);
+    }
     FinalSort(levelRun);
     level.SwapArrays(job);
   }

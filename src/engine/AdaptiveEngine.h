@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "engine/RunSettings.h"
+#include "patterns/CellLayout.h"
 
 namespace tessarik {
 
@@ -39,8 +40,10 @@ using PrepareLevel = std::function<void(const GridQuantities&)>;
 // The whole adaptive run into run.job.result (see above). `finestSide` is the level-1 cell size in
 // output pixels. Sets the allocation failure flag (and a 600 × 600 result) when the result cannot
 // be allocated, and the no-tiles flag when the library is empty; a stop leaves the levels drawn so
-// far.
+// far. With the reuse flag set and `previousCells` (the drawn cells of the last adaptive mosaic,
+// whose lists and ranks the candidate table still holds), nothing is matched: every cell takes its
+// recorded choice.
 void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int finestSide,
-                       const PrepareLevel& prepareLevel);
+                       const PrepareLevel& prepareLevel, const CellLayout* previousCells = nullptr);
 
 }  // namespace tessarik

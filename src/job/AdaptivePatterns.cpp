@@ -89,7 +89,7 @@ void SizeAdaptiveMosaic(Program& program) {
   g.resultH = g.mosH + 4 * g.margin;
 }
 
-void RunAdaptiveMosaic(Program& program, ProgramRun& run) {
+void RunAdaptiveMosaic(Program& program, ProgramRun& run, const CellLayout* previousCells) {
   const RenderSettings& r = run.settings.render;
   const PrepareLevel prepare = [&program, &r](const GridQuantities& level) {
     if (r.mask || r.overlay) ReloadMaskAtCellSize(program, level.cellW, level.cellH);
@@ -97,7 +97,8 @@ void RunAdaptiveMosaic(Program& program, ProgramRun& run) {
       MakeSingleCell(program.source.picture, level, 1.0f, r.filter, program.job.singleCell);
     }
   };
-  RunAdaptiveEngine(run.engine, program.adaptive, program.controls.quality.CellsizeBar.position, prepare);
+  RunAdaptiveEngine(run.engine, program.adaptive, program.controls.quality.CellsizeBar.position, prepare,
+                    previousCells);
   // The next run's masks are those of the program's cell size again.
   if (r.mask || r.overlay) MaskChange(program);
   if (!program.job.allocationFailure) ShowLibraryCoverage(program);

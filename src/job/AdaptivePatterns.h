@@ -4,6 +4,7 @@
 
 namespace tessarik {
 
+class CellLayout;
 struct Program;
 struct Control;
 class ProgramRun;
@@ -25,6 +26,7 @@ void ReloadMaskAtCellSize(Program& program, int cellW, int cellH);
 
 // Step 16 of a run with adaptive patterns: matches and draws the pattern's cells level by level,
 // then shows the library coverage.
-void RunAdaptiveMosaic(Program& program, ProgramRun& run);
+// `previousCells`: the drawn cells of the mosaic being rebuilt (with the reuse flag), else nullptr.
+void RunAdaptiveMosaic(Program& program, ProgramRun& run, const CellLayout* previousCells = nullptr);
 
 }  // namespace tessarik

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "job/AdaptivePatterns.h"
 
@@ -336,6 +337,10 @@ void BuildMosaic(Program& program) {
   if (c.special.SingleBox.checked) c.special.MosaCkBox.checked = false;
 
   ReadShadeGauges(program);
+  // Rebuilding an adaptive mosaic takes each drawn cell's choice: keep the cells before the grid
+  // step lays out the rectangular grid.
+  std::optional<CellLayout> drawnBefore;
+  if (job.reuseCandidates && c.pattern.SmartRB.checked) drawnBefore = program.layout;
   UpdateSourceData(program);
   GenerateGrid(program);
   program.settings.snapshot = TakeSnapshot(program);
@@ -359,7 +364,7 @@ void BuildMosaic(Program& program) {
   // From here on the run's options are fixed: the engine takes them as values.
   ProgramRun run(program);
   if (adaptive) {
-    RunAdaptiveMosaic(program, run);
+    RunAdaptiveMosaic(program, run, drawnBefore ? &*drawnBefore : nullptr);
   } else {
     RunGridEngine(program, run.engine);
   }

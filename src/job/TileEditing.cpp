@@ -350,8 +350,7 @@ void UpdateEditMenu(Program& program) {
   m.Redo1.enabled = complete && program.editing.history.CanRedo();
   m.Changeall1.enabled = complete;
   m.Changeselected1.enabled = complete;
-  // Rebuilding takes every cell's recorded rank through the grid engine's reuse path.
-  m.Rebuildfullmosaic1.enabled = complete && !program.editing.adaptive;
+  m.Rebuildfullmosaic1.enabled = complete;
 }
 
 }  // namespace tessarik

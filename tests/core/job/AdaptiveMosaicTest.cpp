@@ -135,8 +135,15 @@ TEST_F(AdaptiveMosaicTest, ACellIsEditedWithTheCandidatesOfItsOwnLevel) {
   EXPECT_EQ(PixelToColor(shown), expected);
   // The whole square of the coarse cell shows it, nothing outside its canvas changed.
   EXPECT_EQ(PixelToColor(P().job.resultView.At(o + at.x + 1, o + at.y + at.w - 2)), expected);
+  const Bitmap32 edited = P().job.resultView;
   UndoEdit(P(), nullptr);
   EXPECT_TRUE(P().job.resultView == before);
+  RedoEdit(P(), nullptr);
+  EXPECT_TRUE(P().job.resultView == edited);
+  // Rebuilding from the recorded choices draws the edited mosaic again.
+  RebuildFullMosaic(P(), nullptr);
+  ASSERT_TRUE(P().job.mosaicComplete);
+  EXPECT_TRUE(P().job.resultView == edited);
 }
 
 TEST_F(AdaptiveMosaicTest, AStoppedRunIsNotComplete) {
