@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
@@ -116,6 +117,20 @@ TEST_F(TileEditingTest, SelectingNeedsZoomOneAndNoMaskVariants) {
   PickSubstituteAt(P(), 2 * 32 + 5, 5);
   EXPECT_EQ(P().editing.pickedRank, 3);
   EXPECT_EQ(C().editing.Label33.caption, "T65: 3");
+}
+
+TEST_F(TileEditingTest, PickingInTheEmptyPlacesOfTheSubstituteGridDoesNothing) {
+  Change("DistBar", 9);  // 18 substitutes in a 5 x 4 grid: the last two places are empty
+  CreateMosaic(P(), nullptr);
+  ASSERT_TRUE(SelectCell(P(), 1));
+  ASSERT_EQ(P().editing.grid.cols, 5);
+  ASSERT_EQ(P().editing.grid.rows, 4);
+  const int cw = Round(128.0 / 5), ch = Round(96.0 / 4);
+  PickSubstituteAt(P(), 3 * cw + 2, 3 * ch + 2);  // place 19
+  PickSubstituteAt(P(), 4 * cw + 2, 3 * ch + 2);  // place 20
+  EXPECT_EQ(P().editing.pickedRank, 0);
+  PickSubstituteAt(P(), 2 * cw + 2, 3 * ch + 2);  // place 18, the last substitute
+  EXPECT_EQ(P().editing.pickedRank, 18);
 }
 
 TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatTile) {
