@@ -120,8 +120,10 @@ TEST_F(TileEditingTest, SelectingNeedsZoomOneAndNoMaskVariants) {
 }
 
 TEST_F(TileEditingTest, PickingInTheEmptyPlacesOfTheSubstituteGridDoesNothing) {
-  Change("DistBar", 9);  // 18 substitutes in a 5 x 4 grid: the last two places are empty
+  Change("PaperBox", 3);  // a paper whose variety reaches 9
+  Change("DistBar", 9);   // 18 substitutes in a 5 x 4 grid: the last two places are empty
   CreateMosaic(P(), nullptr);
+  ASSERT_EQ(P().job.candidates.Ranks(), 19);
   ASSERT_TRUE(SelectCell(P(), 1));
   ASSERT_EQ(P().editing.grid.cols, 5);
   ASSERT_EQ(P().editing.grid.rows, 4);
