@@ -49,6 +49,8 @@
 #include "imaging/Textures.h"
 #include "job/Processing.h"
 #include "job/TileEditing.h"
+#include "job/AdaptivePatterns.h"
+#include "job/PatternTab.h"
 #include "ui/StartLists.h"
 #include "ui/MainProgram.h"
 #include "ui/ProjectFiles.h"
@@ -522,6 +524,12 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
       StoreIdealCropZoom(program_);
       PreProcessChange(program_, nullptr);
       TxtBarChange(program_, &program_.controls.masks.SizeBar3);
+      // The pattern layer follows the picture's new size.
+      if (program_.settings.adaptiveFlag) {
+        ShowAdaptiveOutlines(program_);
+      } else {
+        GaugeBarChange(program_, nullptr);
+      }
     });
     cropView_->Refresh();
   });
@@ -843,6 +851,8 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   for (const auto& [box, panel] : groupTitles_) {
     const auto* model = dynamic_cast<const Panel*>(program_.registry.Find(panel));
     if (model != nullptr && !model->caption.empty()) box->setTitle(QString::fromStdString(model->caption).trimmed());
+    // The pattern tab shows the adaptive or the circular group as the pattern asks.
+    if (model != nullptr) box->setVisible(model->visible);
   }
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
     const auto* item = dynamic_cast<const MenuItem*>(program_.registry.Find(menu->objectName().toStdString()));

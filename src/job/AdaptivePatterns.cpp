@@ -80,6 +80,16 @@ void GenerateAdaptivePattern(Program& program) {
   settings.generatingAdaptive = false;
 }
 
+void ShowAdaptiveOutlines(Program& program) {
+  const CropViewState& crop = program.window.crop;
+  if (program.adaptive.Empty() || crop.picture.Empty()) return;
+  const int w = crop.hasSelection ? crop.selection.width : crop.picture.Width();
+  const int h = crop.hasSelection ? crop.selection.height : crop.picture.Height();
+  Bitmap32 outlines;
+  DrawAdaptiveOutlines(program.adaptive, outlines, w, h);
+  ShowPatternOverCropView(program, outlines);
+}
+
 void SizeAdaptiveMosaic(Program& program) {
   GridQuantities& g = program.settings.grid;
   if (program.adaptive.Empty() || g.srcW <= 0 || g.srcH <= 0) return;

@@ -17,6 +17,9 @@ void CreateAdaptiveGrid(Program& program, Control* sender);
 // one runs returns at once.
 void GenerateAdaptivePattern(Program& program);
 
+// Draws the outlines of the pattern last generated over the crop view again, at its current size.
+void ShowAdaptiveOutlines(Program& program);
+
 // The mosaic area of an adaptive run: as wide as the pattern's finest columns, as high as the
 // working source's aspect gives.
 void SizeAdaptiveMosaic(Program& program);

@@ -110,6 +110,24 @@ int AdaptivePattern::CellCount() const {
   return count;
 }
 
+void DrawAdaptiveOutlines(const AdaptivePattern& pattern, Bitmap32& layer, int w, int h) {
+  layer.SetSize(std::max(0, w), std::max(0, h), Pixel32{255, 255, 255, 0});
+  if (pattern.Empty() || layer.Empty()) return;
+  const int analysisW = pattern.drawing.Width(), analysisH = pattern.drawing.Height();
+  const double scaleX = static_cast<double>(w) / analysisW, scaleY = static_cast<double>(h) / analysisH;
+  for (int p = pattern.levels; p >= 1; --p) {
+    const int z = (1 << p) * 4;
+    for (int u = 1; u <= pattern.Cols(p); ++u) {
+      for (int v = 1; v <= pattern.Rows(p); ++v) {
+        if (!pattern.IsCell(u, v, p)) continue;
+        const int x0 = (u - 1) * z, y0 = (v - 1) * z;
+        DrawOutline(layer, Round(x0 * scaleX), Round(y0 * scaleY), Round((x0 + z + 1) * scaleX),
+                    Round((y0 + z + 1) * scaleY), kOutline);
+      }
+    }
+  }
+}
+
 AdaptivePattern GenerateAdaptivePattern(const Bitmap32& source, int amount, int levels, int accuracy,
                                         Bitmap32* preview, int previewW, int previewH) {
   assert(levels >= 1 && !source.Empty());

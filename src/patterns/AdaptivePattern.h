@@ -73,4 +73,7 @@ struct AdaptivePattern {
 AdaptivePattern GenerateAdaptivePattern(const Bitmap32& source, int amount, int levels, int accuracy,
                                         Bitmap32* preview = nullptr, int previewW = 0, int previewH = 0);
 
+// The outlines of the pattern's cells, scaled to a `w` × `h` layer that is transparent between them.
+void DrawAdaptiveOutlines(const AdaptivePattern& pattern, Bitmap32& layer, int w, int h);
+
 }  // namespace tessarik

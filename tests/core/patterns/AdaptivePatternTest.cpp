@@ -137,6 +137,10 @@ TEST(AdaptivePatternTest, OutlinesAreDrawnOnTheDrawingAndThePreview) {
   EXPECT_EQ(preview.At(0, 0), grey);
   EXPECT_EQ(preview.At(50, 50).a, 0);                // transparent between the outlines
   EXPECT_EQ(preview.At(Round(32 * 400.0 / 192), 50), grey);
+  // Drawn again from the pattern (a resized view), the outlines are the same.
+  Bitmap32 again;
+  DrawAdaptiveOutlines(pattern, again, 400, 300);
+  EXPECT_TRUE(again == preview);
 }
 
 }  // namespace
