@@ -99,12 +99,27 @@ void ApplyEditSide(Program& p, const MosaicEdit& edit, bool after) {
     const int i = position[static_cast<size_t>(change.cell)];
     if (i >= 1) p.job.chosenTile[static_cast<size_t>(i)] = after ? change.tileAfter : change.tileBefore;
   }
-  for (const PixelPatch& patch : edit.patches) ApplyPatch(patch, after ? patch.after : patch.before, p.job.resultView);
+  // Patches may overlap: undo puts them back last first.
+  Bitmap32& picture = edit.painter ? p.window.paintView : p.job.resultView;
+  if (after) {
+    for (const PixelPatch& patch : edit.patches) ApplyPatch(patch, patch.after, picture);
+  } else {
+    for (auto patch = edit.patches.rbegin(); patch != edit.patches.rend(); ++patch) ApplyPatch(*patch, patch->before, picture);
+  }
+  for (const MarkChange& mark : edit.marks) {
+    if (mark.cell >= 1 && mark.cell < static_cast<int>(p.paint.marks.size())) {
+      p.paint.marks[static_cast<size_t>(mark.cell)] = after ? mark.after : mark.before;
+    }
+  }
   p.window.result.editPosVisible = false;
   p.editing.previous = 0;
   p.editing.unsaved = true;
   UpdateEditMenu(p);
-  p.host.RepaintResult();
+  if (edit.painter) {
+    p.host.RepaintPainter();
+  } else {
+    p.host.RepaintResult();
+  }
 }
 
 }  // namespace
