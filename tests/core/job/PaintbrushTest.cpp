@@ -170,5 +170,18 @@ TEST_F(PaintbrushTest, BlendTakesTheCellsOwnPartOfTheSource) {
   EXPECT_NE(blended, plain);
 }
 
+TEST_F(PaintbrushTest, ASmallBackgroundPictureIsStretchedOverTheCanvas) {
+  const Bitmap32 canvas = P().window.paintView;
+  ASSERT_TRUE(WritePng(home / "small.png", Bitmap32(8, 6, kRed)).ok());
+  ASSERT_TRUE(LoadPainterPictureFile(P(), (home / "small.png").string()));
+  EXPECT_EQ(P().window.paintView.Width(), canvas.Width());
+  EXPECT_EQ(P().window.paintView.Height(), canvas.Height());
+  EXPECT_EQ(P().window.paintView.At(canvas.Width() - 1, canvas.Height() - 1), kRed);
+  EXPECT_EQ(C().editing.Label20.caption, "small.png");
+  // A file that cannot be read leaves the canvas as it was.
+  EXPECT_FALSE(LoadPainterPictureFile(P(), (home / "missing.png").string()));
+  EXPECT_EQ(P().window.paintView.At(0, 0), kRed);
+}
+
 }  // namespace
 }  // namespace tessarik
