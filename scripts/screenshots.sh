@@ -58,6 +58,7 @@ shoot post-process.png --screenshot-after-start --skin $light --tab TabPostproc 
 
 # The paintbrush: activated (a Start that only matches), the first half of the columns painted.
 shoot paintbrush.png --screenshot --skin $light --tab TabSpecial --set PaintBox=1 --paint 20
+
 # The library windows: Library > New after an analysis of a folder of pictures, with the resize
 # options on (wide copies); Library > Merge libraries with two libraries to choose from.
 mkdir -p "$work/Holiday"
