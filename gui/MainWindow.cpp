@@ -2,7 +2,9 @@
 #include "ui/LibraryMaintenance.h"
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -136,7 +138,13 @@ const std::vector<OptionTab>& OptionTabLayout() {
          {{"MosaCkBox"}, {"MosBar", "MosSizeLbl"}, {"MosNumberLbl"}}},
         {"SingleCellBox", QT_TRANSLATE_NOOP("MainWindow", "Single cell"), {{"SingleBox"}, {"AutoBox"}}},
         {"SMaskBox", QT_TRANSLATE_NOOP("MainWindow", "Source mask"),
-         {{"SourceBox", "Button1"}, {"ThresholdBar", "ThresholdLbl", "Shape1"}}}}},
+         {{"SourceBox", "Button1"}, {"ThresholdBar", "ThresholdLbl", "Shape1"}}},
+        {"GenuineBox", QT_TRANSLATE_NOOP("MainWindow", "Genuine paintbrush"),
+         {{"PaintBox"},
+          {"MaskBoxPnt", "OverBoxPnt"},
+          {"ResizeBoxPnt", "RotateBoxPnt"},
+          {"ShadBoxPnt", "ColBoxPnt"},
+          {"BlendBoxPnt"}}}}},
   };
   return layout;
 }
@@ -456,8 +464,8 @@ QWidget* MainWindow::BuildOptionTabs() {
     oldImage_ = picture(program_.editing.oldImage, "OldImage", {64, 64});
     editImage_ = picture(program_.editing.editImage, "EditImage", {kEditImageWidth, kEditImageHeight});
     newImage_ = picture(program_.editing.newImage, "NewImage", {64, 64});
+    // Its moves reach the window's event filter, which watches the whole application.
     editImage_->setMouseTracking(true);
-    editImage_->installEventFilter(this);
     ownCaptions_.push_back(
         {editImage_, "Hold Shift and move over the substitutes to pick one; right-click the mosaic to use it.", true});
     auto* row = new QHBoxLayout;
@@ -492,7 +500,7 @@ QWidget* MainWindow::BuildWorkTabs() {
   BuildPreprocessTab(binder_->Page("TabPreproc", workTabs_));
   BuildResultTab(binder_->Page("TabResult", workTabs_));
   BuildPostprocessTab(binder_->Page("TabPostproc", workTabs_));
-  // The post-process and paintbrush tabs join when their tools exist.
+  BuildPaintTab(binder_->Page("TabPaint", workTabs_));
 
   connect(workTabs_, &QTabWidget::currentChanged, this, [this] {
     QWidget* page = workTabs_->currentWidget();
@@ -667,6 +675,46 @@ QWidget* MainWindow::BuildResultTab(QWidget* page) {
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(zoomRow);
   layout->addWidget(resultView_, 1);
+  return page;
+}
+
+QWidget* MainWindow::BuildPaintTab(QWidget* page) {
+  painter_ = new PictureView(program_.window.paintView);
+  painter_->setObjectName("Painter32");
+  // Its mouse events reach eventFilter through the application-wide filter.
+  painter_->setCursor(Qt::CrossCursor);
+
+  auto* controls = new QHBoxLayout;
+  controls->setSpacing(8);
+  for (const char* name : {"PaintBtn1", "PaintBtn2"}) {
+    auto* button = qobject_cast<QAbstractButton*>(binder_->Widget(name));
+    if (button != nullptr) button->setCheckable(true);
+    controls->addWidget(binder_->Widget(name));
+  }
+  auto* brushes = new QButtonGroup(page);
+  brushes->setExclusive(true);
+  for (const char* name : {"PaintBtn1", "PaintBtn2"}) {
+    if (auto* button = qobject_cast<QAbstractButton*>(binder_->Widget(name))) brushes->addButton(button);
+  }
+  if (auto* brush = qobject_cast<QAbstractButton*>(binder_->Widget("PaintBtn1"))) brush->setChecked(true);
+  ownCaptions_.push_back(
+      {binder_->Widget("PaintBtn1"), "Use the 'INS' or 'OVR' keys to set the overwrite of existing cells.", true});
+  ownCaptions_.push_back({binder_->Widget("PaintBtn2"), "Set the eraser thickness with the slider on the right.", true});
+  QWidget* eraser = binder_->Widget("EraserBar");
+  eraser->setMinimumWidth(120);
+  eraser->setMaximumWidth(200);
+  controls->addWidget(eraser);
+  QWidget* value = binder_->Widget("Label30");
+  value->setMinimumWidth(24);
+  controls->addWidget(value);
+  controls->addSpacing(16);
+  controls->addWidget(binder_->Widget("Button2"));
+  controls->addWidget(binder_->Widget("Label20"), 1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(controls);
+  layout->addWidget(painter_, 1);
   return page;
 }
 
@@ -959,6 +1007,30 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == painter_ && painter_ != nullptr && !program_.job.busy) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+      // The core locates cells from where the canvas lies in the view and its scale.
+      const QRect shown = painter_->PictureRect();
+      const QSize size = painter_->PictureSize();
+      PaintState& paint = program_.paint;
+      paint.left = shown.left();
+      paint.top = shown.top();
+      paint.scale = size.width() > 0 && shown.width() > 0 ? static_cast<double>(shown.width()) / size.width() : 1.0;
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      Guarded([this, type, at] {
+        if (type == QEvent::MouseButtonPress) {
+          PainterMouseDown(program_);
+          PainterMouseMove(program_, at.x(), at.y());
+        } else if (type == QEvent::MouseMove) {
+          PainterMouseMove(program_, at.x(), at.y());
+        } else {
+          PainterMouseUp(program_);
+          binder_->Refresh(ControlKind::MenuItem);
+        }
+      });
+    }
+  }
   if (watched == editImage_ && event->type() == QEvent::MouseMove) {
     const auto* move = static_cast<QMouseEvent*>(event);
     if (move->modifiers() == Qt::ShiftModifier && !program_.job.busy) {
@@ -992,6 +1064,13 @@ void MainWindow::RefreshEditing() {
   binder_->Refresh(ControlKind::Panel);
   binder_->Refresh(ControlKind::MenuItem);
   resultView_->viewport()->update();
+}
+
+void MainWindow::PainterChanged() {
+  if (painter_ != nullptr) {
+    painter_->PictureChanged();
+    painter_->update();
+  }
 }
 
 void MainWindow::ResultChanged() {

@@ -76,6 +76,7 @@ class MainWindow : public QMainWindow, public HostView {
   // HostView
   void ShowStatus(const QString& text, bool busy) override;
   void ResultChanged() override;
+  void PainterChanged() override;
   void TimerIntervalChanged(int milliseconds) override;
   QWidget* DialogParent() override { return this; }
   bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
@@ -103,6 +104,7 @@ class MainWindow : public QMainWindow, public HostView {
   QWidget* BuildPreprocessTab(QWidget* page);
   QWidget* BuildResultTab(QWidget* page);
   QWidget* BuildPostprocessTab(QWidget* page);
+  QWidget* BuildPaintTab(QWidget* page);
   void BuildStatusBar();
   void BuildPanels();
   void AfterDispatch(Control* control);
@@ -132,6 +134,7 @@ class MainWindow : public QMainWindow, public HostView {
   PictureView* oldImage_ = nullptr;   // tile editing: the selected cell's tile
   PictureView* editImage_ = nullptr;  // its best substitutes
   PictureView* newImage_ = nullptr;   // the substitute picked
+  PictureView* painter_ = nullptr;    // the paintbrush canvas
   static constexpr int kEditImageWidth = 128, kEditImageHeight = 96;
   QGroupBox* maskRotationGroup_ = nullptr;
   PostProcessView* postView_ = nullptr;

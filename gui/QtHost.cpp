@@ -137,6 +137,10 @@ void QtHost::RepaintResult() {
   if (view_) view_->ResultChanged();
 }
 
+void QtHost::RepaintPainter() {
+  if (view_) view_->PainterChanged();
+}
+
 ProgressDialog* QtHost::Progress() const { return progress_.data(); }
 
 QStringList NameFilters(const std::string& filter) {

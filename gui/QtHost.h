@@ -33,6 +33,8 @@ class HostView {
   virtual void ShowStatus(const QString& text, bool busy) = 0;
   // The result view's picture changed.
   virtual void ResultChanged() = 0;
+  // The paintbrush canvas changed.
+  virtual void PainterChanged() {}
   // The status bar timer's interval.
   virtual void TimerIntervalChanged(int milliseconds) = 0;
   // The window that message boxes and the progress window belong to.
@@ -68,6 +70,7 @@ class QtHost : public Host {
   void ShowProgress(const ProgressWindow& window) override;
   void SetTimerInterval(int milliseconds) override;
   void RepaintResult() override;
+  void RepaintPainter() override;
   std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<FileChoice> ChooseSaveFileAndFilter(const FileDialogRequest& request) override;

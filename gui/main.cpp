@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "Skins.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
+#include "job/Paintbrush.h"
 #include "job/TileEditing.h"
 #include "ui/UserInstallation.h"
 #include "job/Program.h"
@@ -67,6 +69,9 @@ Options for documentation and tests (not needed for normal use):
   --size W,H                 With a screenshot: the window's size first.
   --select COLUMN,ROW        With --screenshot-after-start: selects that cell of
                              the mosaic for editing, as Shift over it does.
+  --paint COLUMNS            With a screenshot and --set PaintBox=1: paints
+                             every cell of the first COLUMNS columns in one
+                             stroke, as the brush does.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
   --startup-report           Starts as usual and, once the window's first
@@ -97,6 +102,7 @@ struct Options {
   QString libraryFolder;  // --library-folder: chosen and analysed in the library creation window
   QList<int> crop;  // x, y, w, h in crop view pixels
   QList<int> select;  // column, row of the cell to select after the run
+  int paintColumns = 0;  // the paintbrush's columns to paint
   QList<int> size;  // w, h of the window
   QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
   bool startupReport = false;
@@ -149,6 +155,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     if (argument == "--select" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.select << part.toInt();
       if (options.select.size() == 2) continue;
+    }
+    if (argument == "--paint" && i + 1 < arguments.size()) {
+      options.paintColumns = arguments[++i].toInt();
+      if (options.paintColumns > 0) continue;
     }
     if (argument == "--crop" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.crop << part.toInt();
@@ -299,6 +309,25 @@ int main(int argc, char** argv) {
         const bool click = kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
         Dispatch(program, control->name, click ? Event::Click : Event::Change);
         window.SyncFromProgram(false);
+      }
+      if (options.paintColumns > 0 && program.editing.builtWith) {
+        // One stroke over the cells' centres, the canvas taken at scale 1.
+        const GridQuantities& g = program.editing.builtWith->grid;
+        program.paint.left = program.paint.top = 0;
+        program.paint.scale = 1.0;
+        PainterMouseDown(program);
+        for (int column = 1; column <= std::min(options.paintColumns, g.cols); ++column) {
+          for (int row = 1; row <= g.rows; ++row) {
+            const int cell = CellAt(program, column, row);
+            if (cell == 0) continue;
+            const LayoutCell& at = program.layout.cells[static_cast<size_t>(cell)];
+            const int offset = 2 * g.margin + g.jitter;
+            PainterMouseMove(program, at.x + offset + g.cellW / 2, at.y + offset + g.cellH / 2);
+          }
+        }
+        PainterMouseUp(program);
+        window.SyncFromProgram(true);
+        window.PainterChanged();
       }
       if (options.crop.size() == 4) {
         CropViewState& crop = program.window.crop;

@@ -56,6 +56,9 @@ shoot mosaic-overlay-texture.png --screenshot-after-start --skin $dark --tab Tab
 shoot post-process.png --screenshot-after-start --skin $light --tab TabPostproc --tab TabColor \
   --set MaskBox=1 --set ColBox=1 --set ColzBar2=8 --set BlendBar2=6
 
+# The paintbrush: activated (a Start that only matches), the first half of the columns painted.
+shoot paintbrush.png --screenshot --skin $light --tab TabSpecial --set PaintBox=1 --paint 20
+
 # The library windows: Library > New after an analysis of a folder of pictures, with the resize
 # options on (wide copies); Library > Merge libraries with two libraries to choose from.
 mkdir -p "$work/Holiday"

@@ -8,7 +8,7 @@
 namespace tessarik {
 
 int64_t MosaicEdit::Bytes() const {
-  int64_t bytes = static_cast<int64_t>(cells.size() * sizeof(CellChange));
+  int64_t bytes = static_cast<int64_t>(cells.size() * sizeof(CellChange) + marks.size() * sizeof(MarkChange));
   for (const PixelPatch& patch : patches) bytes += static_cast<int64_t>(patch.before.ByteSize() + patch.after.ByteSize());
   return bytes;
 }

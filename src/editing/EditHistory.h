@@ -27,9 +27,17 @@ struct PixelPatch {
   Bitmap32 before, after;
 };
 
+// A cell of the paintbrush canvas painted (1) or erased (0).
+struct MarkChange {
+  int cell = 0;
+  uint8_t before = 0, after = 0;
+};
+
 struct MosaicEdit {
   std::vector<CellChange> cells;
-  std::vector<PixelPatch> patches;
+  std::vector<PixelPatch> patches;  // in the order they were taken; they may overlap
+  bool painter = false;             // the patches are the paintbrush canvas's, not the result's
+  std::vector<MarkChange> marks;
 
   int64_t Bytes() const;
 };

@@ -64,6 +64,7 @@ std::vector<Control*> MainControls::All() {
       &editing.Label28, &editing.Label29, &editing.GrayQLbl, &editing.RefreshBtn, &editing.RBTrueRatio,
       &editing.GenuineBox, &editing.ShadBoxPnt, &editing.BlendBoxPnt, &editing.ColBoxPnt, &editing.MaskBoxPnt,
       &editing.OverBoxPnt, &editing.RotateBoxPnt, &editing.ResizeBoxPnt, &editing.Button2, &editing.Label20,
+      &editing.PaintBtn1, &editing.PaintBtn2, &editing.EraserBar,
       &macro.Label16, &macro.Label18, &macro.Label19, &macro.Label21, &macro.MacroJPGlbl, &macro.Label22,
       &macro.MacroCancelBtn, &macro.MacroRunBtn,
       &wizard.Step1Panel, &wizard.Step2Panel, &wizard.Step3Panel, &wizard.Label9, &wizard.WizSourceBtn,

@@ -267,6 +267,9 @@ struct EditingControls {
   CheckBox ResizeBoxPnt{"ResizeBoxPnt", " Resize"};
   Button Button2{"Button2", "  Background picture  "};
   Label Label20{"Label20", "No background picture"};
+  Button PaintBtn1{"PaintBtn1", "Brush"};
+  Button PaintBtn2{"PaintBtn2", "Eraser"};
+  ScrollBar EraserBar{"EraserBar", 1, 10, 4};  // the eraser's thickness
 };
 
 // The macro mosaic panel.

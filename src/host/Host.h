@@ -133,6 +133,8 @@ class Host {
 
   // A picture in the result view changed and should be repainted.
   virtual void RepaintResult() {}
+  // The paintbrush canvas changed and should be repainted.
+  virtual void RepaintPainter() {}
 
   // Shows a panel of a hidden tab in a window of its own, or puts it back (`open` false). Returns
   // whether the panel is shown in a window now (false: this host has no such panel).

@@ -175,7 +175,7 @@ void QualityChange(Program& program, Control* sender) {
   PaperBoxChange(program, sender);
   // After the paper class, which writes the amount label without the adaptive level range.
   WriteAmountAndCellsizeLabels(program);
-  // TODO(paintbrush): switch the paintbrush off (ResetPainter) when it is active, once it exists.
+  if (program.controls.info.PaintBox.checked) ResetPainter(program, true);
   // TODO(macro mosaics): refresh the macro controls when they are shown, once they exist.
 }
 
@@ -215,7 +215,7 @@ void MaskSizeBarChange(Program& program, Control* /*sender*/) {
   c.quality.Label51.caption =
       Format("%s: %3.2f", program.Txt(kTxtTileSize).c_str(), c.quality.MaskSizeBar.position / 50.0);
   SizeChange(program);
-  // TODO(paintbrush): switch the paintbrush off (ResetPainter), active or not, once it exists.
+  ResetPainter(program, true);
 }
 
 void MosaSizeChange(Program& program, Control* /*sender*/) {

@@ -16,6 +16,7 @@
 #include "imaging/SourcePicture.h"
 #include "engine/JobState.h"
 #include "job/MosaicSettings.h"
+#include "job/Paintbrush.h"
 #include "job/TileEditing.h"
 #include "job/PatternTab.h"
 #include "library/TileLibrary.h"
@@ -50,6 +51,7 @@ struct Program {
   CellLayout layout;  // the cells of the last run and their colours
   AdaptivePattern adaptive;  // the adaptive pattern last generated
   EditingState editing;      // the finished mosaic being edited
+  PaintState paint;          // the paintbrush
   Folders folders;
   SettingsStore store;
   RandomGenerator random;

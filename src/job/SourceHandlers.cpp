@@ -103,7 +103,7 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
   // The kept unadjusted crop view picture belongs to the previous source.
   window.crop.unadjusted = Bitmap32();
   ResetPrep(program, nullptr);  // the bars to 0 and the whole picture as the crop
-  // TODO(paintbrush): reset the paintbrush.
+  ResetPainter(program, true);
   TxtComboChange(program, nullptr);  // the texture preview at the new picture's size
   // TODO(gray analysis): rerun the gray analysis.
   program.caption = path.empty() ? "Tessarik Pro" : "Tessarik Pro - " + path.filename().string();

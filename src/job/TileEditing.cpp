@@ -25,7 +25,10 @@ enum : int { kTxtBestSubstitutes = 65, kTxtWorking = 187, kTxtZoomFirst = 218 };
 
 constexpr int kEditImageW = 128, kEditImageH = 96;  // the substitute grid's box
 
-bool Complete(const Program& p) { return p.job.mosaicComplete && p.editing.builtWith.has_value(); }
+// A mosaic the run drew (a paintbrush run only matched: its cells are painted by hand).
+bool Complete(const Program& p) {
+  return p.job.mosaicComplete && p.editing.builtWith.has_value() && !p.editing.builtWith->render.paintbrush;
+}
 
 const GridQuantities& BuiltGrid(const Program& p) { return p.editing.builtWith->grid; }
 
@@ -99,12 +102,27 @@ void ApplyEditSide(Program& p, const MosaicEdit& edit, bool after) {
     const int i = position[static_cast<size_t>(change.cell)];
     if (i >= 1) p.job.chosenTile[static_cast<size_t>(i)] = after ? change.tileAfter : change.tileBefore;
   }
-  for (const PixelPatch& patch : edit.patches) ApplyPatch(patch, after ? patch.after : patch.before, p.job.resultView);
+  // Patches may overlap: undo puts them back last first.
+  Bitmap32& picture = edit.painter ? p.window.paintView : p.job.resultView;
+  if (after) {
+    for (const PixelPatch& patch : edit.patches) ApplyPatch(patch, patch.after, picture);
+  } else {
+    for (auto patch = edit.patches.rbegin(); patch != edit.patches.rend(); ++patch) ApplyPatch(*patch, patch->before, picture);
+  }
+  for (const MarkChange& mark : edit.marks) {
+    if (mark.cell >= 1 && mark.cell < static_cast<int>(p.paint.marks.size())) {
+      p.paint.marks[static_cast<size_t>(mark.cell)] = after ? mark.after : mark.before;
+    }
+  }
   p.window.result.editPosVisible = false;
   p.editing.previous = 0;
   p.editing.unsaved = true;
   UpdateEditMenu(p);
-  p.host.RepaintResult();
+  if (edit.painter) {
+    p.host.RepaintPainter();
+  } else {
+    p.host.RepaintResult();
+  }
 }
 
 }  // namespace
@@ -346,8 +364,10 @@ void RedoEdit(Program& program, Control* /*sender*/) {
 void UpdateEditMenu(Program& program) {
   MainMenuControls& m = program.controls.menus;
   const bool complete = Complete(program);
-  m.Undo1.enabled = complete && program.editing.history.CanUndo();
-  m.Redo1.enabled = complete && program.editing.history.CanRedo();
+  // Painted strokes are undone too, on a mosaic that was only matched.
+  const bool edited = program.job.mosaicComplete && program.editing.builtWith.has_value();
+  m.Undo1.enabled = edited && program.editing.history.CanUndo();
+  m.Redo1.enabled = edited && program.editing.history.CanRedo();
   m.Changeall1.enabled = complete;
   m.Changeselected1.enabled = complete;
   m.Rebuildfullmosaic1.enabled = complete;

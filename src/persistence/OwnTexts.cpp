@@ -57,6 +57,12 @@ constexpr OwnWord kOwnWords[] = {
      "Mit gedrückter Umschalttaste über die Ersatzkacheln fahren, um eine zu wählen; ein Rechtsklick auf das "
      "Mosaik setzt sie ein."},
     {"Show pattern", "Muster zeigen"},
+    {"Paintbrush", "Malpinsel"},
+    {"Brush", "Pinsel"},
+    {"Eraser", "Radierer"},
+    {"Use the 'INS' or 'OVR' keys to set the overwrite of existing cells.",
+     "Mit der Einfügetaste (EINFG/ÜBERSCHR) wählen, ob gemalte Zellen übermalt werden."},
+    {"Set the eraser thickness with the slider on the right.", "Die Stärke des Radierers mit dem Regler rechts einstellen."},
     {"Set color", "Farbe wählen"},
     {"Stop", "Stopp"},
     {"Drag a rectangle to use only that part of the picture; click to use all of it.",

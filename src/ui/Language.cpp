@@ -54,6 +54,9 @@ constexpr std::pair<const char*, const char*> kOwnCaptionControls[] = {
     {"Undo1", "Undo"},
     {"Redo1", "Redo"},
     {"Rebuildfullmosaic1", "Rebuild full mosaic"},
+    {"TabPaint", "Paintbrush"},
+    {"PaintBtn1", "Brush"},
+    {"PaintBtn2", "Eraser"},
 };
 
 Control* FindPrintControl(Program& program, const std::string& name) {

@@ -82,6 +82,7 @@ void RegisterMainControls(Program& program) {
   RegisterWindowHandlers(program);
   RegisterProcessingHandlers(program);
   RegisterMaskHandlers(program);
+  RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }

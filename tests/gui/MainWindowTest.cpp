@@ -32,6 +32,7 @@
 #include "ControlBinder.h"
 #include "GuiFixture.h"
 #include "CropView.h"
+#include "PictureView.h"
 #include "ResultViewer.h"
 #include "SourceThumbnail.h"
 #include "ProgressDialog.h"
@@ -53,16 +54,15 @@ namespace {
 // wizard) are not part of the window yet, the multi-mask window's own widgets, and submenus (the window
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
-    "CBLoRes", "TabPaint", "PaintBox", "Label8", "Label14", "Label24", "Label25",
+    "CBLoRes", "Label8", "Label14", "Label24", "Label25",
     "TessarikBox", "Label4", "TabSheet3", "SourceLbl",
     // the library creation window's progress bar: a QProgressBar that the core fills
     "LibCountBar",
     "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
-    "GenuineBox", "ShadBoxPnt", "BlendBoxPnt", "ColBoxPnt", "MaskBoxPnt", "OverBoxPnt", "RotateBoxPnt",
-    "ResizeBoxPnt", "Button2", "Label20", "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
+    "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
     "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox",
-    "Label30", "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
+    "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
     "Multi32Box",
     // menus and submenus
     "File1", "Edit1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",
@@ -72,7 +72,7 @@ const std::set<std::string> kNotShownYet = {
 const std::set<std::string> kGroupBoxes = {"QualSizeBox", "ColCorrBox", "MasksGroup", "TextureBox", "ShadeBox",
                                            "PatternBox",  "RandomBox",  "CircularsBox", "IrregularBox",
                                            "SingleCellBox", "SMaskBox", "InfoBox", "GroupBox1", "GroupBox22",
-                                           "GroupBox23", "NewLibBox", "EditBox"};
+                                           "GroupBox23", "NewLibBox", "EditBox", "GenuineBox"};
 
 const char* ExpectedClass(ControlKind kind) {
   switch (kind) {
@@ -581,6 +581,47 @@ class MainWindowTest : public QObject {
     undo->trigger();
     QVERIFY(P().job.resultView == before);
     QVERIFY(!undo->isEnabled());
+  }
+
+  // The paintbrush in the window: activating it matches without drawing and shows the canvas; one
+  // stroke with the left button paints the cell under it, and Undo takes the stroke back.
+  void paintbrushPaintsOneStroke() {
+    auto* paintBox = Shown<QCheckBox>("PaintBox");
+    paintBox->click();
+    QVERIFY(P().controls.info.PaintBox.checked);
+    QVERIFY(P().job.mosaicComplete);
+    auto* tabs = W().findChild<QTabWidget*>("PageControl1");
+    auto* page = W().findChild<QWidget*>("TabPaint");
+    QVERIFY(tabs->isTabVisible(tabs->indexOf(page)));
+    tabs->setCurrentWidget(page);
+    auto* canvas = W().findChild<PictureView*>("Painter32");
+    QVERIFY(canvas != nullptr);
+    QCOMPARE(canvas->PictureSize(), QSize(P().job.resultView.Width(), P().job.resultView.Height()));
+    QApplication::processEvents();
+
+    const GridQuantities& g = P().editing.builtWith->grid;
+    const QRect shown = canvas->PictureRect();
+    QVERIFY(!shown.isEmpty());
+    const double k = static_cast<double>(shown.width()) / canvas->PictureSize().width();
+    const QPoint centre(shown.left() + qRound((2 * g.margin + g.cellW / 2) * k),
+                        shown.top() + qRound((2 * g.margin + g.cellH / 2) * k));
+    const Bitmap32 before = P().window.paintView;
+    auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    send(QEvent::MouseMove, centre + QPoint(1, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre + QPoint(1, 0), Qt::NoButton);
+    QCOMPARE(P().paint.marks[1], uint8_t{1});
+    QVERIFY(!(P().window.paintView == before));
+    auto* save = qobject_cast<QAction*>(W().Binder().Bound("Savepaintbrush1"));
+    QVERIFY(save != nullptr && save->isEnabled());
+    auto* undo = qobject_cast<QAction*>(W().Binder().Bound("Undo1"));
+    QVERIFY(undo != nullptr && undo->isEnabled());
+    undo->trigger();
+    QVERIFY(P().window.paintView == before);
+    QCOMPARE(P().paint.marks[1], uint8_t{0});
   }
 
   void titleNamesTheSourcePicture() {
