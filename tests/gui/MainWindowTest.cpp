@@ -562,19 +562,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(Shown<QLabel>("PosPanel")->text().trimmed(), QString("Cell RC = (2,1)"));
     QVERIFY(!P().editing.editImage.Empty());
 
-    // The second substitute of the grid's first row.
+    // A substitute other than the tile the cell shows: the second of the grid's first row, or the
+    // third when the run chose the second.
     auto* substitutes = W().findChild<QWidget*>("EditImage");
     QVERIFY(substitutes != nullptr);
     QCOMPARE(P().editing.grid.cols, 4);
+    const int rank = P().job.candidates.RecordedRank(2) == 2 ? 3 : 2;
     const int cw = Round(128.0 / P().editing.grid.cols);
-    shiftMove(substitutes, QPoint(cw + 2, 2));
-    QCOMPARE(P().editing.pickedRank, 2);
+    shiftMove(substitutes, QPoint((rank - 1) * cw + 2, 2));
+    QCOMPARE(P().editing.pickedRank, rank);
 
     const Bitmap32 before = P().job.resultView;
     auto* change = qobject_cast<QAction*>(W().Binder().Bound("Changeselected1"));
     QVERIFY(change != nullptr && change->isEnabled());
     change->trigger();
-    QCOMPARE(P().job.candidates.RecordedRank(2), 2);
+    QCOMPARE(P().job.candidates.RecordedRank(2), rank);
     QVERIFY(!(P().job.resultView == before));
     auto* undo = qobject_cast<QAction*>(W().Binder().Bound("Undo1"));
     QVERIFY(undo != nullptr && undo->isEnabled());
