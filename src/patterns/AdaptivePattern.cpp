@@ -142,7 +142,6 @@ AdaptivePattern GenerateAdaptivePattern(const Bitmap32& source, int amount, int 
   const int analysisH = std::max(1, Round(static_cast<double>(analysisW) * source.Height() / source.Width()));
   const Bitmap32 analysis = Resized(source, analysisW, analysisH, Resampler::Triangle);
   pattern.drawing = analysis;
-  if (preview) preview->SetSize(previewW, previewH, Pixel32{255, 255, 255, 0});
 
   LevelTable& table = pattern.table;
   table.Reset(pattern.Cols(1) * 2, pattern.Rows(1) * 2, levels);
@@ -167,8 +166,6 @@ AdaptivePattern GenerateAdaptivePattern(const Bitmap32& source, int amount, int 
   }
 
   // Second pass: a divided cell stops being a cell; every remaining cell is outlined.
-  const double scaleX = preview ? static_cast<double>(previewW) / analysisW : 0;
-  const double scaleY = preview ? static_cast<double>(previewH) / analysisH : 0;
   for (int p = levels; p >= 1; --p) {
     const int z = (1 << p) * 4;
     for (int u = 1; u <= pattern.Cols(p); ++u) {
@@ -177,13 +174,12 @@ AdaptivePattern GenerateAdaptivePattern(const Bitmap32& source, int amount, int 
         if (p < levels && u % 2 == 1 && v % 2 == 1) table.Set((u + 1) / 2, (v + 1) / 2, p + 1, false);
         const int x0 = (u - 1) * z, y0 = (v - 1) * z;
         DrawOutline(pattern.drawing, x0, y0, x0 + z + 1, y0 + z + 1, kOutline);
-        if (preview) {
-          DrawOutline(*preview, Round(x0 * scaleX), Round(y0 * scaleY), Round((x0 + z + 1) * scaleX),
-                      Round((y0 + z + 1) * scaleY), kOutline);
-        }
       }
     }
   }
+  // A divided cell's outline is the outer edge of its four parts, so the pattern's cells alone
+  // draw the same layer.
+  if (preview) DrawAdaptiveOutlines(pattern, *preview, previewW, previewH);
   return pattern;
 }
 

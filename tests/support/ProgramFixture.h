@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "host/ScriptedHost.h"
 #include "imaging/SourcePicture.h"
@@ -14,6 +15,9 @@
 #include "ui/MainProgram.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
+#include "core/Format.h"
+#include "imaging/PictureIO.h"
+#include "job/LibraryLoad.h"
 
 namespace tessarik::testing {
 
@@ -85,6 +89,28 @@ class ProgramFixture : public ::testing::Test {
   }
 
  protected:
+  // The current library becomes "Flat": 27 flat tiles of w × h pixels, every mix of the levels 20,
+  // 130 and 240 of red, green and blue, in home/tiles. Returns their colours.
+  std::set<Color> MakeFlatLibrary(int w, int h) {
+    const auto folder = home / "tiles";
+    std::filesystem::create_directories(folder);
+    std::set<Color> colours;
+    for (int r : {20, 130, 240}) {
+      for (int g : {20, 130, 240}) {
+        for (int b : {20, 130, 240}) {
+          const Color colour = MakeColor(r, g, b);
+          EXPECT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b),
+                               Bitmap32(w, h, ColorToPixel(colour)), 300).ok());
+          colours.insert(colour);
+        }
+      }
+    }
+    Result<LibraryInfo> created = CreateLibraryFromFolder(*program, folder, "Flat");
+    EXPECT_TRUE(created.ok()) << created.error().Describe();
+    EXPECT_EQ(program->library.TileCount, 27);
+    return colours;
+  }
+
   TempDir home;
   Folders folders;
   ScriptedHost host;

@@ -24,20 +24,8 @@ class AdaptiveMosaicTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    const auto folder = home / "tiles";
-    std::filesystem::create_directories(folder);
-    for (int r : {20, 130, 240}) {
-      for (int g : {20, 130, 240}) {
-        for (int b : {20, 130, 240}) {
-          const Color color = MakeColor(r, g, b);
-          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b),
-                               Bitmap32(48, 48, ColorToPixel(color)), 300).ok());
-          tileColors.insert(PixelToColor(ColorToPixel(color)));
-        }
-      }
-    }
-    Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, "Flat");
-    ASSERT_TRUE(created.ok()) << created.error().Describe();
+    tileColors = MakeFlatLibrary(48, 48);
+    ASSERT_FALSE(HasFailure());
 
     // Calm sky above, busy stripes below: coarse cells above, fine ones below.
     Bitmap32 source(400, 300, Pixel32{200, 160, 120, 255});

@@ -22,19 +22,8 @@ class CircularPipelineTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    const auto folder = home / "tiles";
-    std::filesystem::create_directories(folder);
-    for (int r : {20, 130, 240}) {
-      for (int g : {20, 130, 240}) {
-        for (int b : {20, 130, 240}) {
-          const Color color = MakeColor(r, g, b);
-          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b), Bitmap32(64, 48, ColorToPixel(color)), 300).ok());
-          tileColors.insert(color);
-        }
-      }
-    }
-    Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, "Flat");
-    ASSERT_TRUE(created.ok()) << created.error().Describe();
+    tileColors = MakeFlatLibrary(64, 48);
+    ASSERT_FALSE(HasFailure());
     Change("DistBar", 2);  // the nearer of the two best tiles: both are near the region
   }
 

@@ -23,17 +23,8 @@ class PaintbrushTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    const auto folder = home / "tiles";
-    std::filesystem::create_directories(folder);
-    for (int r : {20, 130, 240}) {
-      for (int g : {20, 130, 240}) {
-        for (int b : {20, 130, 240}) {
-          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b),
-                               Bitmap32(48, 48, ColorToPixel(MakeColor(r, g, b))), 300).ok());
-        }
-      }
-    }
-    ASSERT_TRUE(CreateLibraryFromFolder(P(), folder, "Flat").ok());
+    MakeFlatLibrary(48, 48);
+    ASSERT_FALSE(HasFailure());
     // Four flat quarters of a picture wider than tall.
     Bitmap32 source(600, 200);
     for (int y = 0; y < 200; ++y) {

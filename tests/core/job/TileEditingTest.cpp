@@ -23,17 +23,8 @@ class TileEditingTest : public testing::ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    const auto folder = home / "tiles";
-    std::filesystem::create_directories(folder);
-    for (int r : {20, 130, 240}) {
-      for (int g : {20, 130, 240}) {
-        for (int b : {20, 130, 240}) {
-          ASSERT_TRUE(WriteBmp(folder / Format("tile-%03d-%03d-%03d.bmp", r, g, b),
-                               Bitmap32(48, 48, ColorToPixel(MakeColor(r, g, b))), 300).ok());
-        }
-      }
-    }
-    ASSERT_TRUE(CreateLibraryFromFolder(P(), folder, "Flat").ok());
+    MakeFlatLibrary(48, 48);
+    ASSERT_FALSE(HasFailure());
     // Four flat quarters: many cells share each tile.
     Bitmap32 source(400, 300);
     for (int y = 0; y < 300; ++y) {
@@ -154,7 +145,9 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
   EXPECT_EQ(Shown(selected), newTile);
   EXPECT_EQ(Centre(selected), TileColour(newTile));
   for (int j : sharing) {
-    if (j != selected) EXPECT_EQ(Shown(j), oldTile) << j;
+    if (j != selected) {
+      EXPECT_EQ(Shown(j), oldTile) << j;
+    }
   }
   const Bitmap32 afterOne = P().job.resultView;
 
