@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config make
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libwebp-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libexif-dev
+  parallel poppler-utils
   qt6-base-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth
