@@ -15,6 +15,7 @@
 #include "ui/SelfTest.h"
 #include "ui/MainProgram.h"
 #include "ui/LibraryMaintenance.h"
+#include "ui/PrintOptions.h"
 
 namespace tessarik {
 
@@ -84,6 +85,7 @@ void RegisterMainControls(Program& program) {
   RegisterMaskHandlers(program);
   RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
+  RegisterPrintHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }
 
