@@ -39,6 +39,7 @@
 #include "ControlBinder.h"
 #include "CropView.h"
 #include "MultiMaskWindow.h"
+#include "PrintWindow.h"
 #include "PictureView.h"
 #include "PostProcessView.h"
 #include "ResultViewer.h"
@@ -193,6 +194,9 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   setCentralWidget(form);
   BuildStatusBar();
   BuildPanels();
+  // A window of its own (not a child), so that its controls' names stay apart from the main window's.
+  printWindow_ = new PrintWindow(program_, nullptr);
+  printWindow_->SetChangeCallback([this] { SyncFromProgram(false); });
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
@@ -220,6 +224,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  delete printWindow_;
   qApp->removeEventFilter(this);
   host_.SetView(nullptr);
 }
@@ -896,6 +901,7 @@ void MainWindow::OpenGivenFile(const QString& path) {
 void MainWindow::SyncFromProgram(bool picturesChanged) {
   binder_->Refresh();
   if (libraryPanels_ != nullptr) libraryPanels_->Refresh();
+  if (printWindow_ != nullptr) printWindow_->Sync();
   for (const auto& [box, panel] : groupTitles_) {
     const auto* model = dynamic_cast<const Panel*>(program_.registry.Find(panel));
     if (model != nullptr && !model->caption.empty()) box->setTitle(QString::fromStdString(model->caption).trimmed());

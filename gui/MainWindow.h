@@ -39,6 +39,7 @@ class LibraryPanels;
 class MultiMaskWindow;
 class PictureView;
 class PostProcessView;
+class PrintWindow;
 class ResultViewer;
 class SourceThumbnail;
 
@@ -59,6 +60,8 @@ class MainWindow : public QMainWindow, public HostView {
   SourceThumbnail* Thumbnail() const { return thumbnail_; }
   QTabWidget* WorkTabs() const { return workTabs_; }
   QTabWidget* OptionTabs() const { return optionTabs_; }
+  // The print options window (hidden until File > Print mosaic).
+  PrintWindow* PrintOptions() const { return printWindow_; }
   // The window that shows a panel of a hidden tab, nullptr while it is closed.
   QDialog* PanelWindow(const std::string& panel) const;
 
@@ -140,6 +143,7 @@ class MainWindow : public QMainWindow, public HostView {
   PostProcessView* postView_ = nullptr;
   LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
+  PrintWindow* printWindow_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

@@ -113,6 +113,7 @@ Status PdfPrinter::BeginDoc() {
   content_.clear();
   pageImages_.clear();
   pageOpen_ = true;
+  committed_ = false;
   // The second line's high bytes tell file tools that the file is binary.
   if (!WriteBytes("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n")) return Failure("The PDF file could not be written");
   return Ok();
@@ -184,6 +185,7 @@ Status PdfPrinter::EndDoc() {
   Status committed = file_->Commit();
   file_.reset();
   pageOpen_ = false;
+  committed_ = committed.ok();
   return committed;
 }
 

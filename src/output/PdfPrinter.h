@@ -35,6 +35,8 @@ class PdfPrinter final : public Printer {
   void Abort() override;
 
   int PagesWritten() const { return static_cast<int>(pageObjects_.size()); }
+  // Whether the last document ended well and its file is in place.
+  bool Written() const { return committed_; }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
@@ -58,6 +60,7 @@ class PdfPrinter final : public Printer {
   std::string content_;            // the current page's drawing commands
   std::vector<int> pageImages_;    // the current page's image objects
   bool pageOpen_ = false;
+  bool committed_ = false;
 };
 
 }  // namespace tessarik

@@ -697,11 +697,14 @@ class MainWindowTest : public QObject {
   }
 
   void menuCommandsWithoutAHandlerAreDisabled() {
+    // A command of the menus that the core has no handler for is disabled.
+    for (QAction* action : W().menuBar()->findChildren<QAction*>()) {
+      const std::string name = action->objectName().toStdString();
+      if (dynamic_cast<const MenuItem*>(P().registry.Find(name)) == nullptr || action->menu() != nullptr) continue;
+      if (P().registry.HandlerFor(name, Event::Click) == nullptr) QVERIFY2(!action->isEnabled(), name.c_str());
+    }
     auto* print = qobject_cast<QAction*>(W().Binder().Bound("Printmosaic1"));
-    QVERIFY(print != nullptr);
-    QVERIFY(!print->isEnabled());
-    auto* exit = qobject_cast<QAction*>(W().Binder().Bound("Exit1"));
-    QVERIFY(exit != nullptr && exit->isEnabled());
+    QVERIFY(print != nullptr && print->isEnabled());
   }
   void saveMosaicWritesAJpegThroughTheDialog() {
     Shown<QPushButton>("StartBtn")->click();
