@@ -25,6 +25,8 @@ QtHost::QtHost(Clock clock) : clock_(std::move(clock)) {
 
 QtHost::~QtHost() { delete progress_.data(); }
 
+Printer* QtHost::PrinterDevice() { return &PrinterOfHost(); }
+
 QtPrinter& QtHost::PrinterOfHost() {
   if (!printer_) {
     // The print dialog belongs to the window that asked for it (the print options window).

@@ -82,7 +82,7 @@ class QtHost : public Host {
   void ApplySkin(int skin) override;
   bool OpenWithDesktop(const std::string& path) override;
   void Quit() override;
-  Printer* PrinterDevice() override { return &PrinterOfHost(); }
+  Printer* PrinterDevice() override;
   // The printer (made when first asked for): QPrinter with the system's print dialog.
   QtPrinter& PrinterOfHost();
 
