@@ -40,8 +40,7 @@ class OutlineWidget : public QWidget {
   const PrintWindowState& state_;
 };
 
-// `Preview`: the picture at the preview scale on white, from the top left or centred, drawn
-// without smoothing.
+// `Preview`: white paper with the picture where the print puts it, drawn without smoothing.
 class PreviewWidget : public QWidget {
  public:
   PreviewWidget(const PrintWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {}
@@ -50,13 +49,10 @@ class PreviewWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(state_.previewBackground));
-    if (state_.picture == nullptr || state_.picture->Empty()) return;
-    const double w = state_.picture->Width() * double(state_.previewScale);
-    const double h = state_.picture->Height() * double(state_.previewScale);
-    const double x = state_.previewCentred ? (width() - w) / 2 : 0;
-    const double y = state_.previewCentred ? (height() - h) / 2 : 0;
+    const ViewRect& at = state_.previewPicture;
+    if (state_.picture == nullptr || state_.picture->Empty() || at.Empty()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(x, y, w, h), WrapBitmap(*state_.picture));
+    painter.drawImage(QRect(at.left, at.top, at.width, at.height), WrapBitmap(*state_.picture));
   }
 
  private:

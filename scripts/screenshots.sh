@@ -56,6 +56,15 @@ shoot mosaic-overlay-texture.png --screenshot-after-start --skin $dark --tab Tab
 shoot post-process.png --screenshot-after-start --skin $light --tab TabPostproc --tab TabColor \
   --set MaskBox=1 --set ColBox=1 --set ColzBar2=8 --set BlendBar2=6
 
+# Printing: the print options window over the result (portrait pages, three per side, with the
+# ticks where the pages are cut), and the first page of a print into a PDF file (one landscape
+# page, the picture centred), rendered by poppler (package poppler-utils).
+shoot print-options.png --screenshot-after-start --skin $light --print-window --print-set Orient2=1 \
+  --print-set DivsUD=3
+"$build/tessarik-cli" print --pdf "$work/print.pdf" --center --quiet
+pdftoppm -r 24 -png -f 1 -l 1 -singlefile "$work/print.pdf" "$out/print-page1"
+echo "$out/print-page1.png"
+
 # The paintbrush: activated (a Start that only matches), the first half of the columns painted.
 shoot paintbrush.png --screenshot --skin $light --tab TabSpecial --set PaintBox=1 --paint 20
 

@@ -54,6 +54,9 @@ struct PrintWindowState {
   ViewRect preview{12, 12, 260, 260};
   float previewScale = 1.0f;
   bool previewCentred = false;
+  // Where the picture is drawn in `Preview` (view pixels): placed on the preview's page as the print
+  // places it on the paper, so that the preview shows what will be printed.
+  ViewRect previewPicture;
   Color previewBackground = kWhite;
 
   // `PageOutline`: its background and the two page outline layers, `Lport` and `Lland`

@@ -72,6 +72,21 @@ void StretchPart(Bitmap32& to, const Bitmap32& from, const PixelRect& part) {
   StretchDrawNearest(to, PixelRect{0, 0, to.Width(), to.Height()}, from, part);
 }
 
+// The picture in `Preview`, placed on the preview's page (which has the paper's proportions) as
+// PrintBmp places it on the paper.
+void PlacePreviewPicture(PrintWindowState& window, bool centre) {
+  if (window.picture == nullptr || window.picture->Empty() || window.preview.Empty()) {
+    window.previewPicture = {};
+    return;
+  }
+  const PrintPlan plan = MakePrintPlan(window.picture->Width(), window.picture->Height(), window.preview.width,
+                                       window.preview.height, UserScale(window.previewScale, window.initialScale),
+                                       centre, 1);
+  const double s = plan.fit;
+  window.previewPicture = {Round(plan.x0 * s), Round(plan.y0 * s), Round(plan.scaledWidth * s),
+                           Round(plan.scaledHeight * s)};
+}
+
 }  // namespace
 
 float UserScale(float previewScale, float initialScale) {
@@ -177,6 +192,7 @@ void ChangeOrientation(Program& program, Control* /*sender*/) {
 
 void CenterImage(Program& program, Control* /*sender*/) {
   program.printWindow.previewCentred = program.printControls.CenterBox.checked;
+  PlacePreviewPicture(program.printWindow, program.printWindow.previewCentred);
 }
 
 void SetPageFill(Program& program, Control* /*sender*/) {
@@ -196,6 +212,7 @@ void ScaleChange(Program& program, Control* /*sender*/) {
       c.ScaleBar.position == c.ScaleBar.max ? window.initialScale : static_cast<float>(c.ScaleBar.position) / 100.0f;
   const float percentage = std::min(100.0f, window.previewScale * 100.0f / window.initialScale);
   c.Label3.caption = Format("%2.0f", percentage) + "%";
+  PlacePreviewPicture(window, window.previewCentred);
 }
 
 void SetNrOfPages(Program& program, Control* /*sender*/) {

@@ -69,12 +69,12 @@ class PrintWindowTest : public QObject {
     const QImage outline = Print().OutlineView()->grab().toImage();
     QCOMPARE(QColor(outline.pixel(42, 100)), QColor(Qt::black));
     QVERIFY(QColor(outline.pixel(10, 100)) != QColor(Qt::black));
-    // The preview shows the picture from its top left on white: 896 x 680 pixels at 260 / 896 are
-    // 197 rows (inside a white margin of 5).
+    // The preview shows the picture as the portrait page gets it, across the width from the top:
+    // 896 x 680 pixels at 184 / 896 are 140 rows (inside a white margin of 3).
     const QImage preview = Print().PreviewView()->grab().toImage();
     QVERIFY(QColor(preview.pixel(20, 20)) != QColor(Qt::white));
-    QVERIFY(QColor(preview.pixel(20, 190)) != QColor(Qt::white));
-    QCOMPARE(QColor(preview.pixel(20, 230)), QColor(Qt::white));
+    QVERIFY(QColor(preview.pixel(175, 130)) != QColor(Qt::white));
+    QCOMPARE(QColor(preview.pixel(20, 150)), QColor(Qt::white));
     In<QSpinBox>("DivsUD")->setValue(3);
     QCOMPARE(In<QLabel>("Label5")->text(), QString("9"));
     In<QPushButton>("CancelBtn")->click();

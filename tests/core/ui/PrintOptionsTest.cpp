@@ -95,10 +95,24 @@ TEST_F(PrintWindow, OpeningSetsTheScaleRangeTheOutlinesAndTheLandscapePreview) {
   EXPECT_EQ(w.Lland.At(268, 231), black);
   EXPECT_EQ(w.Lland.At(100, 100).a, 0);
 
+  // The picture in the preview lies where the page gets it: across the width from the top left.
+  EXPECT_EQ(w.previewPicture, (ViewRect{0, 0, 260, 130}));
+
   Click(PC().Orient2);
   EXPECT_EQ(w.preview, (ViewRect{50, 12, 184, 260}));
   EXPECT_TRUE(w.lportVisible);
   EXPECT_FALSE(w.llandVisible);
+  EXPECT_EQ(w.previewPicture, (ViewRect{0, 0, 184, 92}));
+  // Centred: y0 = Round((260 / 1.5333 - 60) / 2) = 55 picture pixels, 84 preview pixels down.
+  Click(PC().CenterBox, true);
+  EXPECT_TRUE(w.previewCentred);
+  EXPECT_EQ(w.previewPicture, (ViewRect{0, 84, 184, 92}));
+  // Half size: half as large, in the middle of the area it would fill.
+  Click(PC().FillBox, false);
+  Move(PC().ScaleBar, PC().ScaleBar.max / 2);
+  EXPECT_NEAR(w.previewPicture.width, 92, 1);
+  EXPECT_NEAR(w.previewPicture.left, 46, 1);
+  EXPECT_NEAR(w.previewPicture.top, 84 + 23, 1);
 }
 
 TEST_F(PrintWindow, PagesPerSideDrawTicksWhereThePagesAreCut) {
