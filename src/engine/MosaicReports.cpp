@@ -83,7 +83,7 @@ bool OpenForWritingElsewhere(dev_t dev, ino_t ino) {
   const std::string self = std::to_string(getpid());
   for (fs::directory_iterator process("/proc", error), end; !error && process != end; process.increment(error)) {
     const std::string pid = process->path().filename().string();
-    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == self) continue;
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](unsigned char ch) { return ch >= '0' && ch <= '9'; }) || pid == self) continue;
     std::error_code inner;
     for (fs::directory_iterator fd(process->path() / "fd", inner), fdEnd; !inner && fd != fdEnd; fd.increment(inner)) {
       struct stat target{};
