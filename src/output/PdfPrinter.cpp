@@ -108,7 +108,7 @@ Status PdfPrinter::BeginDoc() {
   file_ = std::make_unique<AtomicFileWriter>(path_, "The PDF file could not be written", Durability::Synced, origin_);
   written_ = 0;
   offsets_.assign(1, 0);
-  for (int object : {kCatalog, kPageTree, kInfo}) (void)object, NewObject();
+  for (int fixed = 0; fixed < kInfo; ++fixed) NewObject();  // the catalog, the page tree, the information
   pageObjects_.clear();
   content_.clear();
   pageImages_.clear();
