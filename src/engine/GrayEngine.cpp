@@ -104,7 +104,7 @@ void MatchGrayHistograms(GrayAnalysis& a, RandomGenerator& random) {
   // slots in the same order; those beyond the last tile slot keep their own level.
   a.rowStart[0] = 0;
   for (int j = 0; j < kLevels; ++j) a.rowStart[j + 1] = a.rowStart[j] + a.S[j];
-  a.slots.assign(static_cast<size_t>(cells), 0);
+  a.assignment.assign(static_cast<size_t>(cells), 0);
   int tileLevel = 0, usedOfLevel = 0;
   for (int j = 0; j < kLevels; ++j) {
     for (int k = 0; k < a.S[j]; ++k) {
@@ -112,7 +112,7 @@ void MatchGrayHistograms(GrayAnalysis& a, RandomGenerator& random) {
         ++tileLevel;
         usedOfLevel = 0;
       }
-      int& slot = a.slots[static_cast<size_t>(a.rowStart[j] + k)];
+      int& slot = a.assignment[static_cast<size_t>(a.rowStart[j] + k)];
       if (tileLevel < kLevels) {
         slot = tileLevel;
         ++usedOfLevel;
@@ -131,8 +131,8 @@ void MatchGrayHistograms(GrayAnalysis& a, RandomGenerator& random) {
         const int other = a.S[l + k];
         if (other == 0) continue;
         for (int m = 0; m < a.S[l]; ++m) {
-          std::swap(a.slots[static_cast<size_t>(a.rowStart[l] + m)],
-                    a.slots[static_cast<size_t>(a.rowStart[l + k] + random(other))]);
+          std::swap(a.assignment[static_cast<size_t>(a.rowStart[l] + m)],
+                    a.assignment[static_cast<size_t>(a.rowStart[l + k] + random(other))]);
         }
       }
     }

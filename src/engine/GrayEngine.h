@@ -42,9 +42,9 @@ struct GrayAnalysis {
   float Ps = 0, Pl = 0;           // peak fractions of the coarse bins
   int M = 2;                      // the longest histogram row
   // The assignment matrix: row j (level j) holds S[j] slots, rowStart[j]..rowStart[j + 1] − 1
-  // of `slots`, each the level the library gives that source cell.
+  // of `assignment`, each the level the library gives that source cell.
   std::array<int, kLevels + 1> rowStart{};
-  std::vector<int> slots;
+  std::vector<int> assignment;
   std::array<int, kLevels> C{};   // the level counters of the reconstruction (after it: what is left)
   int D = 0;                      // the mean deviation of the rows, in levels
   int quality = 100;              // 100 − Round(D / 2.56), percent
@@ -53,7 +53,7 @@ struct GrayAnalysis {
   int Cells() const { return cols * rows; }
   bool Valid() const { return cols > 0 && rows > 0; }
   // Slot k (from 0) of row j.
-  int Slot(int j, int k) const { return slots[static_cast<size_t>(rowStart[j] + k)]; }
+  int Slot(int j, int k) const { return assignment[static_cast<size_t>(rowStart[j] + k)]; }
 };
 
 // The source cell picture: `source` reduced to cols × rows with the triangle filter, then

@@ -123,18 +123,18 @@ TEST(GrayEngineTest, VarietySwapsNeedDistBarAbove2AndNoPeakBin) {
   const GrayAnalysis plain = Matched(20, 10, levels, luminances, 2, 1);
   ASSERT_LT(plain.Ps, 0.1f);
   ASSERT_LT(plain.Pl, 0.1f);
-  EXPECT_EQ(Matched(20, 10, levels, luminances, 2, 99).slots, plain.slots) << "DistBar 2: 2 × 2 − 4 = 0 rounds";
+  EXPECT_EQ(Matched(20, 10, levels, luminances, 2, 99).assignment, plain.assignment) << "DistBar 2: 2 × 2 − 4 = 0 rounds";
 
   const GrayAnalysis swapped = Matched(20, 10, levels, luminances, 5, 1);
-  EXPECT_NE(swapped.slots, plain.slots);
-  std::vector<int> a = swapped.slots, b = plain.slots;
+  EXPECT_NE(swapped.assignment, plain.assignment);
+  std::vector<int> a = swapped.assignment, b = plain.assignment;
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   EXPECT_EQ(a, b) << "swaps move levels, they make none";
 
   // One level for every cell: its coarse bin holds them all, so nothing is swapped.
   const std::vector<int> flat(200, 77);
-  EXPECT_EQ(Matched(20, 10, flat, luminances, 5, 1).slots, Matched(20, 10, flat, luminances, 2, 1).slots);
+  EXPECT_EQ(Matched(20, 10, flat, luminances, 5, 1).assignment, Matched(20, 10, flat, luminances, 2, 1).assignment);
 }
 
 TEST(GrayEngineTest, ReconstructionPlacesEachCellByItsRedLevel) {
