@@ -25,6 +25,7 @@
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
+#include "job/GrayAnalysis.h"
 #include "job/MosaicSettings.h"
 #include "job/Progress.h"
 #include "job/LibraryLoad.h"
@@ -154,6 +155,15 @@ Usage:
       matching method's log lines; --csv writes one line per cell: cell number,
       column, row, chosen rank, chosen tile, its distance, the tile's file name.
 
+  tessarik-cli gray --library NAME [--source PICTURE] [--set NAME=VALUE]...
+                    [--seed N] [--out-dir DIR]
+      The black-and-white analysis of the method "Black and white optimized"
+      (which it selects): prints the grid, the library, the deviation in grey
+      levels and the "Gray quality" label; --out-dir writes the window's
+      pictures there: histograms.png (source above, library below),
+      grey-scale.png, reconstruction.png (as the window scales it) and
+      reconstruction-cells.png (one pixel per cell).
+
   tessarik-cli project save FILE.tpr [--project FILE.tpr] [--set NAME=VALUE]...
       Saves the designed settings (or a project's), with the changes, as a
       project file.
@@ -223,6 +233,7 @@ struct Options {
   std::optional<fs::path> source;
   std::optional<fs::path> out;
   std::optional<fs::path> csv;
+  std::optional<fs::path> outDir;  // gray: where the analysis pictures go
   std::optional<fs::path> folder;
   std::optional<std::string> name;
   std::optional<std::string> library;
@@ -282,14 +293,15 @@ std::optional<long long> ParseInteger(const std::string& text) {
 }
 
 const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",  "library",
-                                            "match",   "artwork",  "project", "lists", "preview", "print"};
+                                            "match",   "artwork",  "project", "lists", "preview", "print",
+                                            "gray"};
 // The options besides the named settings options, for the shell completion.
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
     "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
     "--ratio", "--copies-to", "--replace", "--substitute", "--center", "--mosaic-data", "--stone-data",
-    "--report-dir", "--pdf", "--pages", "--landscape", "--portrait", "--fill", "--scale"};
+    "--report-dir", "--pdf", "--pages", "--landscape", "--portrait", "--fill", "--scale", "--out-dir"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -338,6 +350,8 @@ Options ParseArguments(int argc, char** argv) {
       options.source = value();
     } else if (arg == "--out") {
       options.out = value();
+    } else if (arg == "--out-dir") {
+      options.outDir = value();
     } else if (arg == "--csv") {
       options.csv = value();
     } else if (arg == "--folder") {
@@ -902,6 +916,37 @@ int RunMatch(const Options& options) {
 
 bool OutputIsBmp(const fs::path& out);
 
+// The black-and-white analysis, printed and optionally written as pictures.
+int RunGray(const Options& options) {
+  if (!options.library) Fail("gray needs --library NAME");
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  program.controls.quality.MethodBox.SetItemIndex(kMethodBlackAndWhite);
+  if (!RunGrayAnalysis(program) || !program.job.gray.Valid()) Fail("the source gives no cells to analyse", kRunFailed);
+  const GrayAnalysis& gray = program.job.gray;
+  std::printf("grid: %d x %d = %d cells\nlibrary: %s, %d tiles\n", gray.cols, gray.rows, gray.Cells(),
+              LibraryName(program.library.name).c_str(), gray.tileCount);
+  std::printf("peaks: source %.3f, library %.3f\ndeviation: %d\n%s\n", gray.Ps, gray.Pl, gray.D,
+              program.controls.editing.GrayQLbl.caption.c_str());
+  if (options.outDir) {
+    std::error_code error;
+    fs::create_directories(*options.outDir, error);
+    if (error) Fail("the folder could not be made: " + options.outDir->string() + ": " + error.message(), kRunFailed);
+    const BlackWhiteViews& views = program.window.blackWhite;
+    const std::pair<const char*, const Bitmap32*> pictures[] = {{"histograms.png", &views.histogram},
+                                                                {"grey-scale.png", &views.grayScale},
+                                                                {"reconstruction.png", &views.reconstruction},
+                                                                {"reconstruction-cells.png", &gray.reconstruction}};
+    for (const auto& [name, picture] : pictures) {
+      Status written = WritePng(*options.outDir / name, *picture, PathOrigin::User);
+      if (!written) Fail(written.error().Describe(), kRunFailed);
+      std::printf("Wrote %s\n", (*options.outDir / name).c_str());
+    }
+  }
+  return 0;
+}
+
 // Writes one of the built-in pictures to a file.
 int RunArtwork(const Options& options) {
   if (options.operands.empty()) Fail("artwork needs a picture's name: Emergency, aMask, tMask or Chessboard");
@@ -1185,5 +1230,6 @@ int main(int argc, char** argv) {
   if (options.command == "lists") return RunLists(options);
   if (options.command == "preview") return RunPreview(options);
   if (options.command == "print") return RunPrint(options);
+  if (options.command == "gray") return RunGray(options);
   return RunMosaic(options);
 }

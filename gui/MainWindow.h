@@ -35,6 +35,7 @@ namespace tessarik::gui {
 
 class ControlBinder;
 class CropView;
+class BlackWhiteWindow;
 class LibraryPanels;
 class MultiMaskWindow;
 class PictureView;
@@ -144,6 +145,7 @@ class MainWindow : public QMainWindow, public HostView {
   LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
   PrintWindow* printWindow_ = nullptr;
+  BlackWhiteWindow* blackWhite_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

@@ -78,3 +78,20 @@ done
 shoot library-creation.png --screenshot --skin $light --panel BasicPanel --library-folder "$work/Holiday" \
   --set LibResizeBox=1 --set LibResizeBar=240 --set LibRatioBar=-20
 shoot library-merge.png --screenshot --skin $light --panel MergePanel
+
+# The black-and-white analysis window (method "Black and white optimized") for a photo against a
+# library of 400 photos, when the picture corpus is at hand ($TESSARIK_CORPUS, by default
+# ~/.cache/tessarik-corpus, with sources/ and tiles_photo/).
+corpus=${TESSARIK_CORPUS:-$HOME/.cache/tessarik-corpus}
+if [[ -d $corpus/tiles_photo && -f $corpus/sources/chelsea.jpg ]]; then
+  mkdir -p "$work/Photos"
+  find "$corpus/tiles_photo" -name '*.jpg' | sort | head -400 | while read -r tile; do ln -s "$tile" "$work/Photos/"; done
+  "$build/tessarik-cli" library create --folder "$work/Photos" --name Photos >/dev/null 2>&1
+  "$build/tessarik-cli" library use Photos >/dev/null
+  default_project MosaCkBox=0 MethodBox=5 AmountBar=60
+  shoot black-and-white.png --screenshot --skin $light --panel BlackPanel --set SatBar=-100 --set DistBar=2 \
+    --set RBTrueRatio=1 \
+    "$corpus/sources/chelsea.jpg"
+else
+  echo "no picture corpus at $corpus: black-and-white.png not taken" >&2
+fi

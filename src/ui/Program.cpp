@@ -3,6 +3,7 @@
 #include "job/MaskHandlers.h"
 #include "job/SourceHandlers.h"
 #include "ui/MultiMaskPanel.h"
+#include "ui/BlackAndWhitePanel.h"
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/TileEditing.h"
@@ -86,6 +87,7 @@ void RegisterMainControls(Program& program) {
   RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
   RegisterPrintHandlers(program);
+  RegisterBlackAndWhiteHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }
 

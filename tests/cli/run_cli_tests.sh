@@ -212,6 +212,21 @@ expect_line "$home/out" "folder: $home/data/Libraries"
 grep -q "^date: [A-Z][a-z]*day, [0-9]* [A-Z][a-z]* 20[0-9][0-9], [0-2][0-9]:[0-5][0-9]$" "$home/out" || fail "library info: no date: $(cat "$home/out")"
 expect_status 2 "library info of a missing library" "$cli" library info Nothing --home "$home"
 
+# "Black and white optimized": the analysis before the run gives cells the tiles of their levels
+# as their last candidate (rank 2 x DistBar = 12); the gray command prints the quality and writes
+# the window's pictures.
+expect_status 0 "match, black and white" "$cli" match --home "$home" --library Flat --set MethodBox=5 --csv "$home/bw.csv"
+cut -d, -f4 "$home/bw.csv" | grep -qx 12 || fail "match --set MethodBox=5: no cell took its level's tile: $(head -3 "$home/bw.csv")"
+expect_status 0 "mosaic, black and white" "$cli" mosaic --home "$home" --library Flat --set MethodBox=5 --set AutoBlend=1 --out "$home/bw.jpg"
+[[ -s "$home/bw.jpg" ]] || fail "mosaic --set MethodBox=5 wrote no picture"
+expect_status 0 "gray" "$cli" gray --home "$home" --library Flat --set DistBar=2 --out-dir "$home/gray"
+grep -qE "^Gray quality: ([0-9]|[1-9][0-9]|100)%$" "$home/out" || fail "gray: no quality line: $(cat "$home/out")"
+expect_line "$home/out" "library: Flat, 18 tiles"
+for picture in histograms grey-scale reconstruction reconstruction-cells; do
+  [[ -s "$home/gray/$picture.png" ]] || fail "gray --out-dir wrote no $picture.png"
+done
+expect_status 2 "gray without a library" "$cli" gray --home "$home"
+
 # Library maintenance: analysing a folder, copies, merging, choosing, deleting.
 expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/pictures"
 expect_line "$home/out" "pictures: 19"

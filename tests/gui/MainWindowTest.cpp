@@ -55,10 +55,10 @@ namespace {
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
     "CBLoRes", "Label8", "Label14", "Label24", "Label25",
-    "TessarikBox", "Label4", "TabSheet3", "SourceLbl",
+    "TessarikBox", "Label4", "TabSheet3",
     // the library creation window's progress bar: a QProgressBar that the core fills
     "LibCountBar",
-    "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
+    "LibMatchBox",
     "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
     "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox",
@@ -659,6 +659,39 @@ class MainWindowTest : public QObject {
     // The panel can be shown again.
     item->trigger();
     QVERIFY(W().PanelWindow("DefaultPanel") != nullptr);
+  }
+
+  void blackAndWhiteAnalysisOpensItsWindowForItsMethodOnly() {
+    auto* item = qobject_cast<QAction*>(W().Binder().Bound("Showblackandwhiteanalysis1"));
+    QVERIFY(item != nullptr && item->isEnabled());
+    Shown<QComboBox>("MethodBox")->setCurrentIndex(0);
+    emit Shown<QComboBox>("MethodBox")->activated(0);
+    item->trigger();
+    QVERIFY(W().PanelWindow("BlackPanel") == nullptr);
+
+    Shown<QComboBox>("MethodBox")->setCurrentIndex(5);
+    emit Shown<QComboBox>("MethodBox")->activated(5);
+    item->trigger();
+    QDialog* window = W().PanelWindow("BlackPanel");
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), "Tessarik Pro - " + QString::fromStdString(P().Txt(215)));
+    QVERIFY(P().job.gray.Valid());
+    QCOMPARE(Shown<QLabel>("GrayQLbl")->text(), QString::fromStdString(P().controls.editing.GrayQLbl.caption));
+    QVERIFY(Shown<QLabel>("GrayQLbl")->text().endsWith(QString("%1%").arg(P().job.gray.quality)));
+    auto* histogram = window->findChild<PictureView*>("Hist32");
+    QVERIFY(histogram != nullptr && histogram->isVisible());
+    QCOMPARE(histogram->PictureSize(), QSize(P().window.blackWhite.histogramWidth, P().window.blackWhite.histogramHeight));
+    QVERIFY(!window->findChild<PictureView*>("Recon32")->PictureSize().isEmpty());
+    // The check box reruns the analysis in the open window.
+    const tessarik::Bitmap32 before = P().window.blackWhite.histogram;
+    window->findChild<QCheckBox*>("RBTrueRatio")->click();
+    QVERIFY(P().controls.editing.RBTrueRatio.checked);
+    QCOMPARE(W().findChildren<QDialog*>("BlackPanelWindow").size(), 1);
+    QVERIFY(P().window.blackWhite.histogram != before);
+    window->close();
+    QTRY_VERIFY(W().PanelWindow("BlackPanel") == nullptr);
+    QVERIFY(!P().window.panelOpen[static_cast<size_t>(tessarik::PanelWindow::BlackAndWhite)]);
   }
 
   void insertKeySwitchesTheInsertPanel() {
