@@ -85,6 +85,17 @@ struct MultiMaskState {
   int nextIndex = 0;  // during a run: the set entry the next filled cell uses
 };
 
+// The macro window: the preview `MacroImg` with the part grid as a layer above it, where the
+// window's parts lie (panel pixels) and the marks of HorLbl and VerLbl.
+struct MacroViewState {
+  Bitmap32 preview;       // the source resampled to the preview's size
+  Bitmap32 grid;          // the part grid, the preview's size
+  int gridOpacity = 128;  // of 255
+  ViewRect image, sizeBar, sizeLabel, vertBar, horzBar, verLabel, horLabel;
+  bool acrossComplete = false, downComplete = false;  // HorLbl, VerLbl: check mark (true) or cross
+  Bitmap32 horMark, verMark;
+};
+
 // The windows that show a panel of a hidden tab.
 enum class PanelWindow { Library, Defaults, MultiMask, Macro, BlackAndWhite };
 inline constexpr int kPanelWindowCount = 5;
@@ -133,6 +144,7 @@ struct WindowState {
   PostProcessViewState post;
   MultiMaskState multiMask;
   LibraryCreationState libraryCreation;
+  MacroViewState macro;
 };
 
 }  // namespace tessarik

@@ -15,6 +15,7 @@
 #include "ui/SelfTest.h"
 #include "ui/MainProgram.h"
 #include "ui/LibraryMaintenance.h"
+#include "ui/MacroWindow.h"
 
 namespace tessarik {
 
@@ -85,6 +86,7 @@ void RegisterMainControls(Program& program) {
   RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
+  RegisterMacroWindow(program);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {
