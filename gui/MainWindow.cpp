@@ -38,6 +38,7 @@
 
 #include "ControlBinder.h"
 #include "CropView.h"
+#include "MacroWindow.h"
 #include "MultiMaskWindow.h"
 #include "PictureView.h"
 #include "PostProcessView.h"
@@ -797,6 +798,11 @@ void MainWindow::BuildPanels() {
   multiMask_->hide();
   panels_["MultiPanel"] = multiMask_;
 
+  // Special functions > Show macro controls.
+  macro_ = new MacroWindow(program_, *binder_, this);
+  macro_->hide();
+  panels_["MacroPanel"] = macro_;
+
   // Library > New and Library > Merge libraries.
   libraryPanels_ = new LibraryPanels(program_, *binder_, this,
                                      [this](const std::function<void()>& command) { RunCommand(command, false); });
@@ -824,6 +830,7 @@ bool MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
     return true;
   }
   if (content == multiMask_) multiMask_->Refresh();
+  if (content == macro_) macro_->Refresh();
   auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setObjectName(QString::fromStdString(request.panel) + "Window");

@@ -36,6 +36,7 @@ namespace tessarik::gui {
 class ControlBinder;
 class CropView;
 class LibraryPanels;
+class MacroWindow;
 class MultiMaskWindow;
 class PictureView;
 class PostProcessView;
@@ -140,6 +141,7 @@ class MainWindow : public QMainWindow, public HostView {
   PostProcessView* postView_ = nullptr;
   LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
+  MacroWindow* macro_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

@@ -64,7 +64,8 @@ Options for documentation and tests (not needed for normal use):
                              index from 0, 1 or 0 for a check box); repeatable.
   --panel NAME               With a screenshot: pictures the panel window NAME
                              (BasicPanel: Library > New, MergePanel: Library >
-                             Merge libraries) instead of the main window.
+                             Merge libraries, MacroPanel: Special functions >
+                             Show macro controls) instead of the main window.
   --library-folder DIR       With --panel BasicPanel: chooses DIR and analyses it.
   --size W,H                 With a screenshot: the window's size first.
   --select COLUMN,ROW        With --screenshot-after-start: selects that cell of
@@ -353,7 +354,10 @@ int main(int argc, char** argv) {
       if (options.size.size() == 2) window.resize(options.size[0], options.size[1]);
       QWidget* pictured = &window;
       if (!options.panel.isEmpty()) {
-        Dispatch(program, options.panel == "MergePanel" ? "Mergelibraries1" : "Create1", Event::Click);
+        const char* command = options.panel == "MergePanel"   ? "Mergelibraries1"
+                              : options.panel == "MacroPanel" ? "Showmacrocontrols1"
+                                                              : "Create1";
+        Dispatch(program, command, Event::Click);
         if (!options.libraryFolder.isEmpty()) {
           ChangeLibraryFolder(program, options.libraryFolder.toStdString());
           Dispatch(program, "AnaDirBtn", Event::Click);
