@@ -167,13 +167,13 @@ MacroRunOutcome RenderMacroParts(Program& p, const MacroRunRequest& request) {
   ProgramFeedback feedback(p);
   Bitmap32 part;
   {
-    MacroRenderer renderer(g, grid.cols, grid.rows, source, feedback, job.running);
+    MacroRenderer renderer(g, grid.cols, grid.rows, source, feedback);
     int done = 0;
     for (int pp = 1; pp <= H && job.running && !outcome.failure; ++pp) {
       for (int q = 1; q <= V && job.running; ++q) {
         if (request.onlyPart && *request.onlyPart != std::make_pair(pp, q)) continue;
+        // A stop while the part is drawn takes effect once it is saved.
         renderer.RenderPart(pp, q, part);
-        if (!job.running) break;  // a part cut short is not saved
         ++done;
         const int number = (pp - 1) * V + q;
         ProgressSetPosition(p, request.onlyPart ? done : number);

@@ -28,15 +28,11 @@ constexpr int kBlendBlurRadius = 2;
 
 // The engine's feedback during a part: pending events and the run log go through; the progress
 // window belongs to the macro run, which moves it per part, so the engine's own steps and gauge
-// are not shown. The stop button's flag is read back after every pass of the event loop.
+// are not shown. A stop takes effect between parts: the part being drawn is finished and saved.
 class PartFeedback final : public RunFeedback {
  public:
-  PartFeedback(RunFeedback& outer, const bool& running, bool& partRunning)
-      : outer_(outer), running_(running), partRunning_(partRunning) {}
-  void ProcessMessages() override {
-    outer_.ProcessMessages();
-    partRunning_ = running_;
-  }
+  explicit PartFeedback(RunFeedback& outer) : outer_(outer) {}
+  void ProcessMessages() override { outer_.ProcessMessages(); }
   void SetStepText(const std::string&) override {}
   void SetProgressMaximum(int) override {}
   void SetProgressPosition(int) override {}
@@ -47,8 +43,6 @@ class PartFeedback final : public RunFeedback {
 
  private:
   RunFeedback& outer_;
-  const bool& running_;
-  bool& partRunning_;
 };
 
 // A thick line: the 2-pixel pen laid along the line at every offset within `radius`.
@@ -155,7 +149,7 @@ Bitmap32 MacroBlendSource(const Bitmap32& workingSource, int partsAcross, int pa
 // ---- Rendering the parts --------------------------------------------------------------------------
 
 struct MacroRenderer::State {
-  State(RunFeedback& outer, const bool& running) : feedback(outer, running, job.running) {}
+  explicit State(RunFeedback& outer) : feedback(outer) {}
 
   RunSettings settings;
   JobState job;
@@ -167,9 +161,9 @@ struct MacroRenderer::State {
 };
 
 MacroRenderer::MacroRenderer(const MacroGeometry& geometry, int cols, int rows, const MacroSource& source,
-                             RunFeedback& feedback, const bool& running)
-    : geometry_(geometry), cols_(cols), rows_(rows), source_(source), running_(running),
-      state_(std::make_unique<State>(feedback, running)) {
+                             RunFeedback& feedback)
+    : geometry_(geometry), cols_(cols), rows_(rows), source_(source),
+      state_(std::make_unique<State>(feedback)) {
   State& st = *state_;
   const MacroGeometry& g = geometry_;
 
@@ -244,7 +238,7 @@ RenderStats MacroRenderer::RenderPart(int p, int q, Bitmap32& part) {
   // picture to the part's height in place.
   const int drawnH = std::max(g.partH, g.tilesDown * g.tileH);
   part.SetSize(g.partW, drawnH, kOpaqueWhite);
-  st.job.running = running_;
+  st.job.running = true;
   EngineRun run{st.settings, st.job, st.layout, source_.library, st.source, st.random, st.feedback, {}};
   RenderStats stats;
   if (p >= 1 && q >= 1 && p <= g.partsAcross && q <= g.partsDown) {
@@ -256,7 +250,7 @@ RenderStats MacroRenderer::RenderPart(int p, int q, Bitmap32& part) {
   }
   part.KeepTopLeft(g.partW, g.partH);
 
-  if (source_.blendSource != nullptr && !source_.blendSource->Empty() && st.job.running) {
+  if (source_.blendSource != nullptr && !source_.blendSource->Empty()) {
     const Bitmap32& blend = *source_.blendSource;
     const int sw = blend.Width() / g.partsAcross, sh = blend.Height() / g.partsDown;
     Bitmap32 block = CropRect(blend, (p - 1) * sw, (q - 1) * sh, sw, sh);

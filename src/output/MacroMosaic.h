@@ -94,14 +94,13 @@ Bitmap32 MacroBlendSource(const Bitmap32& workingSource, int partsAcross, int pa
 // tile follow each other and read it once).
 class MacroRenderer {
  public:
-  MacroRenderer(const MacroGeometry& geometry, int cols, int rows, const MacroSource& source, RunFeedback& feedback,
-                const bool& running);
+  MacroRenderer(const MacroGeometry& geometry, int cols, int rows, const MacroSource& source, RunFeedback& feedback);
   ~MacroRenderer();
   MacroRenderer(const MacroRenderer&) = delete;
   MacroRenderer& operator=(const MacroRenderer&) = delete;
 
   // Part (p, q), both from 1, into `part` (made pw × ph, opaque white, then drawn and blended).
-  // Stops early, leaving the part unfinished, when `running` turns false.
+  // Pending events are served while it draws; a stop meanwhile is for the caller to heed after it.
   RenderStats RenderPart(int p, int q, Bitmap32& part);
 
  private:
@@ -109,7 +108,6 @@ class MacroRenderer {
   MacroGeometry geometry_;
   int cols_, rows_;
   MacroSource source_;
-  const bool& running_;
   std::unique_ptr<State> state_;
 };
 
