@@ -51,9 +51,8 @@ seconds() {
 # The 2,000-picture library: links to the first 2,000 pictures of tiles_big.
 if [[ ! -f $home/data/Libraries/Big2000.lst ]]; then
   mkdir -p "$work/big2000"
-  find "$tiles" -maxdepth 1 -name '*.jpg' | sort | head -2000 | while read -r f; do
-    ln -sf "$f" "$work/big2000/$(basename "$f")"
-  done
+  pictures=("$tiles"/*.jpg)  # in name order
+  for f in "${pictures[@]:0:2000}"; do ln -sf "$f" "$work/big2000/"; done
   t=$(seconds "$cli" library create --home "$home" --folder "$work/big2000" --name Big2000)
   echo "library of $(wc -l <"$home/data/Libraries/Big2000.lst") pictures made in $t s"
 fi

@@ -61,9 +61,9 @@ MacroWindow::MacroWindow(Program& program, ControlBinder& binder, QWidget* paren
   binder.Widget("MacroHorz")->setMinimumWidth(0);
   binder.Widget("MacroSizeBar")->setMinimumWidth(0);
   horMark_ = new QLabel(this);
-  horMark_->setObjectName("HorLbl");
+  horMark_->setObjectName("HorMark");  // HorLbl's mark, drawn by the core
   verMark_ = new QLabel(this);
-  verMark_->setObjectName("VerLbl");
+  verMark_->setObjectName("VerMark");
 
   // The figures, on the left of the preview.
   auto* column = new QWidget(this);
@@ -95,7 +95,7 @@ MacroWindow::MacroWindow(Program& program, ControlBinder& binder, QWidget* paren
   layout->addSpacing(6);
   add("Label22", true);
   dpi_ = new QSpinBox(column);
-  dpi_->setObjectName("MacroDPI");
+  dpi_->setObjectName("MacroDPISpin");  // MacroDPI is a spin edit
   dpi_->setSuffix(" dpi");
   dpi_->setSingleStep(1);
   layout->addWidget(dpi_);
