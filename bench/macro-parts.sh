@@ -81,12 +81,15 @@ if [[ $mode == speed || $mode == all ]]; then
 fi
 
 if [[ $mode == memory || $mode == all ]]; then
-  memory=(--home "$home" --library Big2000 --source "$corpus/sources/astronaut.jpg" --seed 7 --set AmountBar=96
+  memory=(--home "$home" --library Big2000 --source "$corpus/sources/astronaut.jpg" --seed 7
+          --set PaperBox=5 --set AmountBar=96 --set ShapeBar=100
           --parts 16,16 --tile-size 1000 --quiet)
   rm -rf "$work/huge"
   mkdir -p "$work/huge"
-  "$cli" macro "${memory[@]/--quiet/--dpi}" 72 --only-part 1,1 --out "$work/probe" | head -1
+  geometry=$("$cli" macro "${memory[@]/--quiet/--dpi}" 72 --only-part 1,1 --out "$work/probe" | head -1)
+  echo "$geometry"
   rm -f "$work"/probe_*
+  read -r partW partH <<<"$(sed -E 's/.* ([0-9]+) x ([0-9]+) pixels each/\1 \2/' <<<"$geometry")"
   limit=${LIMIT:-0}
   start=$(date +%s)
   if ((limit > 0)); then
@@ -116,7 +119,9 @@ if [[ $mode == memory || $mode == all ]]; then
   elapsed=$(($(date +%s) - start))
   peak=$(awk -F': ' '/Maximum resident set size/ { print int($2 / 1024) }' "$work/time.txt")
   bytes=$(du -cb "$work"/huge/Huge_*.jpg | tail -1 | cut -f1)
-  echo "parts written: $parts of 256 (6000 x 6000 pixels each) in $elapsed s; peak resident size $peak MB"
-  echo "pixels written: $(awk -v n="$parts" 'BEGIN { printf "%.1f GB as 24-bit", n * 6000 * 6000 * 3 / 1e9 }'), files $(awk -v b="$bytes" 'BEGIN { printf "%.2f GB", b / 1e9 }')"
+  echo "parts written: $parts of 256 ($partW x $partH pixels each) in $elapsed s; peak resident size $peak MB"
+  awk -v n="$parts" -v w="$partW" -v h="$partH" -v b="$bytes" 'BEGIN {
+    printf "pixels written: %.1f GB as 24-bit pixels (%.1f GB as 32-bit); one part %.0f MB as 32-bit; files %.2f GB\n",
+      n * w * h * 3 / 1e9, n * w * h * 4 / 1e9, w * h * 4 / 1048576, b / 1e9 }'
   free -m | awk '/^Mem:/ { print "this machine: " $2 " MB of memory" }'
 fi

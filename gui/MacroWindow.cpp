@@ -1,5 +1,6 @@
 #include "MacroWindow.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -20,7 +21,8 @@ namespace {
 QRect ToQRect(const ViewRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 constexpr int kLeftColumn = 12;
-constexpr int kPanelHeight = 372;
+constexpr int kFiguresTop = 322;  // below the preview and its bars, whatever the source's shape
+constexpr int kPanelHeight = 500;
 
 }  // namespace
 
@@ -65,42 +67,19 @@ MacroWindow::MacroWindow(Program& program, ControlBinder& binder, QWidget* paren
   verMark_ = new QLabel(this);
   verMark_->setObjectName("VerMark");
 
-  // The figures, on the left of the preview.
-  auto* column = new QWidget(this);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  auto add = [&](const char* name, bool bold = false) {
-    auto* label = static_cast<QLabel*>(binder.Widget(name));
-    label->setWordWrap(true);
-    if (bold) {
-      QFont font = label->font();
-      font.setBold(true);
-      label->setFont(font);
-    }
-    layout->addWidget(label);
-  };
-  add("Label16", true);
-  add("MacroSubLbl");
-  layout->addSpacing(6);
-  add("Label18", true);
-  add("TilesSubLbl");
-  layout->addSpacing(6);
-  add("Label19", true);
-  add("MacroTotLbl");
-  layout->addSpacing(6);
-  add("Label21", true);
-  add("MacroPixLlbl");
-  add("MacroJPGlbl");
-  layout->addSpacing(6);
-  add("Label22", true);
-  dpi_ = new QSpinBox(column);
+  // The print density beside the preview.
+  auto* density = new QWidget(this);
+  auto* densityLayout = new QVBoxLayout(density);
+  densityLayout->setContentsMargins(0, 0, 0, 0);
+  QWidget* densityLabel = binder.Widget("Label22");
+  densityLayout->addWidget(densityLabel);
+  dpi_ = new QSpinBox(density);
   dpi_->setObjectName("MacroDPISpin");  // MacroDPI is a spin edit
   dpi_->setSuffix(" dpi");
   dpi_->setSingleStep(1);
-  layout->addWidget(dpi_);
-  layout->addStretch(1);
-  column->setGeometry(kLeftColumn, 12, 150, kPanelHeight - 100);
+  densityLayout->addWidget(dpi_);
+  densityLayout->addStretch(1);
+  density->setGeometry(kLeftColumn, 28, 110, 64);
   connect(dpi_, &QSpinBox::valueChanged, this, [this](int value) {
     ScrollBar& model = program_.controls.macro.MacroDPI;
     if (model.position == value) return;
@@ -110,16 +89,42 @@ MacroWindow::MacroWindow(Program& program, ControlBinder& binder, QWidget* paren
     Refresh();
   });
 
+  // The figures below the preview: what each number is, and the number.
+  auto* figures = new QWidget(this);
+  auto* grid = new QGridLayout(figures);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(3);
+  const char* rows[][2] = {{"Label16", "MacroSubLbl"},
+                           {"Label18", "TilesSubLbl"},
+                           {"Label19", "MacroTotLbl"},
+                           {"Label21", "MacroPixLlbl"},
+                           {nullptr, "MacroJPGlbl"}};
+  int row = 0;
+  for (const auto& names : rows) {
+    if (names[0] != nullptr) {
+      auto* label = static_cast<QLabel*>(binder.Widget(names[0]));
+      QFont font = label->font();
+      font.setBold(true);
+      label->setFont(font);
+      grid->addWidget(label, row, 0);
+    }
+    grid->addWidget(binder.Widget(names[1]), row, 1);
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  figures->setGeometry(kLeftColumn, kFiguresTop, width - 2 * kLeftColumn, 5 * 21);
+
   // The switch and the buttons along the bottom.
   QWidget* lowRes = binder.Widget("CBLoRes");
   lowRes->setParent(this);
-  lowRes->setGeometry(kLeftColumn, kPanelHeight - 76, width - 2 * kLeftColumn, 24);
+  lowRes->setGeometry(kLeftColumn, kPanelHeight - 74, width - 2 * kLeftColumn, 24);
   QWidget* run = binder.Widget("MacroRunBtn");
   QWidget* back = binder.Widget("MacroCancelBtn");
   run->setParent(this);
   back->setParent(this);
-  run->setGeometry(width - 24 - 2 * 96 - 8, kPanelHeight - 44, 96, 30);
-  back->setGeometry(width - 24 - 96, kPanelHeight - 44, 96, 30);
+  run->setGeometry(width - 24 - 2 * 96 - 8, kPanelHeight - 42, 96, 30);
+  back->setGeometry(width - 24 - 96, kPanelHeight - 42, 96, 30);
 
   // A change of the bars (through the binder) redraws the preview and the marks.
   connect(&binder, &ControlBinder::Dispatched, this, [this](Control*) { Refresh(); });
