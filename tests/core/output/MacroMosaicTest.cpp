@@ -172,7 +172,7 @@ TEST_F(MacroRunTest, PartsShowTheMosaicsTilesAndWhiteBeyondTheGrid) {
   ASSERT_EQ(G().cols, 50);
   const int rows = G().rows;
   // Three parts across: a = 17, so the third part's last tile column (cell column 50) is white.
-  SetParts(3, 2, 16);
+  SetParts(3, 2, 48);
   const MacroGeometry g = CurrentMacroGeometry(P());
   ASSERT_EQ(g.tilesAcross, 17);
   EXPECT_FALSE(P().window.macro.acrossComplete);
