@@ -215,7 +215,11 @@ void RunSuper(Program& p, Control* /*sender*/) {
                                                   MessageIcon::Confirmation, MessageButtons::YesNo);
     reuse = keep == MessageAnswer::Yes;
   }
-  if (!job.mosaicComplete || p.controls.processing.CBLoRes.checked) {
+  // The parts follow the cell grid of the bars as they are: a mosaic made on another grid is made
+  // again, as when there is none.
+  const std::optional<RunSettings>& built = p.editing.builtWith;
+  const bool sameGrid = built && built->grid.cols == p.settings.grid.cols && built->grid.rows == p.settings.grid.rows;
+  if (!job.mosaicComplete || !sameGrid || p.controls.processing.CBLoRes.checked) {
     job.reuseCandidates = reuse;
     CreateMosaic(p, nullptr);
     job.reuseCandidates = false;

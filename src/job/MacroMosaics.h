@@ -53,7 +53,8 @@ struct MacroRunOutcome {
 MacroRunOutcome RenderMacroParts(Program& program, const MacroRunRequest& request);
 
 // MacroRunBtn: the save dialog (filter index 2 = BMP), the question about tiles changed by hand,
-// a normal run first when there is no finished mosaic or CBLoRes is checked, then the parts.
+// a normal run first when there is no finished mosaic, when the bars have changed the cell grid
+// since it was made, or when CBLoRes is checked; then the parts.
 void RunSuper(Program& program, Control* sender);
 
 // The EXIF date and time of a part: "dd-mm-yyyy hh:nn:ss" in local time.

@@ -289,6 +289,16 @@ TEST_F(MacroRunTest, NormalRunFirstAndTheQuestionAboutHandChangedTiles) {
   EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_TRUE(fs::exists(home / "out" / "Second_ 1_ 1.jpg"));
 
+  // The amount moved since the mosaic was made: the mosaic is made again on the new grid.
+  const int colsBefore = G().cols;
+  Change("AmountBar", colsBefore + 4);
+  ASSERT_EQ(G().cols, colsBefore + 4);
+  host.fileAnswers = {(home / "out" / "Third.jpg").string()};
+  RunSuper(P(), &C().macro.MacroRunBtn);
+  EXPECT_EQ(P().editing.builtWith->grid.cols, colsBefore + 4);
+  EXPECT_EQ(P().job.cellOrder.size(), static_cast<size_t>(G().cols * G().rows + 1));
+  EXPECT_EQ(Read(home / "out" / "Third_ 1_ 1.jpg").Width(), (colsBefore + 4) * 48);
+
   // A cancelled dialog does nothing.
   host.fileAnswers = {std::nullopt};
   RunSuper(P(), &C().macro.MacroRunBtn);
