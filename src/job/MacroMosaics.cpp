@@ -209,21 +209,26 @@ void RunSuper(Program& p, Control* /*sender*/) {
   p.folders.macroPath = base;
 
   JobState& job = p.job;
+  // The parts follow the cell grid of the bars as they are: a mosaic made on another grid is made
+  // again, as when there is none (and its hand-changed tiles belong to the old grid).
+  auto builtOnThisGrid = [&p] {
+    const std::optional<RunSettings>& built = p.editing.builtWith;
+    return p.job.mosaicComplete && built && built->grid.cols == p.settings.grid.cols &&
+           built->grid.rows == p.settings.grid.rows;
+  };
+  const bool sameGrid = builtOnThisGrid();
   bool reuse = false;
-  if (job.mosaicComplete && p.editing.history.CanUndo()) {
+  if (sameGrid && p.editing.history.CanUndo()) {
     const MessageAnswer keep = p.host.ShowMessage(p.Txt(kTxtChangedByHand) + "\r\n" + p.Txt(kTxtKeepChoice),
                                                   MessageIcon::Confirmation, MessageButtons::YesNo);
     reuse = keep == MessageAnswer::Yes;
   }
-  // The parts follow the cell grid of the bars as they are: a mosaic made on another grid is made
-  // again, as when there is none.
-  const std::optional<RunSettings>& built = p.editing.builtWith;
-  const bool sameGrid = built && built->grid.cols == p.settings.grid.cols && built->grid.rows == p.settings.grid.rows;
-  if (!job.mosaicComplete || !sameGrid || p.controls.processing.CBLoRes.checked) {
+  if (!sameGrid || p.controls.processing.CBLoRes.checked) {
     job.reuseCandidates = reuse;
     CreateMosaic(p, nullptr);
     job.reuseCandidates = false;
-    if (!job.mosaicComplete) return;  // refused, stopped or out of memory: there is no tile choice
+    // Refused (the memory question answered No), stopped or out of memory: no tile choice fits.
+    if (!builtOnThisGrid()) return;
   }
   RenderMacroParts(p, MacroRunRequest{base, chosen->filterIndex == kBitmapFilter, std::nullopt});
 }

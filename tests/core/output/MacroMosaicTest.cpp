@@ -298,6 +298,7 @@ TEST_F(MacroRunTest, NormalRunFirstAndTheQuestionAboutHandChangedTiles) {
   EXPECT_EQ(P().editing.builtWith->grid.cols, colsBefore + 4);
   EXPECT_EQ(P().job.cellOrder.size(), static_cast<size_t>(G().cols * G().rows + 1));
   EXPECT_EQ(Read(home / "out" / "Third_ 1_ 1.jpg").Width(), (colsBefore + 4) * 48);
+  EXPECT_EQ(host.messages.size(), 1u);  // the hand-changed tiles were the old grid's: no question
 
   // A cancelled dialog does nothing.
   host.fileAnswers = {std::nullopt};
