@@ -35,11 +35,13 @@ namespace tessarik::gui {
 
 class ControlBinder;
 class CropView;
+class BlackWhiteWindow;
 class LibraryPanels;
 class MacroWindow;
 class MultiMaskWindow;
 class PictureView;
 class PostProcessView;
+class PrintWindow;
 class ResultViewer;
 class SourceThumbnail;
 
@@ -60,6 +62,8 @@ class MainWindow : public QMainWindow, public HostView {
   SourceThumbnail* Thumbnail() const { return thumbnail_; }
   QTabWidget* WorkTabs() const { return workTabs_; }
   QTabWidget* OptionTabs() const { return optionTabs_; }
+  // The print options window (hidden until File > Print mosaic).
+  PrintWindow* PrintOptions() const { return printWindow_; }
   // The window that shows a panel of a hidden tab, nullptr while it is closed.
   QDialog* PanelWindow(const std::string& panel) const;
 
@@ -142,6 +146,8 @@ class MainWindow : public QMainWindow, public HostView {
   LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
   MacroWindow* macro_ = nullptr;
+  PrintWindow* printWindow_ = nullptr;
+  BlackWhiteWindow* blackWhite_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

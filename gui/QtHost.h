@@ -24,6 +24,7 @@ struct Program;
 namespace tessarik::gui {
 
 class ProgressDialog;
+class QtPrinter;
 
 // What the host shows in the main window.
 class HostView {
@@ -81,6 +82,9 @@ class QtHost : public Host {
   void ApplySkin(int skin) override;
   bool OpenWithDesktop(const std::string& path) override;
   void Quit() override;
+  Printer* PrinterDevice() override;
+  // The printer (made when first asked for): QPrinter with the system's print dialog.
+  QtPrinter& PrinterOfHost();
 
   // Unattended (screenshots): messages go to standard error and take their default button.
   bool unattended = false;
@@ -104,6 +108,7 @@ class QtHost : public Host {
   Program* program_ = nullptr;
   HostView* view_ = nullptr;
   QPointer<ProgressDialog> progress_;
+  std::unique_ptr<QtPrinter> printer_;
   int timerInterval_ = 1000;
 };
 

@@ -29,6 +29,8 @@
 #include "job/Paintbrush.h"
 #include "job/TileEditing.h"
 #include "ui/UserInstallation.h"
+#include "ui/PrintOptions.h"
+#include "PrintWindow.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 
@@ -65,7 +67,9 @@ Options for documentation and tests (not needed for normal use):
   --panel NAME               With a screenshot: pictures the panel window NAME
                              (BasicPanel: Library > New, MergePanel: Library >
                              Merge libraries, MacroPanel: Special functions >
-                             Show macro controls) instead of the main window.
+                             Show macro controls, BlackPanel: Special functions >
+                             Show black and white analysis, with --set
+                             MethodBox=5) instead of the main window.
   --library-folder DIR       With --panel BasicPanel: chooses DIR and analyses it.
   --size W,H                 With a screenshot: the window's size first.
   --select COLUMN,ROW        With --screenshot-after-start: selects that cell of
@@ -75,6 +79,11 @@ Options for documentation and tests (not needed for normal use):
                              stroke, as the brush does.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
+  --print-window             With --screenshot-after-start: pictures the print
+                             options window (File > Print mosaic) instead.
+  --print-set NAME=VALUE     With --print-window: changes a control of the print
+                             options window first (Orient2=1, CenterBox=1,
+                             FillBox=0, ScaleBar=N, DivsUD=N); repeatable.
   --startup-report           Starts as usual and, once the window's first
                              activation has run and no events are waiting,
                              prints "ready <ms> ms, <rss> MB" (milliseconds
@@ -106,6 +115,8 @@ struct Options {
   int paintColumns = 0;  // the paintbrush's columns to paint
   QList<int> size;  // w, h of the window
   QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
+  bool printWindow = false;            // --print-window
+  QList<QPair<QString, int>> printChanges;  // --print-set NAME=VALUE, in order
   bool startupReport = false;
   bool startAfterReport = false;
 };
@@ -146,6 +157,19 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
       const int value = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
       if (ok) {
         options.changes.append({parts[0], value});
+        continue;
+      }
+    }
+    if (argument == "--print-window") {
+      options.printWindow = true;
+      continue;
+    }
+    if (argument == "--print-set" && i + 1 < arguments.size()) {
+      const QStringList parts = arguments[++i].split('=');
+      bool ok = false;
+      const int value = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+      if (ok) {
+        options.printChanges.append({parts[0], value});
         continue;
       }
     }
@@ -356,6 +380,7 @@ int main(int argc, char** argv) {
       if (!options.panel.isEmpty()) {
         const char* command = options.panel == "MergePanel"   ? "Mergelibraries1"
                               : options.panel == "MacroPanel" ? "Showmacrocontrols1"
+                              : options.panel == "BlackPanel" ? "Showblackandwhiteanalysis1"
                                                               : "Create1";
         Dispatch(program, command, Event::Click);
         if (!options.libraryFolder.isEmpty()) {
@@ -364,6 +389,24 @@ int main(int argc, char** argv) {
         }
         window.SyncFromProgram(false);
         if (QDialog* shown = window.PanelWindow(options.panel.toStdString())) pictured = shown;
+      }
+      if (options.printWindow) {
+        Dispatch(program, "Printmosaic1", Event::Click);
+        window.SyncFromProgram(false);
+        for (const auto& [name, value] : options.printChanges) {
+          Control* control = program.printWindow.registry.Find(name.toStdString());
+          const std::string problem = control == nullptr ? "the print window has no control named " + name.toStdString()
+                                                         : SetControlValue(*control, value);
+          if (!problem.empty()) {
+            std::fprintf(stderr, "tessarik: %s\n", problem.c_str());
+            QApplication::exit(2);
+            return;
+          }
+          const ControlKind kind = control->Kind();
+          DispatchPrintWindow(program, control->name, kind == ControlKind::ScrollBar ? Event::Change : Event::Click);
+          window.SyncFromProgram(false);
+        }
+        if (window.PrintOptions()->isVisible()) pictured = window.PrintOptions();
       }
       QApplication::processEvents();
       const bool saved = pictured->grab().save(options.screenshot);

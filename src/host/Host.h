@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Result.h"
+#include "host/Printer.h"
 #include "imaging/Bitmap32.h"
 
 namespace tessarik {
@@ -155,6 +156,9 @@ class Host {
 
   // Ends the program once the current handler returns.
   virtual void Quit() {}
+
+  // The printer that File > Print mosaic prints on; nullptr when this host has none.
+  virtual Printer* PrinterDevice() { return nullptr; }
 
   virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
   virtual MemoryFigures Memory();

@@ -3,6 +3,7 @@
 #include "job/MaskHandlers.h"
 #include "job/SourceHandlers.h"
 #include "ui/MultiMaskPanel.h"
+#include "ui/BlackAndWhitePanel.h"
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/TileEditing.h"
@@ -16,6 +17,7 @@
 #include "ui/MainProgram.h"
 #include "ui/LibraryMaintenance.h"
 #include "ui/MacroWindow.h"
+#include "ui/PrintOptions.h"
 
 namespace tessarik {
 
@@ -85,6 +87,8 @@ void RegisterMainControls(Program& program) {
   RegisterMaskHandlers(program);
   RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
+  RegisterPrintHandlers(program);
+  RegisterBlackAndWhiteHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
   RegisterMacroWindow(program);
 }
