@@ -29,6 +29,7 @@
 #include "job/MosaicSettings.h"
 #include "job/Progress.h"
 #include "job/LibraryLoad.h"
+#include "job/MacroMosaics.h"
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
 #include "ui/LibraryMaintenance.h"
@@ -108,6 +109,17 @@ Usage:
       selected" does; with ",all" every cell showing the same tile changes, as
       "Change all" does. They apply in order, after the run.
 
+  tessarik-cli macro [--home DIR] [--source PICTURE]
+                     [--library NAME | --tiles-from-source] [--set NAME=VALUE]...
+                     [--seed N] [--project FILE.tpr] --parts H,V --tile-size S
+                     [--dpi D] [--bmp] [--only-part I,J] --out BASE
+      Matches the mosaic as `mosaic` does, then renders it again in H x V parts
+      (1..24 each) with tiles S pixels wide (48..1000) and saves every part as
+      BASE_ I_ J.jpg (quality 100, EXIF) or, with --bmp, BASE_ I_ J.bmp, at D
+      dots per inch (24..300, default 72). --only-part I,J renders part (I, J)
+      alone. With the same --seed, settings, library and source, separate
+      processes agree on every tile, so parts can be spread over processes and
+      machines (see the README).
   tessarik-cli print [the options of mosaic] --pdf FILE.pdf [--pages N]
                      [--landscape | --portrait] [--center] [--fill | --scale P]
                      [--out FILE.jpg|FILE.bmp]
@@ -252,6 +264,11 @@ struct Options {
   bool json = false;   // settings, lists, library list and info print JSON
   bool quiet = false;  // mosaic prints nothing but errors
   std::optional<std::pair<double, double>> centre;  // --center: the pattern centre's fractions
+  std::optional<std::pair<int, int>> parts;     // macro: H, V
+  std::optional<int> tileSize;                  // macro: the tile width in a part
+  std::optional<int> dpi;                       // macro: the parts' density
+  bool bmp = false;                             // macro: BMP parts
+  std::optional<std::pair<int, int>> onlyPart;  // macro: part I, J alone
   std::optional<fs::path> pdf;        // print: the PDF file
   int pages = 1;                      // print: pages per side
   std::optional<bool> landscape;      // print: --landscape or --portrait
@@ -294,14 +311,15 @@ std::optional<long long> ParseInteger(const std::string& text) {
 
 const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",  "library",
                                             "match",   "artwork",  "project", "lists", "preview", "print",
-                                            "gray"};
+                                            "gray",    "macro"};
 // The options besides the named settings options, for the shell completion.
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
     "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
     "--ratio", "--copies-to", "--replace", "--substitute", "--center", "--mosaic-data", "--stone-data",
-    "--report-dir", "--pdf", "--pages", "--landscape", "--portrait", "--fill", "--scale", "--out-dir"};
+    "--report-dir", "--pdf", "--pages", "--landscape", "--portrait", "--fill", "--scale", "--out-dir",
+    "--parts", "--tile-size", "--dpi", "--bmp", "--only-part"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -326,6 +344,25 @@ Substitution ParseSubstitution(const std::string& text) {
   }
   s.all = all;
   return s;
+}
+
+// "A,B" of two whole numbers in lo..hi, for `option`.
+std::pair<int, int> ParsePair(const std::string& option, const std::string& text, const char* names, int lo, int hi) {
+  const size_t comma = text.find(',');
+  const std::optional<long long> a = comma == std::string::npos ? std::nullopt : ParseInteger(text.substr(0, comma));
+  const std::optional<long long> b = comma == std::string::npos ? std::nullopt : ParseInteger(text.substr(comma + 1));
+  if (!a || !b || *a < lo || *a > hi || *b < lo || *b > hi) {
+    Fail(Format("%s takes %s, two whole numbers from %d to %d, not \"%s\"", option.c_str(), names, lo, hi, text.c_str()));
+  }
+  return {static_cast<int>(*a), static_cast<int>(*b)};
+}
+
+int ParseBounded(const std::string& option, const std::string& text, int lo, int hi) {
+  const std::optional<long long> v = ParseInteger(text);
+  if (!v || *v < lo || *v > hi) {
+    Fail(Format("%s takes a whole number from %d to %d, not \"%s\"", option.c_str(), lo, hi, text.c_str()));
+  }
+  return static_cast<int>(*v);
 }
 
 Options ParseArguments(int argc, char** argv) {
@@ -414,6 +451,16 @@ Options ParseArguments(int argc, char** argv) {
         Fail("--center takes two fractions 0..1 as FX,FY, not \"" + text + "\"");
       }
       options.centre = std::make_pair(fx, fy);
+    } else if (arg == "--parts") {
+      options.parts = ParsePair(arg, value(), "H,V", 1, 24);
+    } else if (arg == "--tile-size") {
+      options.tileSize = ParseBounded(arg, value(), 48, 1000);
+    } else if (arg == "--dpi") {
+      options.dpi = ParseBounded(arg, value(), 24, 300);
+    } else if (arg == "--bmp") {
+      options.bmp = true;
+    } else if (arg == "--only-part") {
+      options.onlyPart = ParsePair(arg, value(), "I,J", 1, 24);
     } else if (arg == "--pdf") {
       options.pdf = value();
     } else if (arg == "--pages" || arg == "--scale") {
@@ -1129,6 +1176,69 @@ int RunPreview(const Options& options) {
   return 0;
 }
 
+// The mosaic matched (and rendered only when CBLoRes asks for its low-resolution copy), then its
+// parts rendered and saved one at a time.
+int RunMacro(const Options& options) {
+  if (!options.out) Fail("macro needs --out BASE, the parts' base name");
+  if (!options.parts) Fail("macro needs --parts H,V");
+  if (!options.tileSize) Fail("macro needs --tile-size S");
+  if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
+  const auto [across, down] = *options.parts;
+  if (options.onlyPart && (options.onlyPart->first > across || options.onlyPart->second > down)) {
+    Fail(Format("--only-part %d,%d lies outside the %d x %d parts", options.onlyPart->first, options.onlyPart->second,
+                across, down));
+  }
+  const fs::path base = *options.out;
+  const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+  if (!fs::is_directory(folder)) Fail("the output folder does not exist: " + folder.string());
+
+  CliHost host;
+  host.quiet = options.quiet;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
+  if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
+  // As a user sets the macro window's bars (V = 25 - the bar's position).
+  ApplyChange(program, {"MacroHorz", across});
+  ApplyChange(program, {"MacroVert", 25 - down});
+  ApplyChange(program, {"MacroSizeBar", *options.tileSize});
+  if (options.dpi) ApplyChange(program, {"MacroDPI", *options.dpi});
+  program.folders.macroPath = base;  // the low-resolution copy's base name
+
+  const auto started = std::chrono::steady_clock::now();
+  StopRunsOnInterrupt(host, program);
+  program.job.stopAfterMatching = !program.controls.processing.CBLoRes.checked;
+  CreateMosaic(program, &program.controls.info.StartBtn);
+  program.job.stopAfterMatching = false;
+  if (program.job.allocationFailure) return kRunFailed;
+  if (gInterrupted || program.job.runStopped) {
+    std::fprintf(stderr, "tessarik-cli: the run was stopped; nothing written\n");
+    return kInterrupted;
+  }
+  if (!program.job.mosaicComplete || program.job.noTiles) {
+    std::fprintf(stderr, "tessarik-cli: %s; nothing written\n",
+                 program.job.noTiles ? "the library holds no tile, so no mosaic was made" : "no mosaic was made");
+    return kRunFailed;
+  }
+  const MacroGeometry g = CurrentMacroGeometry(program);
+  const MacroRunOutcome outcome = RenderMacroParts(program, MacroRunRequest{base, options.bmp, options.onlyPart});
+  if (outcome.failure) Fail(outcome.failure->Describe(), kRunFailed);
+  if (outcome.stopped || gInterrupted) {
+    std::fprintf(stderr, "tessarik-cli: stopped after %d parts; those stay saved\n", outcome.partsSaved);
+    return kInterrupted;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  if (!options.quiet) {
+    std::printf("grid: %d x %d cells; parts: %d x %d of %d x %d tiles, %d x %d pixels each\n", program.settings.grid.cols,
+                program.settings.grid.rows, across, down, g.tilesAcross, g.tilesDown, g.partW, g.partH);
+    std::printf("Wrote %d part%s (%s...) in %.2f s\n", outcome.partsSaved, outcome.partsSaved == 1 ? "" : "s",
+                MacroPartPath(base, options.onlyPart ? options.onlyPart->first : 1,
+                              options.onlyPart ? options.onlyPart->second : 1, options.bmp).c_str(),
+                took.count());
+  }
+  return 0;
+}
+
 int RunMosaic(const Options& options) {
   if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
   if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
@@ -1229,6 +1339,7 @@ int main(int argc, char** argv) {
   if (options.command == "project") return RunProject(options);
   if (options.command == "lists") return RunLists(options);
   if (options.command == "preview") return RunPreview(options);
+  if (options.command == "macro") return RunMacro(options);
   if (options.command == "print") return RunPrint(options);
   if (options.command == "gray") return RunGray(options);
   return RunMosaic(options);

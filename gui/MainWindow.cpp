@@ -38,6 +38,7 @@
 
 #include "ControlBinder.h"
 #include "CropView.h"
+#include "MacroWindow.h"
 #include "MultiMaskWindow.h"
 #include "PrintWindow.h"
 #include "BlackWhiteWindow.h"
@@ -803,6 +804,11 @@ void MainWindow::BuildPanels() {
   multiMask_->hide();
   panels_["MultiPanel"] = multiMask_;
 
+  // Special functions > Show macro controls.
+  macro_ = new MacroWindow(program_, *binder_, this);
+  macro_->hide();
+  panels_["MacroPanel"] = macro_;
+
   // Special functions > Show black and white analysis.
   blackWhite_ = new BlackWhiteWindow(program_, *binder_, this);
   blackWhite_->hide();
@@ -835,6 +841,7 @@ bool MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
     return true;
   }
   if (content == multiMask_) multiMask_->Refresh();
+  if (content == macro_) macro_->Refresh();
   // The black-and-white panel has no Exit button of its own: its window keeps the close button.
   const bool closable = content == blackWhite_;
   auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |

@@ -37,6 +37,7 @@ class ControlBinder;
 class CropView;
 class BlackWhiteWindow;
 class LibraryPanels;
+class MacroWindow;
 class MultiMaskWindow;
 class PictureView;
 class PostProcessView;
@@ -144,6 +145,7 @@ class MainWindow : public QMainWindow, public HostView {
   PostProcessView* postView_ = nullptr;
   LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
+  MacroWindow* macro_ = nullptr;
   PrintWindow* printWindow_ = nullptr;
   BlackWhiteWindow* blackWhite_ = nullptr;
   QTimer* timer1_ = nullptr;

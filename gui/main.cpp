@@ -66,7 +66,8 @@ Options for documentation and tests (not needed for normal use):
                              index from 0, 1 or 0 for a check box); repeatable.
   --panel NAME               With a screenshot: pictures the panel window NAME
                              (BasicPanel: Library > New, MergePanel: Library >
-                             Merge libraries, BlackPanel: Special functions >
+                             Merge libraries, MacroPanel: Special functions >
+                             Show macro controls, BlackPanel: Special functions >
                              Show black and white analysis, with --set
                              MethodBox=5) instead of the main window.
   --library-folder DIR       With --panel BasicPanel: chooses DIR and analyses it.
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
       QWidget* pictured = &window;
       if (!options.panel.isEmpty()) {
         const char* command = options.panel == "MergePanel"   ? "Mergelibraries1"
+                              : options.panel == "MacroPanel" ? "Showmacrocontrols1"
                               : options.panel == "BlackPanel" ? "Showblackandwhiteanalysis1"
                                                               : "Create1";
         Dispatch(program, command, Event::Click);

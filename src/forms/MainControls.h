@@ -275,6 +275,18 @@ struct EditingControls {
 
 // The macro mosaic panel.
 struct MacroControls {
+  Panel MacroPanel{"MacroPanel"};
+  ScrollBar MacroHorz{"MacroHorz", 1, 24, 4};     // H, the parts across
+  ScrollBar MacroVert{"MacroVert", 1, 24, 21};    // V = 25 − position, the parts down
+  ScrollBar MacroSizeBar{"MacroSizeBar", 48, 1000, 48};  // the tile width inside a part
+  ScrollBar MacroDPI{"MacroDPI", 24, 300, 72};    // a spin edit: the print density, step 1
+  Label MacroSizeLbl{"MacroSizeLbl"};
+  Label MacroSubLbl{"MacroSubLbl"};
+  Label TilesSubLbl{"TilesSubLbl"};
+  Label MacroTotLbl{"MacroTotLbl"};
+  Label MacroPixLlbl{"MacroPixLlbl"};
+  Label HorLbl{"HorLbl"};  // shows the check or cross mark (WindowState::macro)
+  Label VerLbl{"VerLbl"};
   Label Label16{"Label16", "Number of sub-mosaics:"};
   Label Label18{"Label18", "Number of tiles per sub:"};
   Label Label19{"Label19", "Total amount of tiles:"};

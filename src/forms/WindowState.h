@@ -85,6 +85,17 @@ struct MultiMaskState {
   int nextIndex = 0;  // during a run: the set entry the next filled cell uses
 };
 
+// The macro window: the preview `MacroImg` with the part grid as a layer above it, where the
+// window's parts lie (panel pixels) and the marks of HorLbl and VerLbl.
+struct MacroViewState {
+  Bitmap32 preview;       // the source resampled to the preview's size
+  Bitmap32 grid;          // the part grid, the preview's size
+  int gridOpacity = 128;  // of 255
+  ViewRect image, sizeBar, sizeLabel, vertBar, horzBar, verLabel, horLabel;
+  bool acrossComplete = false, downComplete = false;  // HorLbl, VerLbl: check mark (true) or cross
+  Bitmap32 horMark, verMark;
+};
+
 // The pictures of the black-and-white window: the histograms (`Hist32`, its size kept by the front
 // end and cleared to the result view's background), the grey scale (`Gray32`) and the
 // reconstruction (`Recon32`).
@@ -143,6 +154,7 @@ struct WindowState {
   PostProcessViewState post;
   MultiMaskState multiMask;
   LibraryCreationState libraryCreation;
+  MacroViewState macro;
 };
 
 }  // namespace tessarik

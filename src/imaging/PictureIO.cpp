@@ -98,6 +98,15 @@ Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int
                       [&](AtomicFileWriter& file) { return codecs::EncodeJpeg(picture, quality, dotsPerInch, file); });
 }
 
+Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch,
+                 const ExifFields& exif, PathOrigin origin) {
+  Result<std::vector<uint8_t>> segment = codecs::MakeExifSegment(exif, dotsPerInch);
+  if (!segment) return Error{segment.error().message, path.string()};
+  return WriteEncoded(path, origin, [&](AtomicFileWriter& file) {
+    return codecs::EncodeJpeg(picture, quality, dotsPerInch, file, *segment);
+  });
+}
+
 Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch, PathOrigin origin) {
   return WriteEncoded(path, origin, [&](AtomicFileWriter& file) { return codecs::EncodeBmp(picture, dotsPerInch, file); });
 }

@@ -62,6 +62,15 @@ bool LoadTilePicture(const std::filesystem::path& path, Bitmap24& picture, const
 // Baseline JPEG, 4:2:0 chroma, quality 1..100, JFIF density in dots per inch. Alpha is dropped.
 Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch,
                  PathOrigin origin = PathOrigin::Program);
+// The EXIF fields a JPEG file may carry beside its density. Empty fields are left out.
+struct ExifFields {
+  std::string dateTime;  // DateTime, as given
+  std::string software;  // Software
+  std::string comment;   // UserComment (ASCII)
+};
+// The same with an EXIF segment (APP1) holding `exif` and the density.
+Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch,
+                 const ExifFields& exif, PathOrigin origin = PathOrigin::Program);
 // 24-bit uncompressed BMP, rows bottom-up, density as pixels per metre (300 dpi -> 11811).
 Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int dotsPerInch,
                 PathOrigin origin = PathOrigin::Program);

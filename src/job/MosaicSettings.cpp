@@ -16,6 +16,7 @@
 #include "job/PatternTab.h"
 #include "job/Program.h"
 #include "job/TextureHandlers.h"
+#include "job/MacroMosaics.h"
 
 namespace tessarik {
 
@@ -176,7 +177,7 @@ void QualityChange(Program& program, Control* sender) {
   // After the paper class, which writes the amount label without the adaptive level range.
   WriteAmountAndCellsizeLabels(program);
   if (program.controls.info.PaintBox.checked) ResetPainter(program, true);
-  // TODO(macro mosaics): refresh the macro controls when they are shown, once they exist.
+  RefreshMacroControls(program);
 }
 
 void PaperBoxChange(Program& program, Control* /*sender*/) {

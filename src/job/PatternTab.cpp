@@ -9,6 +9,7 @@
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
 #include "patterns/PatternSettings.h"
+#include "job/MacroMosaics.h"
 
 namespace tessarik {
 
@@ -231,7 +232,7 @@ void ShapeBarChange(Program& program, Control* /*sender*/) {
 
   SizeChange(program);
   RectangularPreview(program);
-  // TODO(macro mosaics): recompute the macro sizes when their controls are shown.
+  RefreshMacroControls(program);
 }
 
 void ShapeImgMouseDown(Program& program) { program.patternTab.shapeDragging = true; }

@@ -17,6 +17,7 @@
 #include "job/Program.h"
 #include "job/TextureHandlers.h"
 #include "imaging/Artwork.h"
+#include "job/MacroMosaics.h"
 
 namespace tessarik {
 
@@ -100,7 +101,7 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
   program.host.RepaintResult();
 
   UpdateSourceData(program);  // the sizes, the cell colours and the source colour chart
-  // TODO(macro mosaics): refresh the macro estimates.
+  UpdateMacroData(program);
   // The kept unadjusted crop view picture belongs to the previous source.
   window.crop.unadjusted = Bitmap32();
   ResetPrep(program, nullptr);  // the bars to 0 and the whole picture as the crop

@@ -16,6 +16,7 @@
 #include "ui/SelfTest.h"
 #include "ui/MainProgram.h"
 #include "ui/LibraryMaintenance.h"
+#include "ui/MacroWindow.h"
 #include "ui/PrintOptions.h"
 
 namespace tessarik {
@@ -89,6 +90,7 @@ void RegisterMainControls(Program& program) {
   RegisterPrintHandlers(program);
   RegisterBlackAndWhiteHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
+  RegisterMacroWindow(program);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {

@@ -299,6 +299,33 @@ expect_status 0 "mosaic without reports" "$cli" mosaic --home "$home" "${flat[@]
   --out "$home/plain2.bmp"
 [[ -z $(ls -A "$home/noreports") ]] || fail "reports written without the switches"
 
+# Macro mosaics: every part of a small mosaic rendered by its own process, two at a time with GNU
+# parallel, is byte for byte the part of one sequential run (BMP parts: JPEG parts carry the time
+# they were written). Part options out of range are refused with nothing written.
+macro=(--library Flat --seed 5 --set AmountBar=12 --set ColBox=1 --quiet --parts 3,2 --tile-size 48 --dpi 150 --bmp)
+mkdir -p "$home/macro-seq" "$home/macro-par"
+expect_status 0 "macro" "$cli" macro --home "$home" "${macro[@]}" --out "$home/macro-seq/Big"
+[[ $(find "$home/macro-seq" -name 'Big_*.bmp' | wc -l) == 6 ]] || fail "macro did not write 6 parts: $(ls "$home/macro-seq")"
+[[ -e "$home/macro-seq/Big_ 1_ 1.bmp" && -e "$home/macro-seq/Big_ 3_ 2.bmp" ]] || fail "macro part names: $(ls "$home/macro-seq")"
+if command -v parallel >/dev/null; then
+  parallel -j2 --halt now,fail=1 "$cli" macro --home "$home" "${macro[@]}" --only-part {1},{2} \
+    --out "$home/macro-par/Big" ::: 1 2 3 ::: 1 2 >"$home/out" 2>"$home/err" || fail "parallel parts: $(head -c 300 "$home/err")"
+  for part in "$home"/macro-seq/Big_*; do
+    cmp -s "$part" "$home/macro-par/$(basename "$part")" || fail "part $(basename "$part") differs from the sequential run"
+  done
+  [[ $(find "$home/macro-par" -type f | wc -l) == 6 ]] || fail "parallel parts: $(ls "$home/macro-par")"
+else
+  fail "GNU parallel is not installed (scripts/install-deps.sh installs it)"
+fi
+expect_status 0 "macro as JPEG" "$cli" macro --home "$home" "${macro[@]/--bmp/--quiet}" --only-part 2,1 --out "$home/macro-seq/Jpeg"
+head -c 3 "$home/macro-seq/Jpeg_ 2_ 1.jpg" | cmp -s - <(printf '\377\330\377') || fail "the JPEG part is no JPEG file"
+grep -qa "Tessarik Pro 9" "$home/macro-seq/Jpeg_ 2_ 1.jpg" || fail "the JPEG part has no EXIF software"
+expect_status 2 "macro part outside" "$cli" macro --home "$home" "${macro[@]}" --only-part 4,1 --out "$home/macro-seq/None"
+expect_status 2 "macro parts out of range" "$cli" macro --home "$home" --library Flat --parts 0,2 --tile-size 48 --out "$home/macro-seq/None"
+expect_status 2 "macro tile size out of range" "$cli" macro --home "$home" --library Flat --parts 2,2 --tile-size 20 --out "$home/macro-seq/None"
+expect_status 2 "macro without --parts" "$cli" macro --home "$home" --library Flat --tile-size 48 --out "$home/macro-seq/None"
+[[ -z $(find "$home/macro-seq" -name 'None*') ]] || fail "a refused macro run wrote parts"
+
 # Projects, start lists and languages.
 expect_status 0 "project save" "$cli" project save "$home/big.tpr" --home "$home" --set CellsizeBar=48
 grep -qx "Var1=48" "$home/big.tpr" || fail "project file: $(head -3 "$home/big.tpr")"

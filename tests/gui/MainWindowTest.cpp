@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QMimeData>
 #include <QUrl>
@@ -54,13 +55,15 @@ namespace {
 // wizard) are not part of the window yet, the multi-mask window's own widgets, and submenus (the window
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
-    "CBLoRes", "Label8", "Label14", "Label24", "Label25",
+    "Label8", "Label14", "Label24", "Label25",
     "TessarikBox", "Label4", "TabSheet3",
     // the library creation window's progress bar: a QProgressBar that the core fills
     "LibCountBar",
     "LibMatchBox",
-    "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
-    "MacroCancelBtn", "MacroRunBtn", "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
+    // the macro window: a spin box for MacroDPI ("MacroDPISpin"), the marks of HorLbl and VerLbl
+    // drawn as pictures ("HorMark", "VerMark"), the panel as the window's content
+    "MacroDPI", "HorLbl", "VerLbl", "MacroPanel",
+    "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
     "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox",
     "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
     "Multi32Box",
@@ -799,6 +802,31 @@ class MainWindowTest : public QObject {
     // A click without a drag takes the whole picture again.
     QTest::mouseClick(crop, Qt::LeftButton, {}, from);
     QCOMPARE(P().source.crop.Width(), P().source.picture.Width());
+  }
+  void macroControlsShowThePartsAndTheirMarks() {
+    auto* item = qobject_cast<QAction*>(W().Binder().Bound("Showmacrocontrols1"));
+    QVERIFY(item != nullptr && item->isEnabled());
+    item->trigger();
+    QDialog* window = W().PanelWindow("MacroPanel");
+    QVERIFY(window != nullptr && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString::fromStdString(P().Txt(213)));
+    QCOMPARE(window->width(), P().window.panelWidths[1]);
+    auto* across = window->findChild<QSlider*>("MacroHorz");
+    auto* mark = window->findChild<QLabel*>("HorMark");
+    QVERIFY(across != nullptr && mark != nullptr);
+    QVERIFY(!mark->pixmap().isNull());
+    // More parts across: the labels and the grid follow; the parts-down bar stands upright.
+    across->setValue(6);
+    QCOMPARE(P().controls.macro.MacroHorz.position, 6);
+    QVERIFY(window->findChild<QLabel*>("MacroSubLbl")->text().startsWith("Hor: 6 x Ver: 4 = 24"));
+    QCOMPARE(window->findChild<QSlider*>("MacroVert")->orientation(), Qt::Vertical);
+    auto* dpi = window->findChild<QSpinBox*>("MacroDPISpin");
+    QVERIFY(dpi != nullptr);
+    dpi->setValue(150);
+    QCOMPARE(P().controls.macro.MacroDPI.position, 150);
+    window->findChild<QPushButton*>("MacroCancelBtn")->click();
+    QTRY_VERIFY(W().PanelWindow("MacroPanel") == nullptr);
+    QVERIFY(!P().window.panelOpen[static_cast<size_t>(tessarik::PanelWindow::Macro)]);
   }
   void masksButtonOpensTheMaskSetWindow() {
     Shown<QPushButton>("MultiMaskBtn")->click();

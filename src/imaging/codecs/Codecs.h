@@ -53,8 +53,14 @@ Result<DecodedPicture> DecodeWebp(const uint8_t* data, size_t size);
 // Encoders: the file's bytes go to `file` as they are made, row by row, with no copy of the
 // picture. The error returned is the encoder's own (an empty picture, a size the format cannot
 // hold); a failed write stops the encoding and is left in `file`, which reports it on Commit().
-Status EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch, AtomicFileWriter& file);
+// `exifSegment`, when not empty, is written as the APP1 segment after the JFIF header.
+Status EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch, AtomicFileWriter& file,
+                  const std::vector<uint8_t>& exifSegment = {});
 Status EncodePng(const Bitmap32& picture, AtomicFileWriter& file);
 Status EncodeBmp(const Bitmap32& picture, int dotsPerInch, AtomicFileWriter& file);
+
+// The contents of a JPEG file's EXIF segment (APP1, from "Exif\0\0" on): the fields given, the
+// resolution in dots per inch, little-endian. Made with libexif.
+Result<std::vector<uint8_t>> MakeExifSegment(const ExifFields& fields, int dotsPerInch);
 
 }  // namespace tessarik::codecs

@@ -140,7 +140,8 @@ void EndDestination(j_compress_ptr cinfo) {
 }
 
 // Encodes the rows straight from the picture into `dest`. On failure `message` holds libjpeg's.
-bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, FileDestination* dest, char* message) {
+bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, const uint8_t* exif, unsigned int exifSize,
+                FileDestination* dest, char* message) {
   jpeg_compress_struct cinfo;
   JpegErrorManager err;
   InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
@@ -165,6 +166,7 @@ bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, FileDesti
   cinfo.X_density = static_cast<UINT16>(dotsPerInch);
   cinfo.Y_density = static_cast<UINT16>(dotsPerInch);
   jpeg_start_compress(&cinfo, TRUE);
+  if (exifSize > 0) jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif, exifSize);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(picture->Row(static_cast<int>(cinfo.next_scanline))));
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -182,14 +184,16 @@ Result<DecodedPicture> DecodeJpeg(const uint8_t* data, size_t size, const ReadOp
   return DecodeResult(outcome, std::move(decoded));
 }
 
-Status EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch, AtomicFileWriter& file) {
+Status EncodeJpeg(const Bitmap32& picture, int quality, int dotsPerInch, AtomicFileWriter& file,
+                  const std::vector<uint8_t>& exifSegment) {
   if (picture.Empty()) return Error{kEmptyPicture, ""};
   if (picture.Width() > 65500 || picture.Height() > 65500)
     return Error{"The picture is too large for a JPEG file (more than 65500 pixels on a side)", ""};
   auto dest = std::make_unique<FileDestination>();
   dest->file = &file;
   char message[JMSG_LENGTH_MAX] = {};
-  if (!EncodeInto(&picture, std::clamp(quality, 1, 100), std::clamp(dotsPerInch, 1, 65535), dest.get(), message))
+  if (!EncodeInto(&picture, std::clamp(quality, 1, 100), std::clamp(dotsPerInch, 1, 65535), exifSegment.data(),
+                  static_cast<unsigned int>(exifSegment.size()), dest.get(), message))
     return Error{std::string("The picture could not be encoded: ") + message, ""};
   return Ok();
 }
