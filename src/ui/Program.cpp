@@ -15,6 +15,10 @@
 #include "ui/SelfTest.h"
 #include "ui/MainProgram.h"
 #include "ui/LibraryMaintenance.h"
+#include "ui/About.h"
+#include "ui/HelpAndFeedback.h"
+#include "ui/WebUpdate.h"
+#include "ui/Wizard.h"
 
 namespace tessarik {
 
@@ -84,6 +88,10 @@ void RegisterMainControls(Program& program) {
   RegisterMaskHandlers(program);
   RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
+  RegisterWizardHandlers(program);
+  RegisterHelpHandlers(program);
+  RegisterAboutHandlers(program);
+  RegisterWebUpdateHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }
 
