@@ -36,6 +36,7 @@
 #include <exception>
 #include <vector>
 
+#include "AboutBox.h"
 #include "ControlBinder.h"
 #include "CropView.h"
 #include "MultiMaskWindow.h"
@@ -44,6 +45,7 @@
 #include "ResultViewer.h"
 #include "Skins.h"
 #include "SourceThumbnail.h"
+#include "WizardPanel.h"
 #include "job/Progress.h"
 #include "persistence/OwnTexts.h"
 #include "imaging/MaskPictures.h"
@@ -193,6 +195,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   setCentralWidget(form);
   BuildStatusBar();
   BuildPanels();
+  aboutBox_ = new AboutBox(program_, this);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
@@ -367,6 +370,11 @@ QWidget* MainWindow::BuildLeftColumn() {
   layout->addWidget(binder_->Widget("Button3"));  // the hidden self-test
 
   layout->addWidget(BuildOptionTabs(), 1);
+  wizardPanel_ = new WizardPanel(program_, *binder_, [this](const std::string& section) {
+    RunCommand([this, section] { Dispatch(program_, section, Event::Click); }, false);
+  });
+  wizardPanel_->hide();
+  layout->addWidget(wizardPanel_, 1);
   return column;
 }
 
@@ -926,6 +934,10 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   };
   showPage(workTabs_, program_.activeWorkPage);
   showPage(optionTabs_, program_.activeOptionPage);
+  optionTabs_->setVisible(program_.window.wizard.optionTabsVisible);
+  wizardPanel_->setVisible(program_.controls.wizard.WizPanel.visible);
+  wizardPanel_->Refresh();
+  aboutBox_->Refresh();
   if (maskRotationGroup_ != nullptr) {
     maskRotationGroup_->setVisible(program_.controls.masks.MasksGroup.height != kMasksGroupClosedHeight);
   }
