@@ -62,7 +62,7 @@ AboutBox::AboutBox(Program& program, QWidget* parent)
   layout->addWidget(picture_);
   // The version sits on the picture, at its lower right.
   version_ = new QLabel(picture_);
-  version_->setObjectName("Label1");
+  version_->setObjectName("VersionLabel");  // the form's Label1; the main window has a Label1 of its own
   version_->setStyleSheet("color: rgb(250, 246, 236); background: transparent;");
   QFont small = version_->font();
   small.setPixelSize(11);

@@ -787,7 +787,7 @@ class MainWindowTest : public QObject {
     qobject_cast<QAction*>(W().Binder().Bound("Aboutus1"))->trigger();
     AboutBox* about = W().About();
     QVERIFY(about->isVisible());
-    QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString::fromStdString(ExtractVersion(ProgramVersion())));
+    QCOMPARE(about->findChild<QLabel*>("VersionLabel")->text(), QString::fromStdString(ExtractVersion(ProgramVersion())));
     QCOMPARE(about->findChild<QLabel*>("Image1")->size(), QSize(324, 62));
     QCOMPARE(about->windowTitle(), QString::fromStdString(P().Txt(159)));
     QTest::mouseClick(about->findChild<QLabel*>("Image1"), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <map>
 
+#include "ControlBinder.h"
 #include "GuiFixture.h"
 #include "UpdateDialog.h"
 #include "core/Sha256.h"
@@ -169,7 +170,7 @@ class WebUpdateTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("no fields") << 200 << QByteArray("<html><body>Under construction</body></html>") << "mxVersion";
     QTest::newRow("no version number") << 200 << Page("tomorrow") << "tomorrow";
-    QTest::newRow("not found") << 404 << QByteArray("gone") << "";
+    QTest::newRow("not found") << 404 << QByteArray("gone") << "Not Found";
   }
   void aBrokenOrMissingPageIsReported() {
     QFETCH(int, status);
