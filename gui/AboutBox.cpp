@@ -31,17 +31,16 @@ QPixmap AboutArtwork(int width, int height) {
       painter.drawRect(x, y, kTile - 1, kTile - 1);
     }
   }
-  // A dark band behind the name keeps it readable on any tile.
+  // A dark band under the name and the version keeps them readable on any tile.
   QLinearGradient band(0, 0, width, 0);
-  band.setColorAt(0, QColor(20, 28, 40, 200));
-  band.setColorAt(0.75, QColor(20, 28, 40, 150));
-  band.setColorAt(1, QColor(20, 28, 40, 40));
-  painter.fillRect(QRect(0, height / 6, width, height * 2 / 3), band);
+  band.setColorAt(0, QColor(20, 28, 40, 210));
+  band.setColorAt(1, QColor(20, 28, 40, 130));
+  painter.fillRect(QRect(0, height / 6, width, height - height / 6), band);
   QFont font("Sans Serif");
   font.setPixelSize(std::max(10, height * 3 / 8));
   font.setBold(true);
   painter.setFont(font);
-  const QRect name(12, 0, width - 24, height * 2 / 3 + height / 12);
+  const QRect name(12, height / 6, width - 24, height / 2);
   painter.setPen(QColor(0, 0, 0, 160));
   painter.drawText(name.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, "Tessarik Pro");
   painter.setPen(QColor(250, 246, 236));

@@ -36,14 +36,9 @@ WizardPanel::WizardPanel(Program& program, ControlBinder& binder, std::function<
   layout->setSpacing(4);
   for (size_t step = 0; step < 3; ++step) {
     const StepLayout& steps = kSteps[step];
-    auto* section = new QWidget;
-    section->setObjectName(steps.section);
-    auto* sectionLayout = new QVBoxLayout(section);
-    sectionLayout->setContentsMargins(0, 0, 0, 0);
-    sectionLayout->setSpacing(2);
-
+    // The section is its title button and its body, one under the other.
     auto* title = new QToolButton;
-    title->setObjectName(QString(steps.section) + "Title");
+    title->setObjectName(steps.section);
     title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     title->setAutoRaise(false);
@@ -51,9 +46,10 @@ WizardPanel::WizardPanel(Program& program, ControlBinder& binder, std::function<
     bold.setBold(true);
     title->setFont(bold);
     connect(title, &QToolButton::clicked, this, [click, name = std::string(steps.section)] { click(name); });
-    sectionLayout->addWidget(title);
+    layout->addWidget(title);
 
     auto* body = new QWidget;
+    body->setObjectName(QString(steps.section) + "Body");
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(12, 4, 4, 8);
     for (const auto& row : steps.rows) {
@@ -70,10 +66,9 @@ WizardPanel::WizardPanel(Program& program, ControlBinder& binder, std::function<
       line->addWidget(value);
       bodyLayout->addLayout(line);
     }
-    sectionLayout->addWidget(body);
+    layout->addWidget(body);
     titles_[step] = title;
     bodies_[step] = body;
-    layout->addWidget(section);
   }
 
   auto* ready = qobject_cast<QLabel*>(binder.Widget("Step4Lbl"));

@@ -1,5 +1,5 @@
-// The start wizard's panel `WizPanel`: three roll-up steps (a title button that rolls its section
-// up or opens it) with the wizard's sliders, the "press Start" line and the start mode. The window
+// The start wizard's panel `WizPanel`: three roll-up steps (a title button, named after the step,
+// that rolls its body up or opens it) with the wizard's sliders, the "press Start" line and the start mode. The window
 // shows it in place of the option tabs while the wizard is on. The controls are the binder's
 // widgets; the sections' roll states are the core's (WindowState::wizard).
 #pragma once
