@@ -27,6 +27,8 @@
 #include "Skins.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
+#include "ui/About.h"
+#include "core/Version.h"
 #include "job/Paintbrush.h"
 #include "job/TileEditing.h"
 #include "ui/UserInstallation.h"
@@ -280,7 +282,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--version") {
-      std::printf("tessarik (Tessarik Pro) %s\n", TESSARIK_VERSION);
+      std::printf("tessarik (Tessarik Pro) %s\n%s\n", ProgramVersion(), ExtractVersion(ProgramVersion()).c_str());
       return 0;
     }
   }
