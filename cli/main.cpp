@@ -93,7 +93,9 @@ Usage:
   tessarik-cli mosaic [--home DIR] [--source PICTURE]
                       [--library NAME | --tiles-from-source] [--set NAME=VALUE]...
                       [--seed N] [--report-similarity]
-                      [--substitute COLUMN,ROW,RANK[,all]]... --out FILE.jpg|FILE.bmp
+                      [--substitute COLUMN,ROW,RANK[,all]]...
+                      [--mosaic-data] [--stone-data] [--report-dir DIR]
+                      --out FILE.jpg|FILE.bmp
       Runs the Start command as the window's Start button does and writes the
       result view's picture: JPEG at quality 95 or 24-bit BMP, 300 dots per
       inch. Prints the run log's lines and the size of the picture written;
@@ -224,6 +226,9 @@ struct Options {
   bool json = false;   // settings, lists, library list and info print JSON
   bool quiet = false;  // mosaic prints nothing but errors
   std::optional<std::pair<double, double>> centre;  // --center: the pattern centre's fractions
+  bool mosaicData = false;            // mosaic: Special functions > Save mosaic data
+  bool stoneData = false;             // mosaic: Special functions > Save stone data
+  std::optional<fs::path> reportDir;  // mosaic: the reports' folder instead of the pictures folder
 };
 
 // The help text, with the named settings options from their table before the exit status.
@@ -262,7 +267,8 @@ const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
     "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
-    "--ratio", "--copies-to", "--replace", "--substitute", "--center"};
+    "--ratio", "--copies-to", "--replace", "--substitute", "--center", "--mosaic-data", "--stone-data",
+    "--report-dir"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -371,6 +377,12 @@ Options ParseArguments(int argc, char** argv) {
         Fail("--center takes two fractions 0..1 as FX,FY, not \"" + text + "\"");
       }
       options.centre = std::make_pair(fx, fy);
+    } else if (arg == "--mosaic-data") {
+      options.mosaicData = true;
+    } else if (arg == "--stone-data") {
+      options.stoneData = true;
+    } else if (arg == "--report-dir") {
+      options.reportDir = value();
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--quiet") {
@@ -510,6 +522,11 @@ bool StartProgram(Program& program, const Options& options) {
     Status opened = OpenSource(program, *options.source);
     if (!opened) Fail(opened.error().Describe());
   }
+  // The report switches as their menu items: stone mode sets its own cell size range first, which
+  // --set may then change.
+  if (options.stoneData && !program.controls.menu.Savestonedata1.checked) SaveMosaicData(program, nullptr);
+  if (options.mosaicData && !program.controls.menu.Savemosaicdata1.checked) SetSaveMosaicData(program, nullptr);
+  if (options.reportDir) program.folders.pictures = fs::absolute(*options.reportDir);
   for (const SettingChange& change : options.changes) ApplyChange(program, change);
   return true;
 }
@@ -979,12 +996,16 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
                 similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
   }
+  for (const fs::path& report : program.job.reportFiles) {
+    if (!options.quiet) std::printf("Wrote report %s\n", report.c_str());
+  }
+  for (const std::string& problem : program.job.reportProblems) std::fprintf(stderr, "tessarik-cli: %s\n", problem.c_str());
   // Last, so that it is what a user sees when the run is done.
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   if (!options.quiet) {
     std::printf("Wrote %s: %d x %d pixels in %.2f s\n", out.c_str(), picture.Width(), picture.Height(), took.count());
   }
-  return 0;
+  return program.job.reportProblems.empty() ? 0 : kRunFailed;
 }
 
 // The pattern centre of --center, as a press in the crop view sets it.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct JobState {
   int memoryLimit = 0;             // thousands of bytes; read from the store at start
   int timerInterval = 1000;        // the status bar timer, milliseconds
   bool stopAfterMatching = false;  // a run that only matches (the command line's `match`)
+  // the reports the last run wrote, and what kept one from being written
+  std::vector<std::filesystem::path> reportFiles;
+  std::vector<std::string> reportProblems;
 
   ProgressWindow progress;
 

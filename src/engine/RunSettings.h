@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -79,11 +80,20 @@ struct PatternSettings {
   double shift = 0.0;  // shift of every second row or column, in cells (ShiftBar / its maximum / 2)
 };
 
+// The reports written after a complete grid run ("Save mosaic data", "Save stone data").
+struct ReportSettings {
+  bool mosaicData = false;           // MosaicDetails.csv
+  bool stoneData = false;            // TileDetails.csv, TileDetails.jpg, Mosaic_Layout.jpg
+  int stoneMillimetres = 20;         // the stones' width (CellsizeBar in stone mode)
+  std::filesystem::path folder;      // where the files go: the pictures folder
+};
+
 struct RunSettings {
   GridQuantities grid;
   PatternSettings pattern;
   MatchSettings match;
   RenderSettings render;
+  ReportSettings reports;
 };
 
 }  // namespace tessarik

@@ -1,5 +1,6 @@
 #include "imaging/Drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -14,18 +15,15 @@ void DrawLine(Bitmap32& picture, int x0, int y0, int x1, int y1, Pixel32 colour,
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   int x = x0, y = y0;
-  const bool wide = width >= 2;
+  // A pen of width n sets the n × n square (x - n/2, y - n/2) .. (x - n/2 + n - 1, y - n/2 + n - 1).
+  const int pen = std::max(width, 1), back = pen / 2;
   for (;;) {
-    if (wide) {
-      // The 2 × 2 square (x - 1, y - 1) .. (x, y), clipped.
-      for (int py = y - 1; py <= y; ++py) {
-        if (static_cast<unsigned>(py) >= static_cast<unsigned>(h)) continue;
-        Pixel32* row = data + static_cast<size_t>(py) * w;
-        if (static_cast<unsigned>(x - 1) < static_cast<unsigned>(w)) row[x - 1] = colour;
-        if (static_cast<unsigned>(x) < static_cast<unsigned>(w)) row[x] = colour;
+    for (int py = y - back; py < y - back + pen; ++py) {
+      if (static_cast<unsigned>(py) >= static_cast<unsigned>(h)) continue;
+      Pixel32* row = data + static_cast<size_t>(py) * w;
+      for (int px = x - back; px < x - back + pen; ++px) {
+        if (static_cast<unsigned>(px) < static_cast<unsigned>(w)) row[px] = colour;
       }
-    } else if (static_cast<unsigned>(x) < static_cast<unsigned>(w) && static_cast<unsigned>(y) < static_cast<unsigned>(h)) {
-      data[static_cast<size_t>(y) * w + x] = colour;
     }
     if (x == x1 && y == y1) break;
     const int e2 = 2 * err;

@@ -7,7 +7,8 @@
 // Pens: a 1-pixel pen sets the pixels of the line (Bresenham's integer steps: one pixel per step
 // along the longer axis, every pixel 8-connected to the next). A 2-pixel pen sets, for each
 // such pixel (x, y), the square (x - 1, y - 1) .. (x, y): its outline has no diagonal gaps, so a
-// closed outline drawn with it holds a 4-connected flood fill.
+// closed outline drawn with it holds a 4-connected flood fill. Wider pens set the n × n square
+// (x - n/2, y - n/2) .. (x - n/2 + n - 1, y - n/2 + n - 1) the same way.
 #pragma once
 
 #include <span>
@@ -21,7 +22,7 @@ struct PointI {
   friend bool operator==(const PointI&, const PointI&) = default;
 };
 
-// A line from (x0, y0) to (x1, y1) with a pen of `width` 1 or 2, every covered pixel := colour.
+// A line from (x0, y0) to (x1, y1) with a pen of `width` pixels, every covered pixel := colour.
 void DrawLine(Bitmap32& picture, int x0, int y0, int x1, int y1, Pixel32 colour, int width = 1);
 
 // Lines through consecutive points (no closing line; repeat the first point to close it).

@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineRun.h"
 #include "engine/Matching.h"
+#include "engine/MosaicReports.h"
 #include "engine/Render.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
@@ -85,7 +86,13 @@ void RunGridEngine(Program& p, EngineRun& run) {
   PrepareEffects(run);
   RenderTiles(run);
   p.job.mosaicComplete = true;
-  // TODO(mosaic reports): write the reports when they are switched on.
+  // A stopped run leaves part of a mosaic: nothing to report on.
+  if (p.job.running) {
+    ReportOutcome reports = WriteMosaicReports(run);
+    p.job.reportFiles = std::move(reports.written);
+    p.job.reportProblems = std::move(reports.problems);
+    for (const std::string& problem : p.job.reportProblems) AddLogLine(p, problem);
+  }
   ShowLibraryCoverage(p);
 }
 
@@ -363,6 +370,8 @@ void BuildMosaic(Program& program) {
   }
   // From here on the run's options are fixed: the engine takes them as values.
   ProgramRun run(program);
+  job.reportFiles.clear();
+  job.reportProblems.clear();
   if (adaptive) {
     RunAdaptiveMosaic(program, run, drawnBefore ? &*drawnBefore : nullptr);
   } else {
@@ -401,6 +410,7 @@ void BuildMosaic(Program& program) {
   // A stopped run says so: the result view holds only part of a mosaic (or the bare source).
   job.runStopped = !job.running && !job.allocationFailure;
   if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
+  if (!job.reportProblems.empty()) SetStatus(program, job.reportProblems.front(), false);
   CreateEditPosImage(program);
   PostProcessChange(program, nullptr);
   RestoreOriginalValues(program);

@@ -55,6 +55,12 @@ RunSettings ResolveRunSettings(const Program& program) {
   r.singleCell = c.special.SingleBox.checked;
   r.tilesFromSource = c.special.MosaCkBox.checked;
   r.tileSheetSize = c.special.MosBar.position;
+
+  ReportSettings& reports = s.reports;
+  reports.mosaicData = c.menu.Savemosaicdata1.checked;
+  reports.stoneData = c.menu.Savestonedata1.checked;
+  reports.stoneMillimetres = c.quality.CellsizeBar.position;
+  reports.folder = program.folders.pictures;
   return s;
 }
 

@@ -202,6 +202,22 @@ expect_status 2 "substitute beyond the ranks" "$cli" mosaic --home "$home" "${fl
 expect_status 2 "substitute without a rank" "$cli" mosaic --home "$home" "${flat[@]}" --substitute 1,1 --out "$home/none.bmp"
 [[ ! -e "$home/none.bmp" ]] || fail "a refused substitution wrote a picture"
 
+# The reports of a run: all four files in --report-dir, the mosaic data listing all 18 tiles; the
+# stone data's CSV lists only the tiles used. Nothing of them after a run without the switches.
+mkdir -p "$home/reports"
+expect_status 0 "mosaic with reports" "$cli" mosaic --home "$home" "${flat[@]}" --mosaic-data --stone-data \
+  --report-dir "$home/reports" --out "$home/reports/m.bmp"
+for f in MosaicDetails.csv TileDetails.csv TileDetails.jpg Mosaic_Layout.jpg; do
+  [[ -s "$home/reports/$f" ]] || fail "report $f was not written"
+done
+[[ $(grep -c ' x,' "$home/reports/MosaicDetails.csv") == 18 ]] || fail "mosaic data: $(cat "$home/reports/MosaicDetails.csv")"
+grep -q '^Number of tiles: ' "$home/reports/TileDetails.csv" || fail "stone data: $(cat "$home/reports/TileDetails.csv")"
+grep -q ',0 x,' "$home/reports/TileDetails.csv" && fail "stone data lists unused tiles"
+mkdir -p "$home/noreports"
+expect_status 0 "mosaic without reports" "$cli" mosaic --home "$home" "${flat[@]}" --report-dir "$home/noreports" \
+  --out "$home/plain2.bmp"
+[[ -z $(ls -A "$home/noreports") ]] || fail "reports written without the switches"
+
 # Projects, start lists and languages.
 expect_status 0 "project save" "$cli" project save "$home/big.tpr" --home "$home" --set CellsizeBar=48
 grep -qx "Var1=48" "$home/big.tpr" || fail "project file: $(head -3 "$home/big.tpr")"

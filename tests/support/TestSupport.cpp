@@ -1,7 +1,9 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -58,6 +60,26 @@ bool EndsWithoutAWriter(const std::filesystem::path& pipe, const std::function<v
   }
   thread.join();
   return inTime;
+}
+
+FileHeldElsewhere::FileHeldElsewhere(const std::filesystem::path& path, int flags, bool lock) {
+  // Opened (and locked) here, so that the child holds it from the moment it exists.
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (lock) ::flock(fd, LOCK_EX);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  child_ = child;
+  ::close(fd);  // the child's copy keeps the file open and the lock held
+}
+
+FileHeldElsewhere::~FileHeldElsewhere() {
+  if (child_ <= 0) return;
+  ::kill(child_, SIGKILL);
+  ::waitpid(child_, nullptr, 0);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

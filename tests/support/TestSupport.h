@@ -43,6 +43,19 @@ class FileSizeLimit {
 // closes it again until `work` ends, and the answer is false (it blocked).
 bool EndsWithoutAWriter(const std::filesystem::path& pipe, const std::function<void()>& work, int seconds = 10);
 
+// While it lives, another process holds `path` open with the open(2) `flags` (and, with `lock`, an
+// exclusive flock on it), as an editor or spreadsheet that has the file open does.
+class FileHeldElsewhere {
+ public:
+  FileHeldElsewhere(const std::filesystem::path& path, int flags, bool lock = false);
+  ~FileHeldElsewhere();
+  FileHeldElsewhere(const FileHeldElsewhere&) = delete;
+  FileHeldElsewhere& operator=(const FileHeldElsewhere&) = delete;
+
+ private:
+  int child_ = -1;
+};
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
