@@ -16,6 +16,9 @@ class CliHost final : public ScriptedHost {
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
   void ShowProgress(const ProgressWindow& window) override;
   bool AsksBeforeLosingWork() const override { return false; }
+  // The printer the print command prints on (its PDF file); none unless that command sets it.
+  Printer* PrinterDevice() override { return printerDevice; }
+  Printer* printerDevice = nullptr;
 
   // Errors and warnings only: no progress bar, no information messages (--quiet).
   bool quiet = false;

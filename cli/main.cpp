@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CliHost.h"
+#include "core/Arith.h"
 #include "core/AtomicFile.h"
 #include "core/Format.h"
 #include "engine/Matching.h"
@@ -24,6 +25,7 @@
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
+#include "job/GrayAnalysis.h"
 #include "job/MosaicSettings.h"
 #include "job/Progress.h"
 #include "job/LibraryLoad.h"
@@ -49,6 +51,8 @@
 #include "job/PatternTab.h"
 #include "persistence/ProjectFormat.h"
 #include "ui/SaveResult.h"
+#include "ui/PrintOptions.h"
+#include "output/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 using namespace tessarik;
@@ -106,6 +110,20 @@ Usage:
       selected" does; with ",all" every cell showing the same tile changes, as
       "Change all" does. They apply in order, after the run.
 
+  tessarik-cli print [the options of mosaic] --pdf FILE.pdf [--pages N]
+                     [--landscape | --portrait] [--center] [--fill | --scale P]
+                     [--out FILE.jpg|FILE.bmp]
+      Runs the Start command as mosaic does and prints the result as File >
+      Print mosaic does, into a PDF file of A4 pages at 300 dots per inch:
+      on one page, or split over N x N pages (N 1..16, printed column by
+      column) that put side by side form the picture N times as large.
+      --landscape (the window's choice) or --portrait pages; --center (with
+      no value) centres the picture on the page, --center FX,FY stays the
+      pattern centre; --fill (the default) fills the page's width or height,
+      --scale P prints at P percent (10..100) of that, in the middle of the
+      area it would fill. --out also writes the mosaic picture. Prints the
+      number of pages written.
+
   tessarik-cli preview [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
                        [--center FX,FY] --out FILE.png
       Writes the crop view as the window shows it, with the cells of the chosen
@@ -138,6 +156,15 @@ Usage:
       Runs the Start command as far as matching: prints the grid size and the
       matching method's log lines; --csv writes one line per cell: cell number,
       column, row, chosen rank, chosen tile, its distance, the tile's file name.
+
+  tessarik-cli gray --library NAME [--source PICTURE] [--set NAME=VALUE]...
+                    [--seed N] [--out-dir DIR]
+      The black-and-white analysis of the method "Black and white optimized"
+      (which it selects): prints the grid, the library, the deviation in grey
+      levels and the "Gray quality" label; --out-dir writes the window's
+      pictures there: histograms.png (source above, library below),
+      grey-scale.png, reconstruction.png (as the window scales it) and
+      reconstruction-cells.png (one pixel per cell).
 
   tessarik-cli project save FILE.tpr [--project FILE.tpr] [--set NAME=VALUE]...
       Saves the designed settings (or a project's), with the changes, as a
@@ -208,6 +235,7 @@ struct Options {
   std::optional<fs::path> source;
   std::optional<fs::path> out;
   std::optional<fs::path> csv;
+  std::optional<fs::path> outDir;  // gray: where the analysis pictures go
   std::optional<fs::path> folder;
   std::optional<std::string> name;
   std::optional<std::string> library;
@@ -226,6 +254,12 @@ struct Options {
   bool json = false;   // settings, lists, library list and info print JSON
   bool quiet = false;  // mosaic prints nothing but errors
   std::optional<std::pair<double, double>> centre;  // --center: the pattern centre's fractions
+  std::optional<fs::path> pdf;        // print: the PDF file
+  int pages = 1;                      // print: pages per side
+  std::optional<bool> landscape;      // print: --landscape or --portrait
+  bool centrePicture = false;         // print: --center without a value
+  bool fill = false;                  // print: --fill
+  std::optional<int> scale;           // print: --scale PERCENT
   bool mosaicData = false;            // mosaic: Special functions > Save mosaic data
   bool stoneData = false;             // mosaic: Special functions > Save stone data
   std::optional<fs::path> reportDir;  // mosaic: the reports' folder instead of the pictures folder
@@ -261,14 +295,15 @@ std::optional<long long> ParseInteger(const std::string& text) {
 }
 
 const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",  "library",
-                                            "match",   "artwork",  "project", "lists", "preview"};
+                                            "match",   "artwork",  "project", "lists", "preview", "print",
+                                            "gray"};
 // The options besides the named settings options, for the shell completion.
 const std::vector<std::string> kOtherOptions = {
     "--home",  "--source",  "--out",         "--csv",   "--folder",           "--name",
     "--library", "--project", "--language",  "--subfolders", "--tiles-from-source", "--report-similarity",
     "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
     "--ratio", "--copies-to", "--replace", "--substitute", "--center", "--mosaic-data", "--stone-data",
-    "--report-dir"};
+    "--report-dir", "--pdf", "--pages", "--landscape", "--portrait", "--fill", "--scale", "--out-dir"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -318,6 +353,8 @@ Options ParseArguments(int argc, char** argv) {
       options.source = value();
     } else if (arg == "--out") {
       options.out = value();
+    } else if (arg == "--out-dir") {
+      options.outDir = value();
     } else if (arg == "--csv") {
       options.csv = value();
     } else if (arg == "--folder") {
@@ -366,6 +403,9 @@ Options ParseArguments(int argc, char** argv) {
         Fail("the value of " + text.substr(0, equals) + " must be a whole number, not \"" + number + "\"");
       }
       options.changes.push_back({text.substr(0, equals), static_cast<int>(*parsed)});
+    } else if (arg == "--center" && (i + 1 >= args.size() || args[i + 1].find(',') == std::string::npos)) {
+      // Without a pair of fractions after it: the print's choice of centring the picture.
+      options.centrePicture = true;
     } else if (arg == "--center") {
       const std::string& text = value();
       const size_t comma = text.find(',');
@@ -377,6 +417,23 @@ Options ParseArguments(int argc, char** argv) {
         Fail("--center takes two fractions 0..1 as FX,FY, not \"" + text + "\"");
       }
       options.centre = std::make_pair(fx, fy);
+    } else if (arg == "--pdf") {
+      options.pdf = value();
+    } else if (arg == "--pages" || arg == "--scale") {
+      const std::string& text = value();
+      const std::optional<long long> number = ParseInteger(text);
+      const bool pages = arg == "--pages";
+      if (!number || *number < (pages ? 1 : 10) || *number > (pages ? 16 : 100)) {
+        Fail(arg + (pages ? " takes 1 to 16 pages per side" : " takes a percentage of 10 to 100") + ", not \"" + text + "\"");
+      }
+      if (pages) options.pages = static_cast<int>(*number);
+      else options.scale = static_cast<int>(*number);
+    } else if (arg == "--landscape" || arg == "--portrait") {
+      const bool landscape = arg == "--landscape";
+      if (options.landscape && *options.landscape != landscape) Fail("choose either --landscape or --portrait");
+      options.landscape = landscape;
+    } else if (arg == "--fill") {
+      options.fill = true;
     } else if (arg == "--mosaic-data") {
       options.mosaicData = true;
     } else if (arg == "--stone-data") {
@@ -406,6 +463,7 @@ Options ParseArguments(int argc, char** argv) {
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
+  if (options.centrePicture && options.command != "print") Fail("--center takes two fractions 0..1 as FX,FY");
   const size_t allowedOperands = options.command == "library"                                ? 3
                                  : options.command == "artwork" || options.command == "project" ? 2
                                                                                                 : 0;
@@ -497,7 +555,8 @@ bool StartProgram(Program& program, const Options& options) {
   StartOptions start;
   start.openRecentSource = !options.source;
   start.loadCurrentLibrary =
-      !options.library || options.source || options.command == "mosaic" || options.command == "match";
+      !options.library || options.source || options.command == "mosaic" || options.command == "print" ||
+      options.command == "match";
   if (!FormCreate(program, start)) return false;
   if (options.language) {
     // For this run's texts only: the store keeps the user's language.
@@ -860,6 +919,37 @@ int RunMatch(const Options& options) {
 
 bool OutputIsBmp(const fs::path& out);
 
+// The black-and-white analysis, printed and optionally written as pictures.
+int RunGray(const Options& options) {
+  if (!options.library) Fail("gray needs --library NAME");
+  CliHost host;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  program.controls.quality.MethodBox.SetItemIndex(kMethodBlackAndWhite);
+  if (!RunGrayAnalysis(program) || !program.job.gray.Valid()) Fail("the source gives no cells to analyse", kRunFailed);
+  const GrayAnalysis& gray = program.job.gray;
+  std::printf("grid: %d x %d = %d cells\nlibrary: %s, %d tiles\n", gray.cols, gray.rows, gray.Cells(),
+              LibraryName(program.library.name).c_str(), gray.tileCount);
+  std::printf("peaks: source %.3f, library %.3f\ndeviation: %d\n%s\n", gray.Ps, gray.Pl, gray.D,
+              program.controls.editing.GrayQLbl.caption.c_str());
+  if (options.outDir) {
+    std::error_code error;
+    fs::create_directories(*options.outDir, error);
+    if (error) Fail("the folder could not be made: " + options.outDir->string() + ": " + error.message(), kRunFailed);
+    const BlackWhiteViews& views = program.window.blackWhite;
+    const std::pair<const char*, const Bitmap32*> pictures[] = {{"histograms.png", &views.histogram},
+                                                                {"grey-scale.png", &views.grayScale},
+                                                                {"reconstruction.png", &views.reconstruction},
+                                                                {"reconstruction-cells.png", &gray.reconstruction}};
+    for (const auto& [name, picture] : pictures) {
+      Status written = WritePng(*options.outDir / name, *picture, PathOrigin::User);
+      if (!written) Fail(written.error().Describe(), kRunFailed);
+      std::printf("Wrote %s\n", (*options.outDir / name).c_str());
+    }
+  }
+  return 0;
+}
+
 // Writes one of the built-in pictures to a file.
 int RunArtwork(const Options& options) {
   if (options.operands.empty()) Fail("artwork needs a picture's name: Emergency, aMask, tMask or Chessboard");
@@ -988,9 +1078,11 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   }
 
   const Bitmap32& picture = program.job.resultView;
-  Status written =
-      SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
-  if (!written) Fail(written.error().Describe(), kRunFailed);
+  if (!out.empty()) {
+    Status written =
+        SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
+    if (!written) Fail(written.error().Describe(), kRunFailed);
+  }
   if (options.reportSimilarity) {
     const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
@@ -1002,7 +1094,7 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
   for (const std::string& problem : program.job.reportProblems) std::fprintf(stderr, "tessarik-cli: %s\n", problem.c_str());
   // Last, so that it is what a user sees when the run is done.
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-  if (!options.quiet) {
+  if (!options.quiet && !out.empty()) {
     std::printf("Wrote %s: %d x %d pixels in %.2f s\n", out.c_str(), picture.Width(), picture.Height(), took.count());
   }
   return program.job.reportProblems.empty() ? 0 : kRunFailed;
@@ -1052,6 +1144,57 @@ int RunMosaic(const Options& options) {
   return MakeMosaic(program, options, *options.out, bmp);
 }
 
+// A control of the print options window changed as the user changes it, and its handler run.
+void ChangePrintControl(Program& program, Control& control, int value) {
+  if (const std::string problem = SetControlValue(control, value); !problem.empty()) Fail(problem);
+  const ControlKind kind = control.Kind();
+  DispatchPrintWindow(program, control.name,
+                      kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ? Event::Click : Event::Change);
+}
+
+// The mosaic, printed as File > Print mosaic prints it, into a PDF file.
+int RunPrint(const Options& options) {
+  if (!options.pdf) Fail("print needs --pdf FILE.pdf");
+  std::string extension = options.pdf->extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".pdf") Fail("the print is written as PDF: --pdf must end in .pdf: " + options.pdf->string());
+  const fs::path folder = options.pdf->parent_path().empty() ? fs::path(".") : options.pdf->parent_path();
+  if (!fs::is_directory(folder)) Fail("the PDF file's folder does not exist: " + folder.string());
+  if (options.fill && options.scale) Fail("choose either --fill or --scale");
+  if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
+  const bool bmp = options.out && OutputIsBmp(*options.out);
+
+  CliHost host;
+  host.quiet = options.quiet;
+  Program program(host, FoldersFor(options));
+  if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
+  if (const int made = MakeMosaic(program, options, options.out.value_or(fs::path()), bmp); made != 0) return made;
+
+  PdfPrinter printer(*options.pdf, PathOrigin::User);
+  host.printerDevice = &printer;
+  Dispatch(program, "Printmosaic1", Event::Click);
+  PrintControls& c = program.printControls;
+  if (options.landscape) ChangePrintControl(program, *options.landscape ? c.Orient1 : c.Orient2, 1);
+  ChangePrintControl(program, c.CenterBox, options.centrePicture ? 1 : 0);
+  if (options.scale) {
+    ChangePrintControl(program, c.FillBox, 0);
+    const int position = Round(double(c.ScaleBar.max) * *options.scale / 100.0);
+    ChangePrintControl(program, c.ScaleBar, std::clamp(position, c.ScaleBar.min, c.ScaleBar.max));
+  }
+  ChangePrintControl(program, c.DivsUD, options.pages);
+  const std::string scale = c.Label3.caption;
+  DispatchPrintWindow(program, "OKBtn", Event::Click);
+  if (!printer.Written()) return kRunFailed;  // the host has told why
+  if (!options.quiet) {
+    std::printf("Printed %s: %d page%s (%d x %d) of %d x %d printer pixels, %s, picture at %s\n",
+                options.pdf->c_str(), printer.PagesWritten(), printer.PagesWritten() == 1 ? "" : "s", options.pages,
+                options.pages, printer.PageWidth(), printer.PageHeight(),
+                c.Orient1.checked ? "landscape" : "portrait", scale.c_str());
+  }
+  return 0;
+}
+
 // The main job on the built-in picture: tiles from the source itself unless a library exists.
 int RunDemo(const Options& options) {
   const Folders folders = FoldersFor(options);
@@ -1089,5 +1232,7 @@ int main(int argc, char** argv) {
   if (options.command == "project") return RunProject(options);
   if (options.command == "lists") return RunLists(options);
   if (options.command == "preview") return RunPreview(options);
+  if (options.command == "print") return RunPrint(options);
+  if (options.command == "gray") return RunGray(options);
   return RunMosaic(options);
 }

@@ -40,6 +40,8 @@
 #include "ControlBinder.h"
 #include "CropView.h"
 #include "MultiMaskWindow.h"
+#include "PrintWindow.h"
+#include "BlackWhiteWindow.h"
 #include "PictureView.h"
 #include "PostProcessView.h"
 #include "ResultViewer.h"
@@ -196,6 +198,9 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   BuildStatusBar();
   BuildPanels();
   aboutBox_ = new AboutBox(program_, this);
+  // A window of its own (not a child), so that its controls' names stay apart from the main window's.
+  printWindow_ = new PrintWindow(program_, nullptr);
+  printWindow_->SetChangeCallback([this] { SyncFromProgram(false); });
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
@@ -223,6 +228,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  delete printWindow_;
   qApp->removeEventFilter(this);
   host_.SetView(nullptr);
 }
@@ -805,6 +811,11 @@ void MainWindow::BuildPanels() {
   multiMask_->hide();
   panels_["MultiPanel"] = multiMask_;
 
+  // Special functions > Show black and white analysis.
+  blackWhite_ = new BlackWhiteWindow(program_, *binder_, this);
+  blackWhite_->hide();
+  panels_["BlackPanel"] = blackWhite_;
+
   // Library > New and Library > Merge libraries.
   libraryPanels_ = new LibraryPanels(program_, *binder_, this,
                                      [this](const std::function<void()>& command) { RunCommand(command, false); });
@@ -832,7 +843,10 @@ bool MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
     return true;
   }
   if (content == multiMask_) multiMask_->Refresh();
-  auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  // The black-and-white panel has no Exit button of its own: its window keeps the close button.
+  const bool closable = content == blackWhite_;
+  auto* window = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                                       (closable ? Qt::WindowCloseButtonHint : Qt::WindowType(0)));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setObjectName(QString::fromStdString(request.panel) + "Window");
   window->setWindowTitle(QString::fromStdString(request.caption));
@@ -845,6 +859,14 @@ bool MainWindow::ShowPanelWindow(const PanelWindowRequest& request, bool open) {
   window->adjustSize();
   window->setFixedSize(window->size());
   window->move(geometry().center() - window->rect().center());
+  if (content == blackWhite_) {
+    // Over the right-hand part of the main window, beside the option tabs.
+    const QWidget* left = findChild<QWidget*>("Panel1");
+    const QWidget* right = findChild<QWidget*>("Panel2");
+    if (left != nullptr && right != nullptr) {
+      window->move(geometry().left() + left->width() + (right->width() - window->width()) / 2, window->y());
+    }
+  }
   // Closing the window any way (its Exit button, Escape) puts the panel back.
   connect(window, &QDialog::finished, this, [this, content, name = request.panel] {
     content->hide();
@@ -904,6 +926,8 @@ void MainWindow::OpenGivenFile(const QString& path) {
 void MainWindow::SyncFromProgram(bool picturesChanged) {
   binder_->Refresh();
   if (libraryPanels_ != nullptr) libraryPanels_->Refresh();
+  if (printWindow_ != nullptr) printWindow_->Sync();
+  if (blackWhite_ != nullptr) blackWhite_->Refresh();
   for (const auto& [box, panel] : groupTitles_) {
     const auto* model = dynamic_cast<const Panel*>(program_.registry.Find(panel));
     if (model != nullptr && !model->caption.empty()) box->setTitle(QString::fromStdString(model->caption).trimmed());
@@ -1100,9 +1124,12 @@ void MainWindow::ApplyViewColours() {
   const QColor face = ButtonFaceColor();
   const Color faceColour = MakeColor(face.red(), face.green(), face.blue());
   program_.window.crop.background = faceColour;
+  const QColor resultBackground = face.darker(108);
+  program_.window.blackWhite.background =
+      MakeColor(resultBackground.red(), resultBackground.green(), resultBackground.blue());
   cropView_->Refresh();
   thumbnail_->SetBackground(face);
-  resultView_->SetBackground(face.darker(108));
+  resultView_->SetBackground(resultBackground);
   const bool dark = qApp->palette().color(QPalette::Window).lightnessF() < 0.5;
   sourceChart_->SetDarkChart(dark);
   libraryChart_->SetDarkChart(dark);

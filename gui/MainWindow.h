@@ -36,10 +36,12 @@ namespace tessarik::gui {
 class AboutBox;
 class ControlBinder;
 class CropView;
+class BlackWhiteWindow;
 class LibraryPanels;
 class MultiMaskWindow;
 class PictureView;
 class PostProcessView;
+class PrintWindow;
 class ResultViewer;
 class SourceThumbnail;
 class WizardPanel;
@@ -64,6 +66,8 @@ class MainWindow : public QMainWindow, public HostView {
   // The start wizard's panel, shown in place of the option tabs while the wizard is on.
   WizardPanel* Wizard() const { return wizardPanel_; }
   AboutBox* About() const { return aboutBox_; }
+  // The print options window (hidden until File > Print mosaic).
+  PrintWindow* PrintOptions() const { return printWindow_; }
   // The window that shows a panel of a hidden tab, nullptr while it is closed.
   QDialog* PanelWindow(const std::string& panel) const;
 
@@ -147,6 +151,8 @@ class MainWindow : public QMainWindow, public HostView {
   PostProcessView* postView_ = nullptr;
   LibraryPanels* libraryPanels_ = nullptr;
   MultiMaskWindow* multiMask_ = nullptr;
+  PrintWindow* printWindow_ = nullptr;
+  BlackWhiteWindow* blackWhite_ = nullptr;
   QTimer* timer1_ = nullptr;
   QSize lastResultSize_;  // the result picture's size when the view was last fitted to it
   std::vector<std::pair<QGroupBox*, std::string>> groupTitles_;  // group boxes and their models

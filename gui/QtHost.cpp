@@ -20,6 +20,7 @@
 #include "UpdateDialog.h"
 #include "core/Version.h"
 #include "dialogs/UpdateWindow.h"
+#include "QtPrinter.h"
 #include "Skins.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -33,6 +34,19 @@ QtHost::QtHost(Clock clock) : clock_(std::move(clock)) {
 QtHost::~QtHost() {
   delete progress_.data();
   delete update_.data();
+}
+
+Printer* QtHost::PrinterDevice() { return &PrinterOfHost(); }
+
+QtPrinter& QtHost::PrinterOfHost() {
+  if (!printer_) {
+    // The print dialog belongs to the window that asked for it (the print options window).
+    printer_ = std::make_unique<QtPrinter>([this]() -> QWidget* {
+      if (QWidget* active = QApplication::activeWindow()) return active;
+      return view_ != nullptr ? view_->DialogParent() : nullptr;
+    });
+  }
+  return *printer_;
 }
 
 std::unique_ptr<QMessageBox> CreateMessageBox(const std::string& text, MessageIcon icon, MessageButtons buttons,

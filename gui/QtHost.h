@@ -27,6 +27,7 @@ namespace tessarik::gui {
 
 class ProgressDialog;
 class UpdateDialog;
+class QtPrinter;
 
 // What the host shows in the main window.
 class HostView {
@@ -91,6 +92,9 @@ class QtHost : public Host {
   tessarik::Status FetchUrl(const std::string& url, const WebTransferSink& sink) override;
   void ShowUpdateWindow(const UpdateWindow& window) override;
   void Quit() override;
+  Printer* PrinterDevice() override;
+  // The printer (made when first asked for): QPrinter with the system's print dialog.
+  QtPrinter& PrinterOfHost();
 
   static constexpr int kTransferTimeoutMs = 30000;
 
@@ -122,6 +126,7 @@ class QtHost : public Host {
   QPointer<ProgressDialog> progress_;
   QPointer<UpdateDialog> update_;
   std::unique_ptr<QNetworkAccessManager> network_;
+  std::unique_ptr<QtPrinter> printer_;
   int timerInterval_ = 1000;
 };
 

@@ -32,6 +32,8 @@
 #include "job/Paintbrush.h"
 #include "job/TileEditing.h"
 #include "ui/UserInstallation.h"
+#include "ui/PrintOptions.h"
+#include "PrintWindow.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
 
@@ -71,7 +73,9 @@ Options for documentation and tests (not needed for normal use):
                              About us) instead of the main window.
   --panel NAME               With a screenshot: pictures the panel window NAME
                              (BasicPanel: Library > New, MergePanel: Library >
-                             Merge libraries) instead of the main window.
+                             Merge libraries, BlackPanel: Special functions >
+                             Show black and white analysis, with --set
+                             MethodBox=5) instead of the main window.
   --library-folder DIR       With --panel BasicPanel: chooses DIR and analyses it.
   --size W,H                 With a screenshot: the window's size first.
   --select COLUMN,ROW        With --screenshot-after-start: selects that cell of
@@ -81,6 +85,11 @@ Options for documentation and tests (not needed for normal use):
                              stroke, as the brush does.
   --crop X,Y,W,H             With a screenshot: selects that part of the crop
                              view's picture first.
+  --print-window             With --screenshot-after-start: pictures the print
+                             options window (File > Print mosaic) instead.
+  --print-set NAME=VALUE     With --print-window: changes a control of the print
+                             options window first (Orient2=1, CenterBox=1,
+                             FillBox=0, ScaleBar=N, DivsUD=N); repeatable.
   --startup-report           Starts as usual and, once the window's first
                              activation has run and no events are waiting,
                              prints "ready <ms> ms, <rss> MB" (milliseconds
@@ -112,6 +121,8 @@ struct Options {
   int paintColumns = 0;  // the paintbrush's columns to paint
   QList<int> size;  // w, h of the window
   QList<QPair<QString, int>> changes;  // --set NAME=VALUE, in order
+  bool printWindow = false;            // --print-window
+  QList<QPair<QString, int>> printChanges;  // --print-set NAME=VALUE, in order
   bool startupReport = false;
   bool startAfterReport = false;
   bool about = false;  // --about: the about box is pictured
@@ -153,6 +164,19 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
       const int value = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
       if (ok) {
         options.changes.append({parts[0], value});
+        continue;
+      }
+    }
+    if (argument == "--print-window") {
+      options.printWindow = true;
+      continue;
+    }
+    if (argument == "--print-set" && i + 1 < arguments.size()) {
+      const QStringList parts = arguments[++i].split('=');
+      bool ok = false;
+      const int value = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+      if (ok) {
+        options.printChanges.append({parts[0], value});
         continue;
       }
     }
@@ -377,7 +401,10 @@ int main(int argc, char** argv) {
       if (options.size.size() == 2) window.resize(options.size[0], options.size[1]);
       QWidget* pictured = &window;
       if (!options.panel.isEmpty()) {
-        Dispatch(program, options.panel == "MergePanel" ? "Mergelibraries1" : "Create1", Event::Click);
+        const char* command = options.panel == "MergePanel"   ? "Mergelibraries1"
+                              : options.panel == "BlackPanel" ? "Showblackandwhiteanalysis1"
+                                                              : "Create1";
+        Dispatch(program, command, Event::Click);
         if (!options.libraryFolder.isEmpty()) {
           ChangeLibraryFolder(program, options.libraryFolder.toStdString());
           Dispatch(program, "AnaDirBtn", Event::Click);
@@ -389,6 +416,24 @@ int main(int argc, char** argv) {
         Dispatch(program, "Aboutus1", Event::Click);
         window.SyncFromProgram(false);
         pictured = window.About();
+      }
+      if (options.printWindow) {
+        Dispatch(program, "Printmosaic1", Event::Click);
+        window.SyncFromProgram(false);
+        for (const auto& [name, value] : options.printChanges) {
+          Control* control = program.printWindow.registry.Find(name.toStdString());
+          const std::string problem = control == nullptr ? "the print window has no control named " + name.toStdString()
+                                                         : SetControlValue(*control, value);
+          if (!problem.empty()) {
+            std::fprintf(stderr, "tessarik: %s\n", problem.c_str());
+            QApplication::exit(2);
+            return;
+          }
+          const ControlKind kind = control->Kind();
+          DispatchPrintWindow(program, control->name, kind == ControlKind::ScrollBar ? Event::Change : Event::Click);
+          window.SyncFromProgram(false);
+        }
+        if (window.PrintOptions()->isVisible()) pictured = window.PrintOptions();
       }
       QApplication::processEvents();
       const bool saved = pictured->grab().save(options.screenshot);

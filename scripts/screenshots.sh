@@ -59,6 +59,15 @@ shoot mosaic-overlay-texture.png --screenshot-after-start --skin $dark --tab Tab
 shoot post-process.png --screenshot-after-start --skin $light --tab TabPostproc --tab TabColor \
   --set MaskBox=1 --set ColBox=1 --set ColzBar2=8 --set BlendBar2=6
 
+# Printing: the print options window over the result (portrait pages, three per side, with the
+# ticks where the pages are cut), and the first page of a print into a PDF file (one landscape
+# page, the picture centred), rendered by poppler (package poppler-utils).
+shoot print-options.png --screenshot-after-start --skin $light --print-window --print-set Orient2=1 \
+  --print-set DivsUD=3
+"$build/tessarik-cli" print --pdf "$work/print.pdf" --center --quiet
+pdftoppm -r 24 -png -f 1 -l 1 -singlefile "$work/print.pdf" "$out/print-page1"
+echo "$out/print-page1.png"
+
 # The paintbrush: activated (a Start that only matches), the first half of the columns painted.
 shoot paintbrush.png --screenshot --skin $light --tab TabSpecial --set PaintBox=1 --paint 20
 
@@ -77,3 +86,19 @@ shoot library-merge.png --screenshot --skin $light --panel MergePanel
 shoot wizard.png --screenshot --skin $light --set StartWizard1=1 --set Step1Panel=1 --set Step2Panel=1 \
   --set WizCellsizeBar=14 --set WizAmountBar=20
 shoot about-box.png --screenshot --skin $light --about
+# The black-and-white analysis window (method "Black and white optimized") for a photo against a
+# library of 400 photos, when the picture corpus is at hand ($TESSARIK_CORPUS, by default
+# ~/.cache/tessarik-corpus, with sources/ and tiles_photo/).
+corpus=${TESSARIK_CORPUS:-$HOME/.cache/tessarik-corpus}
+if [[ -d $corpus/tiles_photo && -f $corpus/sources/chelsea.jpg ]]; then
+  mkdir -p "$work/Photos"
+  find "$corpus/tiles_photo" -name '*.jpg' | sort | head -400 | while read -r tile; do ln -s "$tile" "$work/Photos/"; done
+  "$build/tessarik-cli" library create --folder "$work/Photos" --name Photos >/dev/null 2>&1
+  "$build/tessarik-cli" library use Photos >/dev/null
+  default_project MosaCkBox=0 MethodBox=5 AmountBar=60
+  shoot black-and-white.png --screenshot --skin $light --panel BlackPanel --set SatBar=-100 --set DistBar=2 \
+    --set RBTrueRatio=1 \
+    "$corpus/sources/chelsea.jpg"
+else
+  echo "no picture corpus at $corpus: black-and-white.png not taken" >&2
+fi

@@ -12,6 +12,7 @@
 
 #include "dialogs/ProgressWindow.h"
 #include "engine/CandidateTable.h"
+#include "engine/GrayEngine.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/Functions32.h"
 
@@ -80,6 +81,10 @@ struct JobState {
   CandidateTable candidates;
   std::vector<int> cellDistances;
   std::vector<int> cellPositions;
+
+  // the black-and-white analysis last run; a run of "Black and white optimized" assigns tiles
+  // and colorizes by it
+  GrayAnalysis gray;
 
   // the run log memo, one entry per line
   std::vector<std::string> runLog;

@@ -8,6 +8,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "engine/EngineRun.h"
+#include "engine/GrayEngine.h"
 #include "library/LibraryMgt.h"
 
 namespace tessarik {
@@ -447,10 +448,7 @@ void RunPostPass(EngineRun& run) {
     case kMethodForceAllTiles: ForceAllPass(run, grid); break;
     case kMethodFullRandomization: break;  // the choice was made while matching
     case kMethodPsychedelic: SpreadPass(run, grid); break;
-    case kMethodBlackAndWhite:
-      // TODO(black-and-white analysis): the black-and-white post-pass over the chosen tiles; until
-      // it exists the method keeps every cell's best candidate.
-      break;
+    case kMethodBlackAndWhite: BlackAndWhitePass(run, grid, run.job.gray); break;
     default: break;
   }
 }

@@ -510,10 +510,9 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {
     MultiplyShadow(canvas, shadow, d, d);
   }
 
-  // TODO(gray analysis): with the method "Black and white optimized" and AutoBlend checked,
-  // colorize towards the cell colour by the weight the analysis gives for this cell (and skip the
-  // plain colorizing below).
-  if (r.colorize) {
+  if (r.autoColorize && r.autoColorizeMethod) {
+    Colorize(tile, AutoColorizeAmount(job.gray, cell, g.lumWindow / 10), cellColour);
+  } else if (r.colorize && !r.autoColorize) {
     if (r.keepLightness) {
       ColorizeKeepingLightness(tile, g.colorizeWeight, cellColour);
     } else {

@@ -58,6 +58,9 @@ struct RenderSettings {
   bool gridLines = false;                 // a frame around every tile (GridBox)
   Color gridColor = kWhite;
   bool colorize = false, keepLightness = true;  // ColBox, LumBox
+  bool autoColorize = false;              // AutoBlend: method "Black and white optimized" colorizes by
+                                          // the black-and-white analysis, not by ColBox
+  bool autoColorizeMethod = false;        // ... and the method is that one
   bool mask = false, overlay = false, shadow = false;  // MaskBox, OverBox, ShadBox
   bool alsoTile = false;                  // the tile turns with a rotated mask (AlsoBox)
   bool alternate = false;                 // every second cell turns (AltBox)

@@ -63,6 +63,7 @@ std::vector<Control*> MainControls::All() {
       &library.LibOneBox, &library.LibTwoBox, &library.NewLibEdit,
       &editing.EditBox, &editing.Label31, &editing.Label32, &editing.Label33, &editing.LibMatchBox,
       &editing.Label28, &editing.Label29, &editing.GrayQLbl, &editing.RefreshBtn, &editing.RBTrueRatio,
+      &editing.AutoBlend,
       &editing.GenuineBox, &editing.ShadBoxPnt, &editing.BlendBoxPnt, &editing.ColBoxPnt, &editing.MaskBoxPnt,
       &editing.OverBoxPnt, &editing.RotateBoxPnt, &editing.ResizeBoxPnt, &editing.Button2, &editing.Label20,
       &editing.PaintBtn1, &editing.PaintBtn2, &editing.EraserBar,

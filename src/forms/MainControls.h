@@ -257,6 +257,7 @@ struct EditingControls {
   Label GrayQLbl{"GrayQLbl", "Gray quality: 100%"};
   Button RefreshBtn{"RefreshBtn", "Refresh"};
   CheckBox RBTrueRatio{"RBTrueRatio", " Show true ratio of source and library"};
+  CheckBox AutoBlend{"AutoBlend", " Auto colorize"};
   Panel GenuineBox{"GenuineBox", "Genuine paintbrush "};
   CheckBox ShadBoxPnt{"ShadBoxPnt", " Shadow"};
   CheckBox BlendBoxPnt{"BlendBoxPnt", " Blend"};

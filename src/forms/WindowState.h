@@ -85,6 +85,15 @@ struct MultiMaskState {
   int nextIndex = 0;  // during a run: the set entry the next filled cell uses
 };
 
+// The pictures of the black-and-white window: the histograms (`Hist32`, its size kept by the front
+// end and cleared to the result view's background), the grey scale (`Gray32`) and the
+// reconstruction (`Recon32`).
+struct BlackWhiteViews {
+  int histogramWidth = 390, histogramHeight = 150;
+  Color background = kWhite;
+  Bitmap32 histogram, grayScale, reconstruction;
+};
+
 // The windows that show a panel of a hidden tab.
 enum class PanelWindow { Library, Defaults, MultiMask, Macro, BlackAndWhite };
 inline constexpr int kPanelWindowCount = 5;
@@ -139,6 +148,7 @@ struct WindowState {
   std::string libraryCreationFolder;  // the folder list of library creation
 
   ResultViewState result;
+  BlackWhiteViews blackWhite;
   SourceThumbnailState thumbnail;
   CropViewState crop;
   Bitmap32 sourceChart;  // `ImgSrc32`: the source's cell colours on the Cb/Cr plane

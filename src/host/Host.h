@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/Result.h"
+#include "host/Printer.h"
 #include "imaging/Bitmap32.h"
 
 namespace tessarik {
@@ -184,6 +185,9 @@ class Host {
 
   // Ends the program once the current handler returns.
   virtual void Quit() {}
+
+  // The printer that File > Print mosaic prints on; nullptr when this host has none.
+  virtual Printer* PrinterDevice() { return nullptr; }
 
   virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
   virtual MemoryFigures Memory();

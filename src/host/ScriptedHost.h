@@ -71,6 +71,9 @@ class ScriptedHost : public Host {
   bool quitRequested = false;
   // What Memory() reports; left at zero, the machine's own figures are read.
   MemoryFigures memory;
+  // The printer, recording every call and drawing the pages; installed unless a test takes it out.
+  RecordingPrinter printer;
+  bool printerInstalled = true;
 
   std::vector<Message> messages;
   std::vector<Status> statuses;
@@ -103,6 +106,7 @@ class ScriptedHost : public Host {
   void Quit() override { quitRequested = true; }
   void SetTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
   MemoryFigures Memory() override;
+  Printer* PrinterDevice() override { return printerInstalled ? &printer : nullptr; }
 
  private:
   std::string shownFirstLine_;

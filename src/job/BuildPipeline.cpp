@@ -10,6 +10,7 @@
 #include "core/Format.h"
 #include "job/Progress.h"
 #include "job/CircularPipeline.h"
+#include "job/GrayAnalysis.h"
 #include "engine/Engine.h"
 #include "engine/EngineRun.h"
 #include "engine/Matching.h"
@@ -304,9 +305,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   RunGuard guard(program);
 
   if (c.special.MosaCkBox.checked) c.quality.MethodBox.SetItemIndex(0);
-  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) {
-    // TODO(gray analysis): run the black-and-white analysis before the run.
-  }
+  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) RunGrayAnalysis(program);
   if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) CreateAdaptiveGrid(program, nullptr);
 
   if (c.pattern.Radio1.checked) {

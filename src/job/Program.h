@@ -42,7 +42,8 @@ struct Program {
 
   Host& host;
   MainControls controls;
-  PrintControls printControls;  // the print options window's captioned controls
+  PrintControls printControls;  // the print options window's controls
+  PrintWindowState printWindow;  // its views and the state it keeps between calls
   ControlRegistry registry;
   TextTable texts;
   MosaicSettings settings;

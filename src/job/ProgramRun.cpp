@@ -1,6 +1,7 @@
 #include "job/ProgramRun.h"
 
 #include "core/Arith.h"
+#include "engine/Matching.h"
 #include "job/MultiMask.h"
 #include "job/Program.h"
 #include "job/Progress.h"
@@ -41,6 +42,8 @@ RunSettings ResolveRunSettings(const Program& program) {
   r.gridColor = program.settings.gridColor;
   r.colorize = c.color.ColBox.checked;
   r.keepLightness = c.color.LumBox.checked;
+  r.autoColorize = c.editing.AutoBlend.checked;
+  r.autoColorizeMethod = s.match.method == kMethodBlackAndWhite;
   const MasksTab& m = c.masks;
   r.mask = m.MaskBox.checked;
   r.overlay = m.OverBox.checked;

@@ -12,6 +12,7 @@
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/GrayAnalysis.h"
 #include "job/Processing.h"
 #include "job/Program.h"
 #include "job/TextureHandlers.h"
@@ -105,7 +106,7 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
   ResetPrep(program, nullptr);  // the bars to 0 and the whole picture as the crop
   ResetPainter(program, true);
   TxtComboChange(program, nullptr);  // the texture preview at the new picture's size
-  // TODO(gray analysis): rerun the gray analysis.
+  RunGrayAnalysis(program);
   program.caption = path.empty() ? "Tessarik Pro" : "Tessarik Pro - " + path.filename().string();
   program.job.mosaicComplete = false;
 }

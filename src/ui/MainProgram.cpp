@@ -20,6 +20,7 @@
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
+#include "job/GrayAnalysis.h"
 #include "job/LibraryLoad.h"
 #include "library/LibraryMgt.h"
 #include "job/PatternTab.h"
@@ -466,7 +467,7 @@ void LibraryChange(Program& program, Control* sender) {
   lists.currentLibraryFile = lists.libraries[static_cast<size_t>(position - 1)];
   WriteMainValue(program, "Library", lists.currentLibraryFile);
   (void)LoadLibrary(program, lists.currentLibraryFile);
-  // TODO(gray analysis): rerun it for the new library.
+  RunGrayAnalysis(program);
   program.job.mosaicComplete = false;
   program.job.candidatesValid = false;  // the recorded candidates name tiles of another library
   program.job.libraryReload = false;

@@ -3,6 +3,7 @@
 #include "job/MaskHandlers.h"
 #include "job/SourceHandlers.h"
 #include "ui/MultiMaskPanel.h"
+#include "ui/BlackAndWhitePanel.h"
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/TileEditing.h"
@@ -19,6 +20,7 @@
 #include "ui/HelpAndFeedback.h"
 #include "ui/WebUpdate.h"
 #include "ui/Wizard.h"
+#include "ui/PrintOptions.h"
 
 namespace tessarik {
 
@@ -92,6 +94,8 @@ void RegisterMainControls(Program& program) {
   RegisterHelpHandlers(program);
   RegisterAboutHandlers(program);
   RegisterWebUpdateHandlers(program);
+  RegisterPrintHandlers(program);
+  RegisterBlackAndWhiteHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
 }
 

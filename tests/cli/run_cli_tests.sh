@@ -121,6 +121,78 @@ expect_status 0 "adaptive preview" "$cli" preview --home "$home" --set SmartRB=1
 expect_status 0 "rectangular preview" "$cli" preview --home "$home" --set CircTransBar=100 --out "$home/grid.png"
 cmp -s "$home/adaptive.png" "$home/grid.png" && fail "the adaptive preview shows the rectangular grid"
 
+# Printing into a PDF file: the page count, and where the picture lands on the pages that poppler
+# renders. The mosaic of a flat picture (tiles cut from it) is one colour inside a white margin of
+# 16 pixels: 896 x 680 pixels, its colour in columns and rows 16..879 and 16..663.
+# ink_box FILE.pgm: "LEFT TOP RIGHT BOTTOM" of the pixels darker than 200 in a binary PGM, or "none".
+ink_box() {
+  local w
+  w=$(sed -n 2p "$1" | cut -d' ' -f1)
+  tail -c +$(($(head -n 3 "$1" | wc -c) + 1)) "$1" | od -An -v -tu1 -w"$w" | awk '
+    { for (x = 1; x <= NF; x++) if ($x < 200) {
+        if (!found || x - 1 < l) l = x - 1
+        if (!found || x - 1 > r) r = x - 1
+        if (!found) t = NR - 1
+        b = NR - 1; found = 1 } }
+    END { if (found) print l, t, r, b; else print "none" }'
+}
+# near_box FILE.pgm "L T R B": each edge within 2 pixels.
+near_box() {
+  local got
+  got=$(ink_box "$1")
+  read -r -a g <<<"$got"
+  read -r -a e <<<"$2"
+  for k in 0 1 2 3; do
+    if [[ -z ${g[$k]:-} || ${g[$k]} == none ]] || ((g[k] - e[k] > 2 || e[k] - g[k] > 2)); then
+      fail "$(basename "$1"): the picture lies at $got, expected about $2"
+      return
+    fi
+  done
+}
+if command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null; then
+  make_bmp "$home/flat.bmp" 400 300 40 90 160
+  print=(print --home "$home" --seed 1 --source "$home/flat.bmp" --tiles-from-source)
+  # One landscape A4 page at 300 dpi (3508 x 2480): the picture fills its height from the top left,
+  # 3.647 printer pixels a picture pixel. At 30 dpi: columns 6..320, rows 6..242 of 351 x 248.
+  expect_status 0 "print on one page" "$cli" "${print[@]}" --pdf "$home/one.pdf"
+  grep -q "Printed .*one.pdf: 1 page (1 x 1) of 3508 x 2480 printer pixels, landscape, picture at 100%" "$home/out" ||
+    fail "print output: $(cat "$home/out")"
+  pdfinfo "$home/one.pdf" >"$home/info"
+  expect_line "$home/info" "Pages:           1"
+  grep -q "Page size: *841.92 x 595.2 pts" "$home/info" || fail "print page size: $(cat "$home/info")"
+  pdftoppm -r 30 -gray "$home/one.pdf" "$home/one"
+  near_box "$home/one-1.pgm" "6 6 320 242"
+  # Centred, it moves right by Round((961.87 - 896) / 2) = 33 picture pixels, 12 at 30 dpi.
+  expect_status 0 "print centred" "$cli" "${print[@]}" --center --pdf "$home/centred.pdf"
+  pdftoppm -r 30 -gray "$home/centred.pdf" "$home/centred"
+  near_box "$home/centred-1.pgm" "18 6 332 242"
+  # Portrait, centred, 2 x 2 pages, column by column: the page-sized picture B (896 x 1267, the
+  # picture at row 294) cut at column 448 and row 634, each part 5.54 times enlarged.
+  expect_status 0 "print on 2 x 2 pages" "$cli" "${print[@]}" --portrait --center --pages 2 --pdf "$home/four.pdf"
+  pdfinfo "$home/four.pdf" >"$home/info"
+  expect_line "$home/info" "Pages:           4"
+  pdftoppm -r 30 -gray "$home/four.pdf" "$home/four"
+  near_box "$home/four-1.pgm" "9 172 247 350"  # top left
+  near_box "$home/four-2.pgm" "9 0 247 179"    # bottom left
+  near_box "$home/four-3.pgm" "0 172 239 350"  # top right
+  near_box "$home/four-4.pgm" "0 0 239 179"    # bottom right
+  expect_status 0 "print on 16 x 16 pages" "$cli" "${print[@]}" --pages 16 --quiet --pdf "$home/many.pdf"
+  pdfinfo "$home/many.pdf" | grep -q "^Pages: *256$" || fail "16 pages per side did not give 256 pages"
+else
+  echo "pdfinfo or pdftoppm missing (poppler-utils): the PDF pages are not checked"
+fi
+expect_status 2 "print with 17 pages per side" "$cli" print --home "$home" --pages 17 --pdf "$home/x.pdf"
+expect_status 2 "print into a file that is not PDF" "$cli" print --home "$home" --pdf "$home/x.ps"
+expect_status 2 "print into a missing folder" "$cli" print --home "$home" --pdf "$home/no/such/x.pdf"
+expect_status 2 "print both filled and scaled" "$cli" print --home "$home" --fill --scale 50 --pdf "$home/x.pdf"
+expect_status 2 "a centre flag outside print" "$cli" mosaic --home "$home" --center --out "$home/x.jpg"
+# A PDF that cannot be put in place leaves nothing behind, not even its temporary file.
+mkdir -p "$home/taken.pdf" "$home/pdfs"
+expect_status 1 "print over a folder" "$cli" print --home "$home" --seed 1 --pdf "$home/taken.pdf"
+[[ -z $(find "$home" -maxdepth 1 -name '.taken.pdf*') ]] || fail "a failed print left its temporary file"
+[[ -d "$home/taken.pdf" ]] || fail "the folder in the way was replaced"
+[[ ! -e "$home/x.pdf" ]] || fail "a refused print wrote a file"
+
 printf 'not a picture' >"$home/bad.jpg"
 expect_status 2 "source that is not a picture" "$cli" mosaic --home "$home" --source "$home/bad.jpg" --out "$home/x.jpg"
 expect_status 2 "missing source" "$cli" mosaic --home "$home" --source "$home/none.png" --out "$home/x.jpg"
@@ -145,6 +217,21 @@ expect_line "$home/out" "data file: present"
 expect_line "$home/out" "folder: $home/data/Libraries"
 grep -q "^date: [A-Z][a-z]*day, [0-9]* [A-Z][a-z]* 20[0-9][0-9], [0-2][0-9]:[0-5][0-9]$" "$home/out" || fail "library info: no date: $(cat "$home/out")"
 expect_status 2 "library info of a missing library" "$cli" library info Nothing --home "$home"
+
+# "Black and white optimized": the analysis before the run gives cells the tiles of their levels
+# as their last candidate (rank 2 x DistBar = 12); the gray command prints the quality and writes
+# the window's pictures.
+expect_status 0 "match, black and white" "$cli" match --home "$home" --library Flat --set MethodBox=5 --csv "$home/bw.csv"
+cut -d, -f4 "$home/bw.csv" | grep -qx 12 || fail "match --set MethodBox=5: no cell took its level's tile: $(head -3 "$home/bw.csv")"
+expect_status 0 "mosaic, black and white" "$cli" mosaic --home "$home" --library Flat --set MethodBox=5 --set AutoBlend=1 --out "$home/bw.jpg"
+[[ -s "$home/bw.jpg" ]] || fail "mosaic --set MethodBox=5 wrote no picture"
+expect_status 0 "gray" "$cli" gray --home "$home" --library Flat --set DistBar=2 --out-dir "$home/gray"
+grep -qE "^Gray quality: ([0-9]|[1-9][0-9]|100)%$" "$home/out" || fail "gray: no quality line: $(cat "$home/out")"
+expect_line "$home/out" "library: Flat, 18 tiles"
+for picture in histograms grey-scale reconstruction reconstruction-cells; do
+  [[ -s "$home/gray/$picture.png" ]] || fail "gray --out-dir wrote no $picture.png"
+done
+expect_status 2 "gray without a library" "$cli" gray --home "$home"
 
 # Library maintenance: analysing a folder, copies, merging, choosing, deleting.
 expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/pictures"

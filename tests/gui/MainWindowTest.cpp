@@ -60,10 +60,10 @@ namespace {
 // shows them as QMenus, titled by their models).
 const std::set<std::string> kNotShownYet = {
     "CBLoRes", "Label8", "Label14", "Label24", "Label25",
-    "TessarikBox", "Label4", "TabSheet3", "SourceLbl",
+    "TessarikBox", "Label4", "TabSheet3",
     // the library creation window's progress bar: a QProgressBar that the core fills
     "LibCountBar",
-    "LibMatchBox", "GrayQLbl", "RefreshBtn", "RBTrueRatio",
+    "LibMatchBox",
     "Label16", "Label18", "Label19", "Label21", "MacroJPGlbl", "Label22",
     "MacroCancelBtn", "MacroRunBtn",
     "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
@@ -672,6 +672,39 @@ class MainWindowTest : public QObject {
     QVERIFY(W().PanelWindow("DefaultPanel") != nullptr);
   }
 
+  void blackAndWhiteAnalysisOpensItsWindowForItsMethodOnly() {
+    auto* item = qobject_cast<QAction*>(W().Binder().Bound("Showblackandwhiteanalysis1"));
+    QVERIFY(item != nullptr && item->isEnabled());
+    Shown<QComboBox>("MethodBox")->setCurrentIndex(0);
+    emit Shown<QComboBox>("MethodBox")->activated(0);
+    item->trigger();
+    QVERIFY(W().PanelWindow("BlackPanel") == nullptr);
+
+    Shown<QComboBox>("MethodBox")->setCurrentIndex(5);
+    emit Shown<QComboBox>("MethodBox")->activated(5);
+    item->trigger();
+    QDialog* window = W().PanelWindow("BlackPanel");
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), "Tessarik Pro - " + QString::fromStdString(P().Txt(215)));
+    QVERIFY(P().job.gray.Valid());
+    QCOMPARE(Shown<QLabel>("GrayQLbl")->text(), QString::fromStdString(P().controls.editing.GrayQLbl.caption));
+    QVERIFY(Shown<QLabel>("GrayQLbl")->text().endsWith(QString("%1%").arg(P().job.gray.quality)));
+    auto* histogram = window->findChild<PictureView*>("Hist32");
+    QVERIFY(histogram != nullptr && histogram->isVisible());
+    QCOMPARE(histogram->PictureSize(), QSize(P().window.blackWhite.histogramWidth, P().window.blackWhite.histogramHeight));
+    QVERIFY(!window->findChild<PictureView*>("Recon32")->PictureSize().isEmpty());
+    // The check box reruns the analysis in the open window.
+    const tessarik::Bitmap32 before = P().window.blackWhite.histogram;
+    window->findChild<QCheckBox*>("RBTrueRatio")->click();
+    QVERIFY(P().controls.editing.RBTrueRatio.checked);
+    QCOMPARE(W().findChildren<QDialog*>("BlackPanelWindow").size(), 1);
+    QVERIFY(P().window.blackWhite.histogram != before);
+    window->close();
+    QTRY_VERIFY(W().PanelWindow("BlackPanel") == nullptr);
+    QVERIFY(!P().window.panelOpen[static_cast<size_t>(tessarik::PanelWindow::BlackAndWhite)]);
+  }
+
   void insertKeySwitchesTheInsertPanel() {
     // The key goes where the user types: the focus widget, or the window itself.
     auto receiver = [this]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &W(); };
@@ -708,11 +741,14 @@ class MainWindowTest : public QObject {
   }
 
   void menuCommandsWithoutAHandlerAreDisabled() {
+    // A command of the menus that the core has no handler for is disabled.
+    for (QAction* action : W().menuBar()->findChildren<QAction*>()) {
+      const std::string name = action->objectName().toStdString();
+      if (dynamic_cast<const MenuItem*>(P().registry.Find(name)) == nullptr || action->menu() != nullptr) continue;
+      if (P().registry.HandlerFor(name, Event::Click) == nullptr) QVERIFY2(!action->isEnabled(), name.c_str());
+    }
     auto* print = qobject_cast<QAction*>(W().Binder().Bound("Printmosaic1"));
-    QVERIFY(print != nullptr);
-    QVERIFY(!print->isEnabled());
-    auto* exit = qobject_cast<QAction*>(W().Binder().Bound("Exit1"));
-    QVERIFY(exit != nullptr && exit->isEnabled());
+    QVERIFY(print != nullptr && print->isEnabled());
   }
   void saveMosaicWritesAJpegThroughTheDialog() {
     Shown<QPushButton>("StartBtn")->click();
