@@ -33,6 +33,8 @@
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
 #include "ui/LibraryMaintenance.h"
+#include "ui/About.h"
+#include "core/Version.h"
 #include "imaging/Artwork.h"
 #include "persistence/LanguageRead.h"
 #include "ui/Language.h"
@@ -379,7 +381,8 @@ Options ParseArguments(int argc, char** argv) {
       PrintHelp();
       std::exit(0);
     } else if (arg == "--version") {
-      std::printf("tessarik-cli (Tessarik Pro) %s\n", TESSARIK_VERSION);
+      // The build's version, and as the about box shows it.
+      std::printf("tessarik-cli (Tessarik Pro) %s\n%s\n", ProgramVersion(), ExtractVersion(ProgramVersion()).c_str());
       std::exit(0);
     } else if (arg == "--home") {
       options.home = value();

@@ -260,7 +260,7 @@ void ControlBinder::RefreshOne(const Binding& binding) {
       auto* slider = static_cast<QSlider*>(widget);
       if (slider->minimum() != bar.min || slider->maximum() != bar.max) slider->setRange(bar.min, bar.max);
       slider->setValue(bar.position);
-      slider->setPageStep(std::max(1, (bar.max - bar.min) / 10));
+      slider->setPageStep(bar.largeChange > 0 ? bar.largeChange : std::max(1, (bar.max - bar.min) / 10));
       break;
     }
     case ControlKind::CheckBox: {

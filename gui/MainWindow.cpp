@@ -36,6 +36,7 @@
 #include <exception>
 #include <vector>
 
+#include "AboutBox.h"
 #include "ControlBinder.h"
 #include "CropView.h"
 #include "MacroWindow.h"
@@ -47,6 +48,7 @@
 #include "ResultViewer.h"
 #include "Skins.h"
 #include "SourceThumbnail.h"
+#include "WizardPanel.h"
 #include "job/Progress.h"
 #include "persistence/OwnTexts.h"
 #include "imaging/MaskPictures.h"
@@ -196,6 +198,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   setCentralWidget(form);
   BuildStatusBar();
   BuildPanels();
+  aboutBox_ = new AboutBox(program_, this);
   // A window of its own (not a child), so that its controls' names stay apart from the main window's.
   printWindow_ = new PrintWindow(program_, nullptr);
   printWindow_->SetChangeCallback([this] { SyncFromProgram(false); });
@@ -374,6 +377,11 @@ QWidget* MainWindow::BuildLeftColumn() {
   layout->addWidget(binder_->Widget("Button3"));  // the hidden self-test
 
   layout->addWidget(BuildOptionTabs(), 1);
+  wizardPanel_ = new WizardPanel(program_, *binder_, [this](const std::string& section) {
+    RunCommand([this, section] { Dispatch(program_, section, Event::Click); }, false);
+  });
+  wizardPanel_->hide();
+  layout->addWidget(wizardPanel_, 1);
   return column;
 }
 
@@ -957,6 +965,10 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   };
   showPage(workTabs_, program_.activeWorkPage);
   showPage(optionTabs_, program_.activeOptionPage);
+  optionTabs_->setVisible(program_.window.wizard.optionTabsVisible);
+  wizardPanel_->setVisible(program_.controls.wizard.WizPanel.visible);
+  wizardPanel_->Refresh();
+  aboutBox_->Refresh();
   if (maskRotationGroup_ != nullptr) {
     maskRotationGroup_->setVisible(program_.controls.masks.MasksGroup.height != kMasksGroupClosedHeight);
   }

@@ -33,6 +33,7 @@ struct MenuList;
 
 namespace tessarik::gui {
 
+class AboutBox;
 class ControlBinder;
 class CropView;
 class BlackWhiteWindow;
@@ -44,6 +45,7 @@ class PostProcessView;
 class PrintWindow;
 class ResultViewer;
 class SourceThumbnail;
+class WizardPanel;
 
 class MainWindow : public QMainWindow, public HostView {
   Q_OBJECT
@@ -62,6 +64,9 @@ class MainWindow : public QMainWindow, public HostView {
   SourceThumbnail* Thumbnail() const { return thumbnail_; }
   QTabWidget* WorkTabs() const { return workTabs_; }
   QTabWidget* OptionTabs() const { return optionTabs_; }
+  // The start wizard's panel, shown in place of the option tabs while the wizard is on.
+  WizardPanel* Wizard() const { return wizardPanel_; }
+  AboutBox* About() const { return aboutBox_; }
   // The print options window (hidden until File > Print mosaic).
   PrintWindow* PrintOptions() const { return printWindow_; }
   // The window that shows a panel of a hidden tab, nullptr while it is closed.
@@ -129,6 +134,8 @@ class MainWindow : public QMainWindow, public HostView {
   QtHost& host_;
   ControlBinder* binder_;
   QTabWidget* optionTabs_ = nullptr;
+  WizardPanel* wizardPanel_ = nullptr;
+  AboutBox* aboutBox_ = nullptr;
   QTabWidget* workTabs_ = nullptr;
   CropView* cropView_ = nullptr;
   SourceThumbnail* thumbnail_ = nullptr;

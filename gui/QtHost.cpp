@@ -6,12 +6,20 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QEventLoop>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <cassert>
 #include <cstdio>
 
 #include "ProgressDialog.h"
+#include "UpdateDialog.h"
+#include "core/Version.h"
+#include "dialogs/UpdateWindow.h"
 #include "QtPrinter.h"
 #include "Skins.h"
 #include "dialogs/ProgressWindow.h"
@@ -23,7 +31,10 @@ QtHost::QtHost(Clock clock) : clock_(std::move(clock)) {
   if (!clock_) clock_ = [this] { return steady_.elapsed(); };
 }
 
-QtHost::~QtHost() { delete progress_.data(); }
+QtHost::~QtHost() {
+  delete progress_.data();
+  delete update_.data();
+}
 
 Printer* QtHost::PrinterDevice() { return &PrinterOfHost(); }
 
@@ -263,6 +274,86 @@ void QtHost::ApplySkin(int skin) {
 bool QtHost::OpenWithDesktop(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
+
+bool QtHost::OpenUrl(const std::string& url) {
+  if (openUrlAnswer) return openUrlAnswer(url);
+  if (unattended) {
+    std::fprintf(stderr, "tessarik: not opened unattended: %s\n", url.c_str());
+    return false;
+  }
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+tessarik::Status QtHost::FetchUrl(const std::string& url, const WebTransferSink& sink) {
+  const QUrl address(QString::fromStdString(url));
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || (scheme != "http" && scheme != "https")) {
+    return Error{"Not an http or https address", url};
+  }
+  if (!network_) {
+    network_ = std::make_unique<QNetworkAccessManager>();
+    network_->setStrictTransportSecurityEnabled(true);
+  }
+  QNetworkRequest request(address);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setTransferTimeout(kTransferTimeoutMs);
+  request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TessarikPro/%1").arg(ProgramVersion()));
+  QNetworkReply* reply = network_->get(request);
+  bool stopped = false;
+  auto take = [&] {
+    if (stopped) return;
+    const QByteArray bytes = reply->readAll();
+    if (bytes.isEmpty()) return;
+    if (sink.data && !sink.data(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+      stopped = true;
+      reply->abort();
+    }
+  };
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+    if (!stopped && sink.progress) sink.progress(total, received);
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // The sink may be cancelled while nothing arrives (the close button of the update window).
+  QTimer poll;
+  poll.setInterval(100);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!stopped && sink.cancelled && sink.cancelled()) {
+      stopped = true;
+      reply->abort();
+    }
+  });
+  poll.start();
+  if (!reply->isFinished()) loop.exec();
+  poll.stop();
+  take();
+  Status result = Ok();
+  if (stopped) {
+    result = Error{"The transfer was stopped", url};
+  } else if (reply->error() != QNetworkReply::NoError) {
+    result = Error{reply->errorString().toStdString(), url};
+  } else if (const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); code >= 300) {
+    result = Error{QStringLiteral("The server answered %1 %2")
+                       .arg(code)
+                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+                       .toStdString(),
+                   url};
+  }
+  reply->deleteLater();
+  return result;
+}
+
+void QtHost::ShowUpdateWindow(const UpdateWindow& window) {
+  if (!update_) {
+    if (!window.visible) return;
+    assert(program_ != nullptr && "QtHost::Attach must be called before Web update");
+    update_ = new UpdateDialog(*program_, view_ ? view_->DialogParent() : nullptr);
+  }
+  update_->ShowModel(window);
+}
+
+UpdateDialog* QtHost::Update() const { return update_.data(); }
 
 void QtHost::Quit() {
   if (view_) view_->QuitRequested();

@@ -17,6 +17,8 @@
 
 #include "host/Host.h"
 
+class QNetworkAccessManager;
+
 namespace tessarik {
 struct Program;
 }
@@ -24,6 +26,7 @@ struct Program;
 namespace tessarik::gui {
 
 class ProgressDialog;
+class UpdateDialog;
 class QtPrinter;
 
 // What the host shows in the main window.
@@ -81,10 +84,19 @@ class QtHost : public Host {
   bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
   void ApplySkin(int skin) override;
   bool OpenWithDesktop(const std::string& path) override;
+  // Web addresses open in the browser, "mailto:" links in the mail program (QDesktopServices).
+  bool OpenUrl(const std::string& url) override;
+  // Through Qt Network: redirects are followed unless they lead from https to http, a server's
+  // Strict-Transport-Security is kept (later requests to it use https), and a transfer that stalls
+  // for kTransferTimeoutMs fails.
+  tessarik::Status FetchUrl(const std::string& url, const WebTransferSink& sink) override;
+  void ShowUpdateWindow(const UpdateWindow& window) override;
   void Quit() override;
   Printer* PrinterDevice() override;
   // The printer (made when first asked for): QPrinter with the system's print dialog.
   QtPrinter& PrinterOfHost();
+
+  static constexpr int kTransferTimeoutMs = 30000;
 
   // Unattended (screenshots): messages go to standard error and take their default button.
   bool unattended = false;
@@ -96,9 +108,13 @@ class QtHost : public Host {
   // Tests answer the text prompts and folder choosers themselves the same way.
   std::function<std::optional<std::string>(const TextPromptRequest&)> textPromptAnswer;
   std::function<std::optional<std::string>(const FolderDialogRequest&)> folderDialogAnswer;
+  // Tests answer the desktop's opening of links (true: opened) instead of a browser or mail program.
+  std::function<bool(const std::string&)> openUrlAnswer;
 
   // The progress window, once a long operation has opened it (nullptr before).
   ProgressDialog* Progress() const;
+  // The web-update window, once Web update has opened it (nullptr before).
+  UpdateDialog* Update() const;
   int TimerInterval() const { return timerInterval_; }
 
  private:
@@ -108,6 +124,8 @@ class QtHost : public Host {
   Program* program_ = nullptr;
   HostView* view_ = nullptr;
   QPointer<ProgressDialog> progress_;
+  QPointer<UpdateDialog> update_;
+  std::unique_ptr<QNetworkAccessManager> network_;
   std::unique_ptr<QtPrinter> printer_;
   int timerInterval_ = 1000;
 };

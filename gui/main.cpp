@@ -20,12 +20,15 @@
 #include <QDialog>
 
 #include "ui/LibraryMaintenance.h"
+#include "AboutBox.h"
 #include "ControlBinder.h"
 #include "MainWindow.h"
 #include "QtHost.h"
 #include "Skins.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
+#include "ui/About.h"
+#include "core/Version.h"
 #include "job/Paintbrush.h"
 #include "job/TileEditing.h"
 #include "ui/UserInstallation.h"
@@ -63,7 +66,11 @@ Options for documentation and tests (not needed for normal use):
                              TabSpecial); may be given twice.
   --set NAME=VALUE           With a screenshot: changes the control NAME first,
                              as a user would (a slider's position, a list's
-                             index from 0, 1 or 0 for a check box); repeatable.
+                             index from 0, 1 or 0 for a check box or a menu
+                             switch such as StartWizard1; 1 clicks the title
+                             of a wizard step such as Step2Panel); repeatable.
+  --about                    With a screenshot: pictures the about box (Tools >
+                             About us) instead of the main window.
   --panel NAME               With a screenshot: pictures the panel window NAME
                              (BasicPanel: Library > New, MergePanel: Library >
                              Merge libraries, MacroPanel: Special functions >
@@ -119,6 +126,7 @@ struct Options {
   QList<QPair<QString, int>> printChanges;  // --print-set NAME=VALUE, in order
   bool startupReport = false;
   bool startAfterReport = false;
+  bool about = false;  // --about: the about box is pictured
 };
 
 // Qt has taken its own options (-platform, -style, ...) out of the list already.
@@ -188,6 +196,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     if (argument == "--crop" && i + 1 < arguments.size()) {
       for (const QString& part : arguments[++i].split(',')) options.crop << part.toInt();
       if (options.crop.size() == 4) continue;
+    }
+    if (argument == "--about") {
+      options.about = true;
+      continue;
     }
     if (argument == "--startup-report") {
       options.startupReport = true;
@@ -295,7 +307,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--version") {
-      std::printf("tessarik (Tessarik Pro) %s\n", TESSARIK_VERSION);
+      std::printf("tessarik (Tessarik Pro) %s\n%s\n", ProgramVersion(), ExtractVersion(ProgramVersion()).c_str());
       return 0;
     }
   }
@@ -323,6 +335,18 @@ int main(int argc, char** argv) {
     QTimer::singleShot(100, &window, [&window, &options, &program] {
       for (const auto& [name, value] : options.changes) {
         Control* control = program.registry.Find(name.toStdString());
+        if (control != nullptr && control->Kind() == ControlKind::MenuItem) {
+          // A menu switch's own click turns it: clicked only when it is not as asked already.
+          if (ControlValue(*control) != value) Dispatch(program, control->name, Event::Click);
+          window.SyncFromProgram(true);
+          continue;
+        }
+        if (control != nullptr && control->Kind() == ControlKind::Panel) {
+          // A roll-up section (the wizard's steps): 1 clicks its title.
+          if (value != 0) Dispatch(program, control->name, Event::Click);
+          window.SyncFromProgram(false);
+          continue;
+        }
         const std::string problem = control == nullptr ? "there is no control named " + name.toStdString()
                                                        : SetControlValue(*control, value);
         if (!problem.empty()) {
@@ -389,6 +413,11 @@ int main(int argc, char** argv) {
         }
         window.SyncFromProgram(false);
         if (QDialog* shown = window.PanelWindow(options.panel.toStdString())) pictured = shown;
+      }
+      if (options.about) {
+        Dispatch(program, "Aboutus1", Event::Click);
+        window.SyncFromProgram(false);
+        pictured = window.About();
       }
       if (options.printWindow) {
         Dispatch(program, "Printmosaic1", Event::Click);

@@ -20,6 +20,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TESSARIK_CONFIG_DIR="$work/home/config" TESSARIK_DATA_DIR="$work/home/data"
 "$build/tessarik-cli" install >/dev/null
+# The pictures show the option tabs: the start wizard, which a new user sees first, is off (its own
+# picture below switches it on with the menu).
+sed -i 's/^Skin=\(.*\)$/Skin=\1\nWizard=0/' "$TESSARIK_CONFIG_DIR/registry.ini"
 # default_project NAME=VALUE...: the settings the next start opens with (tiles cut from the picture).
 default_project() {
   local sets=()
@@ -79,6 +82,10 @@ shoot library-creation.png --screenshot --skin $light --panel BasicPanel --libra
   --set LibResizeBox=1 --set LibResizeBar=240 --set LibRatioBar=-20
 shoot library-merge.png --screenshot --skin $light --panel MergePanel
 
+# The start wizard in place of the option tabs, its second step open; the about box.
+shoot wizard.png --screenshot --skin $light --set StartWizard1=1 --set Step1Panel=1 --set Step2Panel=1 \
+  --set WizCellsizeBar=14 --set WizAmountBar=20
+shoot about-box.png --screenshot --skin $light --about
 # The black-and-white analysis window (method "Black and white optimized") for a photo against a
 # library of 400 photos, when the picture corpus is at hand ($TESSARIK_CORPUS, by default
 # ~/.cache/tessarik-corpus, with sources/ and tiles_photo/).

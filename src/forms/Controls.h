@@ -47,6 +47,7 @@ struct ScrollBar final : Control {
   int min;
   int max;
   int position;
+  int largeChange = 0;  // the step of a click beside the thumb; 0: a tenth of the range
 };
 
 struct CheckBox final : Control {

@@ -6,6 +6,7 @@ MainControls::MainControls() {
   MakeRadioGroup({&masks.QuartBox, &masks.HalfBox});
   MakeRadioGroup({&pattern.Radio1, &pattern.Radio2, &pattern.Radio3, &pattern.Radio4});
   MakeRadioGroup({&window.MultiAlphaBox, &window.Multi32Box});
+  MakeRadioGroup({&wizard.WizBox, &wizard.NormalBox});
   special.ThresholdBar.enabled = false;  // follows SourceBox
   masks.MultiChk.enabled = false;        // needs two or more masks
   processing.ContrastBar2.enabled = false;
@@ -70,9 +71,10 @@ std::vector<Control*> MainControls::All() {
       &macro.MacroSizeLbl, &macro.MacroSubLbl, &macro.TilesSubLbl, &macro.MacroTotLbl, &macro.MacroPixLlbl,
       &macro.HorLbl, &macro.VerLbl, &macro.Label16, &macro.Label18, &macro.Label19, &macro.Label21, &macro.MacroJPGlbl, &macro.Label22,
       &macro.MacroCancelBtn, &macro.MacroRunBtn,
-      &wizard.Step1Panel, &wizard.Step2Panel, &wizard.Step3Panel, &wizard.Label9, &wizard.WizSourceBtn,
-      &wizard.Label3, &wizard.Label5, &wizard.Label12, &wizard.Label13, &wizard.Step4Lbl, &wizard.WizBox,
-      &wizard.NormalBox,
+      &wizard.WizPanel, &wizard.Step1Panel, &wizard.Step2Panel, &wizard.Step3Panel, &wizard.Label9,
+      &wizard.WizSourceBtn, &wizard.Label3, &wizard.Label5, &wizard.Label12, &wizard.Label13, &wizard.Step4Lbl,
+      &wizard.WizCellsizeBar, &wizard.WizAmountBar, &wizard.WizBlendBar, &wizard.WizColBar, &wizard.WizSizeLbl,
+      &wizard.WizAmountLbl, &wizard.WizBlendLbl, &wizard.WizColLbl, &wizard.WizBox, &wizard.NormalBox,
       &menus.File1, &menus.New1, &menus.Open1, &menus.Savemosaic1, &menus.Printmosaic1, &menus.Showlogfile1,
       &menus.Exit1, &menus.Library1, &menus.Create1, &menus.Load2, &menus.Delete1, &menus.Libraryinfo1,
       &menus.Mergelibraries1, &menus.Showdefaults1, &menus.Projects1, &menus.OpenProject1, &menus.Saveproject1,

@@ -297,8 +297,18 @@ struct MacroControls {
   Button MacroRunBtn{"MacroRunBtn", "Run"};
 };
 
-// The start wizard's panel.
+// The start wizard's panel: three roll-up steps that stand in for the option tabs, and the start
+// mode. The four sliders are in the wizard's own units (4 pixels, 2 pictures, 5 %).
 struct WizardControls {
+  WizardControls() {
+    WizCellsizeBar.largeChange = 2;
+    WizAmountBar.largeChange = 4;
+    WizBlendBar.largeChange = 4;
+    WizColBar.largeChange = 4;
+    Step4Lbl.visible = false;
+    WizPanel.visible = false;
+  }
+  Panel WizPanel{"WizPanel"};
   Panel Step1Panel{"Step1Panel", "Step 1: select a picture"};
   Panel Step2Panel{"Step2Panel", "Step 2: select the mosaic size"};
   Panel Step3Panel{"Step3Panel", "Step 3: tune the colors"};
@@ -309,8 +319,16 @@ struct WizardControls {
   Label Label12{"Label12", "How much do you want to blend with the original?"};
   Label Label13{"Label13", "How much do you want to recolor each picture?"};
   Label Step4Lbl{"Step4Lbl", ">>> When you're ready press the 'Start' button <<<"};
-  CheckBox WizBox{"WizBox", " Start with wizard"};
-  CheckBox NormalBox{"NormalBox", " Start normal"};
+  ScrollBar WizCellsizeBar{"WizCellsizeBar", 8, 24, 12};
+  ScrollBar WizAmountBar{"WizAmountBar", 12, 32, 16};
+  ScrollBar WizBlendBar{"WizBlendBar", 0, 10, 3};
+  ScrollBar WizColBar{"WizColBar", 0, 10, 3};
+  Label WizSizeLbl{"WizSizeLbl"};
+  Label WizAmountLbl{"WizAmountLbl"};
+  Label WizBlendLbl{"WizBlendLbl"};
+  Label WizColLbl{"WizColLbl"};
+  RadioButton WizBox{"WizBox", " Start with wizard", true};
+  RadioButton NormalBox{"NormalBox", " Start normal"};
 };
 
 // The main menu, menu by menu (the switches of "Special functions" are in MenuControls).

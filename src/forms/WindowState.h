@@ -124,6 +124,22 @@ struct LibraryCreationState {
   Bitmap32 LibPic32;            // the preview of the copies' shape
 };
 
+// The start wizard's three roll-up steps: which are rolled up and which have their roll-state
+// handler attached (step 1 alone at first; the others get theirs when step 1 is first opened).
+struct WizardState {
+  std::array<bool, 3> rolledUp{true, true, true};
+  std::array<bool, 3> handlerAttached{true, false, false};
+  bool optionTabsVisible = true;  // `PageControl2`: hidden while the wizard panel takes its place
+};
+
+// The about box `TForm3`: shown or hidden, its caption, the version label and its client size.
+struct AboutBoxState {
+  bool visible = false;
+  std::string caption = "About Tessarik Pro";
+  std::string versionLabel = "Tessarik Pro v8.3 build 110";
+  int clientWidth = 324, clientHeight = 62;
+};
+
 struct WindowState {
   bool creating = true;   // during FormCreate
   bool activated = false;  // the first activation has run
@@ -155,6 +171,8 @@ struct WindowState {
   MultiMaskState multiMask;
   LibraryCreationState libraryCreation;
   MacroViewState macro;
+  WizardState wizard;
+  AboutBoxState about;
 };
 
 }  // namespace tessarik

@@ -8,6 +8,10 @@ namespace tessarik {
 
 MemoryFigures Host::Memory() { return ReadProcMemoryFigures(); }
 
+Status Host::FetchUrl(const std::string& url, const WebTransferSink& /*sink*/) {
+  return Error{"This program has no web access", url};
+}
+
 void ShowError(Host& host, const Error& error) {
   host.ShowMessage(error.Describe(), MessageIcon::Error, MessageButtons::Ok);
 }

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/Result.h"
 #include "host/Printer.h"
@@ -16,6 +18,7 @@
 namespace tessarik {
 
 struct ProgressWindow;
+struct UpdateWindow;
 
 enum class MessageIcon { Error, Information, Warning, Confirmation };
 // YesNoDefaultNo is Yes and No with No as the default button (Enter, and a host that runs
@@ -32,6 +35,7 @@ struct FileDialogRequest {
   std::string filter;
   std::string initialFolder;
   std::string defaultExtension;  // with its period (".tpr"); save dialogs only
+  std::string fileName;          // the name a save dialog proposes, without folder ("" for none)
   bool confirmOverwrite = false;  // save dialogs only
   int filterIndex = 1;            // the filter shown first, 1-based
 };
@@ -65,6 +69,15 @@ struct FolderDialogRequest {
   std::string title;
   std::string label;
   std::string initialFolder;
+};
+
+// Where a web transfer's body goes. `data` gets the body's bytes as they arrive and returns false
+// to stop the transfer; `progress` hears the body's total size (-1 while unknown) and the bytes
+// received so far; `cancelled`, asked now and then (also while nothing arrives), stops it when true.
+struct WebTransferSink {
+  std::function<bool(std::string_view bytes)> data;
+  std::function<void(int64_t total, int64_t received)> progress;
+  std::function<bool()> cancelled;
 };
 
 struct MemoryFigures {
@@ -153,6 +166,22 @@ class Host {
     (void)path;
     return false;
   }
+
+  // Hands a web address or a "mailto:" link to the desktop (the browser, the mail program). False
+  // when nothing could open it.
+  virtual bool OpenUrl(const std::string& url) {
+    (void)url;
+    return false;
+  }
+
+  // Fetches `url` (http or https) and hands its body to `sink` as it arrives; returns when the
+  // transfer has ended. Ok only when the whole body arrived; otherwise an error that says why (no
+  // connection, an error status of the server, a body cut off before its end, stopped by the
+  // sink). Events keep being handled meanwhile. A host without web access fails at once.
+  virtual Status FetchUrl(const std::string& url, const WebTransferSink& sink);
+
+  // The web-update window changed (opened, new texts, gauge or buttons, closed: see its visible).
+  virtual void ShowUpdateWindow(const UpdateWindow& window) { (void)window; }
 
   // Ends the program once the current handler returns.
   virtual void Quit() {}

@@ -1,5 +1,7 @@
 #include "host/ScriptedHost.h"
 
+#include <algorithm>
+
 #include "dialogs/ProgressWindow.h"
 
 namespace tessarik {
@@ -10,6 +12,8 @@ void ScriptedHost::ClearRecords() {
   progressTexts.clear();
   fileDialogs.clear();
   openedWithDesktop.clear();
+  openedUrls.clear();
+  fetchedUrls.clear();
   panelWindowEvents.clear();
   processMessagesCalls = 0;
   shownFirstLine_.clear();
@@ -85,7 +89,35 @@ bool ScriptedHost::ShowPanelWindow(const PanelWindowRequest& request, bool open)
 
 bool ScriptedHost::OpenWithDesktop(const std::string& path) {
   openedWithDesktop.push_back(path);
-  return true;
+  return desktopOpens;
+}
+
+bool ScriptedHost::OpenUrl(const std::string& url) {
+  openedUrls.push_back(url);
+  return desktopOpens;
+}
+
+tessarik::Status ScriptedHost::FetchUrl(const std::string& url, const WebTransferSink& sink) {
+  fetchedUrls.push_back(url);
+  auto page = web.find(url);
+  if (page == web.end()) return Error{"The server answered 404 Not Found", url};
+  const std::string& body = page->second.body;
+  const int64_t total = page->second.total >= 0 ? page->second.total : static_cast<int64_t>(body.size());
+  const size_t chunk = std::max<size_t>(1, webChunk);
+  for (size_t at = 0; at < body.size(); at += chunk) {
+    if (sink.cancelled && sink.cancelled()) return Error{"The transfer was stopped", url};
+    const std::string_view piece = std::string_view(body).substr(at, chunk);
+    if (sink.data && !sink.data(piece)) return Error{"The transfer was stopped", url};
+    if (sink.progress) sink.progress(total, static_cast<int64_t>(at + piece.size()));
+    ProcessMessages();
+  }
+  if (!page->second.failureAfterBody.empty()) return Error{page->second.failureAfterBody, url};
+  return Ok();
+}
+
+void ScriptedHost::ShowUpdateWindow(const UpdateWindow& window) {
+  updateWindow = window;
+  ++updateWindowShows;
 }
 
 MemoryFigures ScriptedHost::Memory() {

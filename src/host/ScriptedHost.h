@@ -5,10 +5,12 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogs/UpdateWindow.h"
 #include "host/Host.h"
 
 namespace tessarik {
@@ -46,6 +48,22 @@ class ScriptedHost : public Host {
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<FolderDialogRequest> folderDialogs;
   std::vector<std::string> openedWithDesktop;  // files handed to the desktop's "open"
+  std::vector<std::string> openedUrls;         // web addresses and mail links handed to the desktop
+  bool desktopOpens = true;  // whether the desktop finds a program for a file or a link
+  // Web pages by address: the body, the total the server announces (-1: the body's size), and
+  // the error that ends the transfer after the body (a connection cut off). An address that is not
+  // here fails like a server's "404 Not Found". Bodies arrive in pieces of `webChunk` bytes.
+  struct WebPage {
+    std::string body;
+    int64_t total = -1;
+    std::string failureAfterBody;
+  };
+  std::map<std::string, WebPage> web;
+  size_t webChunk = 4096;
+  std::vector<std::string> fetchedUrls;
+  // The update window as last shown, and how often it was shown.
+  std::optional<UpdateWindow> updateWindow;
+  int updateWindowShows = 0;
   // Panel windows opened and closed, in order: "+DefaultPanel", "-DefaultPanel".
   std::vector<std::string> panelWindowEvents;
   bool showsPanelWindows = true;  // whether a panel window opens when asked
@@ -82,6 +100,9 @@ class ScriptedHost : public Host {
   bool ShowPanelWindow(const PanelWindowRequest& request, bool open) override;
   void ApplySkin(int number) override { skin = number; }
   bool OpenWithDesktop(const std::string& path) override;
+  bool OpenUrl(const std::string& url) override;
+  tessarik::Status FetchUrl(const std::string& url, const WebTransferSink& sink) override;
+  void ShowUpdateWindow(const UpdateWindow& window) override;
   void Quit() override { quitRequested = true; }
   void SetTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
   MemoryFigures Memory() override;

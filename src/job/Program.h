@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Random.h"
+#include "dialogs/UpdateWindow.h"
 #include "engine/Sampling.h"
 #include "forms/ControlRegistry.h"
 #include "host/Host.h"
@@ -61,6 +62,8 @@ struct Program {
   StartLists lists;       // recent pictures, masks, textures, libraries, projects, languages
   WindowState window;     // the main window's flags, views, panel windows and skin
   PatternTabState patternTab;  // the pattern preview, its lattice and flags
+  UpdateWindow updateWindow;   // Tools > Web update
+  UpdateInfo update;           // what the update description page offered last
 
   std::string activeWorkPage = "TabPreproc";    // the shown tab of the work tabs (PageControl1)
   std::string activeOptionPage = "TabQuality";  // the shown tab of the option tabs (PageControl2)

@@ -199,6 +199,13 @@ Result<StartupValues> ReadStartupValues(SettingsStore& store) {
   values.feedback = store.ReadBool("Feedback").value_or(kDefaultFeedback);
   values.maxmem = store.ReadInteger("maxmem").value_or(kDefaultMaxmem);
   values.wizard = store.ReadBool("Wizard").value_or(true);
+  auto address = [&store](std::string_view name, std::string_view fallback) {
+    std::string value = store.ReadString(name);
+    return value.empty() ? std::string(fallback) : value;
+  };
+  values.webSite = address("WebSite", kDefaultWebSite);
+  values.supportAddress = address("SupportAddress", kDefaultSupportAddress);
+  values.updatePage = address("UpdatePage", kDefaultUpdatePage);
   store.CloseKey();
   return values;
 }

@@ -85,6 +85,12 @@ inline constexpr int kDefaultStarts = 0;
 inline constexpr bool kDefaultFeedback = false;
 inline constexpr int kDefaultMaxmem = 8000000;  // thousands of bytes: 8 GB
 inline constexpr std::string_view kDefaultWinView = "11111";
+// The program's web site (its root page, ending in "/"), the support e-mail address and the update
+// description page: values `WebSite`, `SupportAddress` and `UpdatePage` of the main key, which
+// the installation does not write, so that a store without them follows these.
+inline constexpr std::string_view kDefaultWebSite = "https://tessarik.example.org/";
+inline constexpr std::string_view kDefaultSupportAddress = "support@tessarik.example.org";
+inline constexpr std::string_view kDefaultUpdatePage = "https://tessarik.example.org/Updates/TessarikProUpdate.htm";
 
 // The values the program takes from the store at start.
 struct StartupValues {
@@ -94,15 +100,19 @@ struct StartupValues {
   bool feedback = kDefaultFeedback;
   int maxmem = kDefaultMaxmem;
   bool wizard = true;
+  std::string webSite{kDefaultWebSite};
+  std::string supportAddress{kDefaultSupportAddress};
+  std::string updatePage{kDefaultUpdatePage};
   // Why the store cannot be written (a read-only or full config folder), when it cannot: the
   // program still runs, but what it would save is lost.
   std::optional<Error> unsaved;
 };
 
 // The start-up reads: opens the main key, reads Language, Skin and Starts, writes Starts + 1 back,
-// reads Feedback, maxmem and Wizard, and closes the key.
+// reads Feedback, maxmem, Wizard and the web addresses, and closes the key.
 //  - A missing Skin, Starts, Feedback or maxmem (or one that is not an integer) takes the
-//    installation default; a missing Wizard reads as true; a missing Language as "". Missing
+//    installation default; a missing Wizard reads as true; a missing Language as ""; a missing or
+//    empty WebSite, SupportAddress or UpdatePage as its default above. Missing
 //    values are not written back: only Starts is written.
 //  - A missing main key, or a store that cannot be read, is an error naming the file. A store that
 //    can be read but not written is not: `unsaved` then says why.

@@ -32,6 +32,10 @@
 #include "persistence/TextTable.h"
 #include "persistence/OwnTexts.h"
 #include "ui/SaveResult.h"
+#include "ui/HelpAndFeedback.h"
+#include "ui/Wizard.h"
+#include "ui/About.h"
+#include "core/Version.h"
 
 namespace tessarik {
 
@@ -124,6 +128,15 @@ void WriteMainValue(Program& program, std::string_view name, const Value& value)
   if (!written && !program.startup.unsaved) ShowError(program.host, written.error());
 }
 
+}  // namespace
+
+void StoreMainValue(Program& program, std::string_view name, int value) { WriteMainValue(program, name, value); }
+void StoreMainValue(Program& program, std::string_view name, const std::string& value) {
+  WriteMainValue(program, name, value);
+}
+
+namespace {
+
 void ZoomHandler(Program& program, Control* sender) { Viewer32Zoom(program, sender); }
 void ColorGlyphHandler(Program& program, Control* sender) { CreateColorGlyph(program, sender, true); }
 
@@ -190,6 +203,9 @@ bool FormCreate(Program& program, const StartOptions& options) {
     }
   }
   program.caption = kProgramTitle;
+  // The about box is made with the window and keeps its caption and version from then on.
+  ShowAbout(program);
+  program.window.about.versionLabel = ExtractVersion(ProgramVersion());
 
   BuildStartLists(program);
   ApplyWinView(program, program.lists.winView);
@@ -221,9 +237,8 @@ void FormActivate(Program& program) {
   WindowState& window = program.window;
   if (window.activated) return;
   ApplyPrintWindowTexts(program);
-  // TODO(start wizard): SelectWizard when the store's Wizard value is true.
-  // TODO(feedback): FeedbackToVandrel on every 25th start.
-  (void)kFeedbackEvery;
+  if (program.startup.wizard && !WizardOn(program)) SelectWizard(program, nullptr);
+  if (program.startup.starts > 0 && program.startup.starts % kFeedbackEvery == 0) FeedbackToVandrel(program);
   if (program.lists.emergency) {
     const std::string text = program.Txt(kTxtEmergencyFirst) + "\r\n" + program.Txt(kTxtEmergencyFirst + 1) +
                              "\r\n" + program.Txt(kTxtEmergencyFirst + 2);
@@ -262,7 +277,8 @@ void ChangeWinView(Program& program, Control* sender) {
   auto* item = dynamic_cast<MenuItem*>(sender);
   if (item == nullptr) return;
   item->checked = !item->checked;
-  if (program.controls.wizard.WizBox.checked) {
+  // The wizard panel stands in for the option tabs: the change shows once it is switched off.
+  if (WizardOn(program)) {
     program.host.ShowMessage(program.Txt(kTxtWizardView), MessageIcon::Information, MessageButtons::Ok);
   }
   StoreWinView(program);
@@ -396,7 +412,7 @@ void Showlogfile(Program& program, Control* /*sender*/) {
   const std::filesystem::path log = RunLogFile(program);
   std::error_code error;
   if (!std::filesystem::exists(log, error)) return;
-  program.host.OpenWithDesktop(log.string());
+  OpenFileWithDesktop(program, log.string());
 }
 
 void ExitClick(Program& program, Control* /*sender*/) {

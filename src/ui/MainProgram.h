@@ -102,7 +102,8 @@ void CloseEmptyForm(Program& program);
 
 // Special functions > Show defaults, and its Exit button (DefaultCancelBtn).
 void ShowDefaultValues(Program& program, Control* sender);
-// Special functions > Show log file: the run log, opened by the desktop, when it exists.
+// Special functions > Show log file: the run log, opened by the desktop, when it exists; when the
+// desktop cannot open it, the status panel says so and names the file.
 void Showlogfile(Program& program, Control* sender);
 // File > Exit.
 void ExitClick(Program& program, Control* sender);
@@ -111,6 +112,11 @@ void ExitClick(Program& program, Control* sender);
 void LanguageItemClick(Program& program, Control* sender);
 // Library > Open: the clicked library becomes current, is stored and loaded.
 void LibraryChange(Program& program, Control* sender);
+
+// Writes one value of the settings store's main key; a store that cannot be written is told to the
+// user (unless the start already warned that nothing can be saved).
+void StoreMainValue(Program& program, std::string_view name, int value);
+void StoreMainValue(Program& program, std::string_view name, const std::string& value);
 
 // Binds the main window's own handlers (zoom, View items, skins, colours, panels, Exit).
 void RegisterWindowHandlers(Program& program);

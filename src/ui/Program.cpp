@@ -17,6 +17,10 @@
 #include "ui/MainProgram.h"
 #include "ui/LibraryMaintenance.h"
 #include "ui/MacroWindow.h"
+#include "ui/About.h"
+#include "ui/HelpAndFeedback.h"
+#include "ui/WebUpdate.h"
+#include "ui/Wizard.h"
 #include "ui/PrintOptions.h"
 
 namespace tessarik {
@@ -87,6 +91,10 @@ void RegisterMainControls(Program& program) {
   RegisterMaskHandlers(program);
   RegisterPaintHandlers(program);
   RegisterLibraryHandlers(program);
+  RegisterWizardHandlers(program);
+  RegisterHelpHandlers(program);
+  RegisterAboutHandlers(program);
+  RegisterWebUpdateHandlers(program);
   RegisterPrintHandlers(program);
   RegisterBlackAndWhiteHandlers(program);
   for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);

@@ -37,6 +37,12 @@ starts() { grep -i '^Starts=' "$home/config/registry.ini" | cut -d= -f2; }
 
 expect_status 0 "help" "$cli" --help
 grep -q "tessarik-cli settings" "$home/out" || fail "help does not document settings"
+# The version of the build, four numbers, and as the about box shows it.
+expect_status 0 "version" "$cli" --version
+grep -qE '^tessarik-cli \(Tessarik Pro\) [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' "$home/out" || fail "version line: $(head -1 "$home/out")"
+version=$(head -1 "$home/out" | cut -d' ' -f4)
+IFS=. read -r major minor release build <<<"$version"
+expect_line "$home/out" "Tessarik Pro v$major.$minor build $build"
 
 # Nothing works before the installation step; it says why.
 expect_status 1 "settings before install" "$cli" settings --home "$home"

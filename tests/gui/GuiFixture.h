@@ -17,6 +17,7 @@
 #include "ui/UserInstallation.h"
 #include "ui/MainProgram.h"
 #include "job/Program.h"
+#include "persistence/SettingsStore.h"
 
 namespace tessarik::gui::testing {
 
@@ -65,8 +66,20 @@ struct GuiProgram {
     folders = ResolveFolders(overrides);
     Result<InstallReport> installed = InstallForUser(folders);
     installError = installed ? std::string() : installed.error().Describe();
+    // The window starts with its option tabs; a test of the start wizard stores Wizard = 1 itself.
+    if (installed) SetStoredValue("Wizard", 0);
     program = std::make_unique<Program>(host, folders);
     host.Attach(*program);
+  }
+
+  // Writes a value of the settings store's main key, as another start would have left it.
+  void SetStoredValue(const char* name, int value) {
+    SettingsStore store(folders.StoreFile());
+    if (store.OpenKey(kMainKey)) (void)store.WriteInteger(name, value);
+  }
+  void SetStoredValue(const char* name, const std::string& value) {
+    SettingsStore store(folders.StoreFile());
+    if (store.OpenKey(kMainKey)) (void)store.WriteString(name, value);
   }
 
   // FormCreate and the main window; false when the start-up failed.

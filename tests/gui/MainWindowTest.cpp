@@ -44,6 +44,11 @@
 #include "persistence/Installation.h"
 #include "persistence/SettingsStore.h"
 #include "ui/StartLists.h"
+#include "ui/About.h"
+#include "core/Version.h"
+#include "AboutBox.h"
+#include "WizardPanel.h"
+#include <QToolButton>
 
 using namespace tessarik;
 using namespace tessarik::gui;
@@ -63,13 +68,14 @@ const std::set<std::string> kNotShownYet = {
     // the macro window: a spin box for MacroDPI ("MacroDPISpin"), the marks of HorLbl and VerLbl
     // drawn as pictures ("HorMark", "VerMark"), the panel as the window's content
     "MacroDPI", "HorLbl", "VerLbl", "MacroPanel",
-    "Step1Panel", "Step2Panel", "Step3Panel", "Label9", "WizSourceBtn", "Label3",
-    "Label5", "Label12", "Label13", "Step4Lbl", "WizBox", "NormalBox",
     "DefaultPanel", "MultiPanel", "MultiOKBtn", "MultiCancelBtn", "MultiAlphaBox",
     "Multi32Box",
     // menus and submenus
     "File1", "Edit1", "Open1", "Library1", "Load2", "Delete1", "Projects1", "OpenProject1", "View1", "Specialfunctions1",
     "Tools1", "Skin1", "Language1"};
+
+// The wizard's panel and its roll-up steps: sections of their own with a title button.
+const std::set<std::string> kRollUpSections = {"WizPanel", "Step1Panel", "Step2Panel", "Step3Panel"};
 
 // Group boxes: their titles are their models' captions.
 const std::set<std::string> kGroupBoxes = {"QualSizeBox", "ColCorrBox", "MasksGroup", "TextureBox", "ShadeBox",
@@ -170,6 +176,10 @@ class MainWindowTest : public QObject {
         currentTab = nullptr;  // the option tabs end here
       }
       if (kNotShownYet.count(control->name)) continue;
+      if (kRollUpSections.count(control->name)) {
+        QVERIFY2(W().findChildren<QWidget*>(name).size() == 1, qPrintable(name));
+        continue;
+      }
       if (kGroupBoxes.count(control->name)) {
         auto* box = W().findChild<QGroupBox*>(name);
         QVERIFY2(box != nullptr, qPrintable(name));
@@ -772,13 +782,78 @@ class MainWindowTest : public QObject {
     auto* page = qobject_cast<QWidget*>(W().Binder().Bound("TabMasks"));
     const int index = W().OptionTabs()->indexOf(page);
     QVERIFY(W().OptionTabs()->isTabVisible(index));
-    P().controls.wizard.WizBox.checked = false;  // no note about the wizard
     masks->trigger();
     QVERIFY(!W().OptionTabs()->isTabVisible(index));
     QVERIFY(!masks->isChecked());
     masks->trigger();
     QVERIFY(W().OptionTabs()->isTabVisible(index));
     QVERIFY(masks->isChecked());
+  }
+
+  void theWizardPanelTakesThePlaceOfTheOptionTabs() {
+    auto* menu = qobject_cast<QAction*>(W().Binder().Bound("StartWizard1"));
+    QVERIFY(menu != nullptr && menu->isEnabled());
+    QVERIFY(W().OptionTabs()->isVisible());
+    QVERIFY(!W().Wizard()->isVisible());
+    menu->trigger();
+    QVERIFY(!W().OptionTabs()->isVisible());
+    QVERIFY(W().Wizard()->isVisible());
+    QCOMPARE(qobject_cast<QComboBox*>(W().Binder().Bound("PaperBox"))->currentIndex(), 1);
+
+    // Step 2 opens from its title; its slider writes the cell size.
+    auto* slider = qobject_cast<QSlider*>(W().Binder().Bound("WizCellsizeBar"));
+    QVERIFY(!slider->isVisible());
+    W().Wizard()->StepTitle(0)->click();
+    W().Wizard()->StepTitle(1)->click();
+    QVERIFY(slider->isVisible());
+    QVERIFY(!qobject_cast<QWidget*>(W().Binder().Bound("WizSourceBtn"))->isVisible());
+    slider->setValue(24);
+    QCOMPARE(P().controls.quality.CellsizeBar.position, 96);
+    QCOMPARE(qobject_cast<QLabel*>(W().Binder().Bound("WizSizeLbl"))->text(), QString("96 pixels"));
+    QCOMPARE(qobject_cast<QSlider*>(W().Binder().Bound("CellsizeBar"))->value(), 96);
+
+    // A View change while the wizard is on is noted and kept for later.
+    qobject_cast<QAction*>(W().Binder().Bound("Masks1"))->trigger();
+    QTRY_COMPARE(watcher_->seen.size(), size_t{1});
+    menu->trigger();
+    QVERIFY(W().OptionTabs()->isVisible());
+    QVERIFY(!W().Wizard()->isVisible());
+    QVERIFY(!W().OptionTabs()->isTabVisible(W().OptionTabs()->indexOf(qobject_cast<QWidget*>(W().Binder().Bound("TabMasks")))));
+  }
+
+  void aboutBoxShowsTheBuildsVersion() {
+    qobject_cast<QAction*>(W().Binder().Bound("Aboutus1"))->trigger();
+    AboutBox* about = W().About();
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->findChild<QLabel*>("VersionLabel")->text(), QString::fromStdString(ExtractVersion(ProgramVersion())));
+    QCOMPARE(about->findChild<QLabel*>("Image1")->size(), QSize(324, 62));
+    QCOMPARE(about->windowTitle(), QString::fromStdString(P().Txt(159)));
+    QTest::mouseClick(about->findChild<QLabel*>("Image1"), Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+    QVERIFY(!P().window.about.visible);
+  }
+
+  void linksGoToTheDesktopAndAFailureIsShown() {
+    std::vector<std::string> opened;
+    gui_->host.openUrlAnswer = [&opened](const std::string& url) {
+      opened.push_back(url);
+      return false;  // a machine without a browser
+    };
+    W().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&W()));
+    QTest::keyClick(&W(), Qt::Key_F1);
+    QTRY_COMPARE(opened.size(), size_t{1});
+    QVERIFY(opened[0].ends_with("/Webhelp/TessarikPro/index.htm"));
+    auto* status = qobject_cast<QLabel*>(W().Binder().Bound("StatusPanel"));
+    QVERIFY2(status->text().contains(QString::fromStdString(opened[0])), qPrintable(status->text()));
+    // Send e-mail, cancelled at its note: nothing is opened.
+    watcher_->answer = QMessageBox::Cancel;
+    qobject_cast<QAction*>(W().Binder().Bound("Sendemail1"))->trigger();
+    QCOMPARE(opened.size(), size_t{1});
+    watcher_->answer = QMessageBox::Ok;
+    qobject_cast<QAction*>(W().Binder().Bound("Sendemail1"))->trigger();
+    QCOMPARE(opened.size(), size_t{2});
+    QVERIFY(opened[1].starts_with("mailto:"));
   }
 
   void draggingOnTheCropViewChoosesThePartOfThePicture() {

@@ -67,13 +67,13 @@ TEST_F(MainProgramTest, WinViewShowsTabsAndChecksTheirViewItems) {
 
 TEST_F(MainProgramTest, ToggledViewItemIsAppliedAndStoredAndTheWizardNoteShown) {
   ApplyWinView(P(), "11111");
-  C().wizard.WizBox.checked = false;
+  C().wizard.WizBox.SetChecked(true);  // the start mode alone does not make the note
   ClickItem("Masks1");
   EXPECT_FALSE(C().masks.TabMasks.visible);
   EXPECT_EQ(StoredValue("WinView"), "11101");
   EXPECT_TRUE(host.messages.empty());
 
-  C().wizard.WizBox.checked = true;
+  ClickItem("StartWizard1");  // the wizard panel stands in for the tabs
   ClickItem("Masks1");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "T309");
