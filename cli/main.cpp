@@ -1087,17 +1087,8 @@ bool OutputIsBmp(const fs::path& out) {
   return bmp;
 }
 
-// Runs the Start command and writes the result view's picture with the save command's writer.
-int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp,
-               PathOrigin origin = PathOrigin::User) {
-  if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
-  const auto started = std::chrono::steady_clock::now();
-  const size_t firstLine = program.job.runLog.size();
-  StopRunsOnInterrupt(static_cast<ScriptedHost&>(program.host), program);
-  CreateMosaic(program, &program.controls.info.StartBtn);
-  if (!options.quiet) {
-    for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
-  }
+// The exit status of a Start command that gave no mosaic, after saying why; nullopt when it gave one.
+std::optional<int> RunGaveNoMosaic(const Program& program) {
   if (program.job.allocationFailure) return kRunFailed;
   if (gInterrupted || program.job.runStopped) {
     std::fprintf(stderr, "tessarik-cli: the run was stopped; nothing written\n");
@@ -1110,6 +1101,21 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
                  program.job.noTiles ? "the library holds no tile, so no mosaic was made" : "no mosaic was made");
     return kRunFailed;
   }
+  return std::nullopt;
+}
+
+// Runs the Start command and writes the result view's picture with the save command's writer.
+int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp,
+               PathOrigin origin = PathOrigin::User) {
+  if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
+  const auto started = std::chrono::steady_clock::now();
+  const size_t firstLine = program.job.runLog.size();
+  StopRunsOnInterrupt(static_cast<ScriptedHost&>(program.host), program);
+  CreateMosaic(program, &program.controls.info.StartBtn);
+  if (!options.quiet) {
+    for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
+  }
+  if (const std::optional<int> failed = RunGaveNoMosaic(program)) return *failed;
 
   for (const Substitution& s : options.substitutions) {
     const int cell = CellAt(program, s.column, s.row);
@@ -1213,16 +1219,7 @@ int RunMacro(const Options& options) {
   program.job.stopAfterMatching = !program.controls.processing.CBLoRes.checked;
   CreateMosaic(program, &program.controls.info.StartBtn);
   program.job.stopAfterMatching = false;
-  if (program.job.allocationFailure) return kRunFailed;
-  if (gInterrupted || program.job.runStopped) {
-    std::fprintf(stderr, "tessarik-cli: the run was stopped; nothing written\n");
-    return kInterrupted;
-  }
-  if (!program.job.mosaicComplete || program.job.noTiles) {
-    std::fprintf(stderr, "tessarik-cli: %s; nothing written\n",
-                 program.job.noTiles ? "the library holds no tile, so no mosaic was made" : "no mosaic was made");
-    return kRunFailed;
-  }
+  if (const std::optional<int> failed = RunGaveNoMosaic(program)) return *failed;
   const MacroGeometry g = CurrentMacroGeometry(program);
   const MacroRunOutcome outcome = RenderMacroParts(program, MacroRunRequest{base, options.bmp, options.onlyPart});
   if (outcome.failure) Fail(outcome.failure->Describe(), kRunFailed);
