@@ -18,6 +18,7 @@
 #include "CliHost.h"
 #include "core/Arith.h"
 #include "core/AtomicFile.h"
+#include "core/FileSet.h"
 #include "core/Format.h"
 #include "engine/Matching.h"
 #include "engine/Similarity.h"
@@ -988,11 +989,16 @@ int RunGray(const Options& options) {
                                                                 {"grey-scale.png", &views.grayScale},
                                                                 {"reconstruction.png", &views.reconstruction},
                                                                 {"reconstruction-cells.png", &gray.reconstruction}};
-    for (const auto& [name, picture] : pictures) {
-      Status written = WritePng(*options.outDir / name, *picture, PathOrigin::User);
-      if (!written) Fail(written.error().Describe(), kRunFailed);
-      std::printf("Wrote %s\n", (*options.outDir / name).c_str());
+    // The four pictures of one analysis: all of them, or none.
+    Status written = Ok();
+    {
+      FileSet files;
+      for (const auto& [name, picture] : pictures)
+        if (written) written = WritePng(files, *options.outDir / name, *picture, PathOrigin::User);
+      if (written) written = files.Commit();
     }
+    if (!written) Fail(written.error().Describe(), kRunFailed);
+    for (const auto& [name, picture] : pictures) std::printf("Wrote %s\n", (*options.outDir / name).c_str());
   }
   return 0;
 }
@@ -1328,6 +1334,9 @@ int RunDemo(const Options& options) {
 int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported, instead
+  // of ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const Options options = ParseArguments(argc, argv);
   ValidateChanges(options.changes);
   if (options.command == "install") return RunInstall(options);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <ctime>
@@ -299,6 +300,9 @@ void ReportStartup(gui::MainWindow& window, const Program& program, bool start) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, which the program reports,
+  // instead of the program being ended without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Help needs no display, so it is answered before Qt connects to one.
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];

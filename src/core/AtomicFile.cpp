@@ -68,6 +68,20 @@ void RemoveStaleTemporaryFilesOnce(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  return folder / ("." + target.filename().string() + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                   std::to_string(counter.fetch_add(1)));
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds minimumAge) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return 0;
@@ -116,10 +130,8 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, std::strin
   const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
   RemoveStaleTemporaryFilesOnce(folder);
 
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = folder / ("." + target_.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter.fetch_add(1)));
+    temporary_ = TemporaryPathBeside(target_);
     // 0666 before the umask: the permissions of any newly created file.
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
@@ -162,26 +174,40 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
   return true;
 }
 
-Status AtomicFileWriter::Commit() {
-  auto failed = [&](int errorNumber) { return Error{what_ + ": " + std::strerror(errorNumber), path_.string()}; };
-  if (committed_) return Ok();
-  if (fd_ < 0) return failed(failure_);
+Error AtomicFileWriter::Failure() const {
+  return Error{what_ + ": " + std::strerror(failure_ != 0 ? failure_ : EIO), path_.string()};
+}
 
+Status AtomicFileWriter::Finish() {
+  if (finished_ || committed_) return failure_ == 0 ? Status(Ok()) : Status(Failure());
+  finished_ = true;
+  if (fd_ < 0) return Failure();
   Flush();
   if (failure_ == 0 && durability_ == Durability::Synced && ::fsync(fd_) != 0) failure_ = errno;
   if (::close(fd_) != 0 && failure_ == 0) failure_ = errno;
   fd_ = -1;
-  if (failure_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) failure_ = errno;
-  if (failure_ != 0) return failed(failure_);  // the destructor removes the temporary
-  committed_ = true;
-  if (durability_ == Durability::Synced) {
-    // Make the rename itself durable.
-    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
+  if (failure_ != 0) return Failure();  // the destructor removes the temporary
+  return Ok();
+}
+
+Status AtomicFileWriter::Publish() {
+  if (committed_) return Ok();
+  if (!finished_ || failure_ != 0) return Failure();
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    failure_ = errno;
+    return Failure();
   }
+  committed_ = true;
+  return Ok();
+}
+
+Status AtomicFileWriter::Commit() {
+  if (committed_) return Ok();
+  if (Status finished = Finish(); !finished) return finished;
+  if (Status published = Publish(); !published) return published;
+  // Make the rename itself durable.
+  if (durability_ == Durability::Synced)
+    SyncFolder(target_.has_parent_path() ? target_.parent_path() : std::filesystem::path("."));
   return Ok();
 }
 

@@ -59,7 +59,18 @@ class AtomicFileWriter {
   // nothing is left behind and the error reads "<what>: <the system's reason>" with the path.
   Status Commit();
 
+  // After a failed Write, or when the temporary file could not be made: the error Commit() gives,
+  // "<what>: <the system's reason>" with the path. Nothing is renamed.
+  Error Failure() const;
+
  private:
+  friend class FileSet;
+
+  // The two halves of Commit(), which a FileSet runs for all its members in turn: Finish writes
+  // out the buffer, flushes (Synced) and closes the temporary file; Publish renames it over the
+  // target.
+  Status Finish();
+  Status Publish();
   bool Flush();
 
   std::filesystem::path path_;     // as given, for messages
@@ -69,6 +80,7 @@ class AtomicFileWriter {
   Durability durability_;
   int fd_ = -1;
   int failure_ = 0;  // errno of the first failure
+  bool finished_ = false;
   bool committed_ = false;
   std::unique_ptr<char[]> buffer_;
   size_t buffered_ = 0;
@@ -79,6 +91,14 @@ class AtomicFileWriter {
 Status WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                           const std::string& what = "The file could not be saved",
                           Durability durability = Durability::Synced, PathOrigin origin = PathOrigin::Program);
+
+// A name beside `target` for a temporary file of this process: ".NAME.tmp-PID-N", N counting up
+// within the process. Such names are never listed as the program's files, and those a killed
+// process left are removed by RemoveStaleTemporaryFiles.
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
+
+// Makes the changes of names in `folder` (renames, removals) durable.
+void SyncFolder(const std::filesystem::path& folder);
 
 // Removes the temporary files of this writer that a killed process left in `folder`: names
 // ".NAME.tmp-PID-N" of regular files older than `minimumAge` whose process PID no longer runs.

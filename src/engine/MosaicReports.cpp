@@ -11,6 +11,7 @@
 
 #include "core/Arith.h"
 #include "core/AtomicFile.h"
+#include "core/FileSet.h"
 #include "core/Format.h"
 #include "imaging/Drawing.h"
 #include "imaging/Functions32.h"
@@ -279,12 +280,56 @@ void WriteCsvReport(const fs::path& file, const std::string& csv, ReportOutcome&
   outcome.written.push_back(file);
 }
 
-void WritePictureReport(const fs::path& file, const Bitmap32& picture, ReportOutcome& outcome) {
-  if (Status saved = WriteJpeg(file, picture, kReportJpegQuality, kDotsPerInch); !saved) {
-    outcome.problems.push_back(saved.error().Describe());
+// The stone data belong together (the table names the tiles the catalogue and the plan show):
+// they are written as one set, all of them or, on any failure, none.
+void WriteStoneData(EngineRun& run, const std::vector<int>& use, ReportOutcome& outcome) {
+  const ReportSettings& settings = run.settings.reports;
+  const GridQuantities& g = run.Grid();
+  const TileLibrary& library = run.library;
+  FileSet files;
+  std::vector<fs::path> members;
+  const fs::path table = settings.folder / "TileDetails.csv";
+  if (FileLocked(table)) {
+    outcome.problems.push_back(table.filename().string() +
+                               " is open in another program and was not replaced: " + table.string());
+  } else {
+    files.Add(table, TileUseCsv(use, library.TilePaths, g.cols, g.rows, true), "The report could not be saved");
+    members.push_back(table);
+  }
+  Status drawn = Ok();
+  Result<TextPainter> text = TextPainter::Open();
+  if (!text) {
+    outcome.problems.push_back("The catalogue and the layout plan were not drawn. " + text.error().Describe());
+  } else {
+    auto loadTile = [&library](int k, Bitmap32& picture) {
+      if (static_cast<size_t>(k) >= library.TilePaths.size() || library.TilePaths[k].empty()) return false;
+      Result<DecodedPicture> read = ReadPicture(library.TilePaths[static_cast<size_t>(k)], ReadOptions{224, 224});
+      if (!read) return false;
+      picture = std::move(read->picture);
+      return true;
+    };
+    const fs::path catalogue = settings.folder / "TileDetails.jpg";
+    drawn = WriteJpeg(files, catalogue, DrawTileCatalogue(*text, library.name, use, library.TilePaths, loadTile),
+                      kReportJpegQuality, kDotsPerInch);
+    members.push_back(catalogue);
+    if (drawn) {
+      const int cells = g.cols * g.rows;
+      if (cells > 200) run.feedback.SetProgressMaximum(cells);
+      LayoutPlanInput plan{g.cols, g.rows, g.mosW, g.mosH, settings.stoneMillimetres, run.job.chosenTile,
+                           run.job.cellOrder, &run.layout, &library};
+      const fs::path layout = settings.folder / "Mosaic_Layout.jpg";
+      drawn = WriteJpeg(files, layout,
+                        DrawLayoutPlan(*text, plan, [&run](int i) { run.feedback.SetProgressPosition(i); }),
+                        kReportJpegQuality, kDotsPerInch);
+      members.push_back(layout);
+    }
+  }
+  if (drawn) drawn = files.Commit();
+  if (!drawn) {
+    outcome.problems.push_back("None of the stone data files was written. " + drawn.error().Describe());
     return;
   }
-  outcome.written.push_back(file);
+  outcome.written.insert(outcome.written.end(), members.begin(), members.end());
 }
 
 }  // namespace
@@ -308,28 +353,7 @@ ReportOutcome WriteMosaicReports(EngineRun& run) {
   if (settings.stoneData) {
     run.feedback.SetStepText(run.feedback.Text(kTxtWritingReports) + "...");
     run.feedback.ProcessMessages();
-    WriteCsvReport(settings.folder / "TileDetails.csv", TileUseCsv(use, library.TilePaths, g.cols, g.rows, true),
-                   outcome);
-    Result<TextPainter> text = TextPainter::Open();
-    if (!text) {
-      outcome.problems.push_back("The catalogue and the layout plan were not drawn. " + text.error().Describe());
-    } else {
-      auto loadTile = [&library](int k, Bitmap32& picture) {
-        if (static_cast<size_t>(k) >= library.TilePaths.size() || library.TilePaths[k].empty()) return false;
-        Result<DecodedPicture> read = ReadPicture(library.TilePaths[static_cast<size_t>(k)], ReadOptions{224, 224});
-        if (!read) return false;
-        picture = std::move(read->picture);
-        return true;
-      };
-      WritePictureReport(settings.folder / "TileDetails.jpg",
-                         DrawTileCatalogue(*text, library.name, use, library.TilePaths, loadTile), outcome);
-      const int cells = g.cols * g.rows;
-      if (cells > 200) run.feedback.SetProgressMaximum(cells);
-      LayoutPlanInput plan{g.cols, g.rows, g.mosW, g.mosH, settings.stoneMillimetres, run.job.chosenTile,
-                           run.job.cellOrder, &run.layout, &library};
-      WritePictureReport(settings.folder / "Mosaic_Layout.jpg",
-                         DrawLayoutPlan(*text, plan, [&run](int i) { run.feedback.SetProgressPosition(i); }), outcome);
-    }
+    WriteStoneData(run, use, outcome);
   }
   if (settings.mosaicData) {
     WriteCsvReport(settings.folder / "MosaicDetails.csv", TileUseCsv(use, library.TilePaths, g.cols, g.rows, false),

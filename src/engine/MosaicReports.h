@@ -62,7 +62,9 @@ struct ReportOutcome {
   std::vector<std::string> problems;  // one sentence each, for the status line and the log
 };
 
-// Writes the reports the run's settings ask for into their folder, stone data first.
+// Writes the reports the run's settings ask for into their folder, stone data first. The three
+// stone data files are written together or, when one of them fails (a full disk), none of them;
+// a table left alone because another program has it open leaves the other two to be written.
 ReportOutcome WriteMosaicReports(EngineRun& run);
 
 }  // namespace tessarik

@@ -90,7 +90,28 @@ Status WriteEncoded(const std::filesystem::path& path, PathOrigin origin, Encode
   return file.Commit();
 }
 
+// Runs `encode` into a new member of `files` at `path`.
+template <typename Encode>
+Status AddEncoded(FileSet& files, const std::filesystem::path& path, PathOrigin origin, Encode encode) {
+  AtomicFileWriter& file = files.Add(path, "The picture could not be saved", origin);
+  if (file.Failed()) return file.Failure();
+  const Status encoded = encode(file);
+  if (file.Failed()) return file.Failure();  // the system's reason
+  if (!encoded) return Error{encoded.error().message, path.string()};
+  return Ok();
+}
+
 }  // namespace
+
+Status WriteJpeg(FileSet& files, const std::filesystem::path& path, const Bitmap32& picture, int quality,
+                 int dotsPerInch, PathOrigin origin) {
+  return AddEncoded(files, path, origin,
+                    [&](AtomicFileWriter& file) { return codecs::EncodeJpeg(picture, quality, dotsPerInch, file); });
+}
+
+Status WritePng(FileSet& files, const std::filesystem::path& path, const Bitmap32& picture, PathOrigin origin) {
+  return AddEncoded(files, path, origin, [&](AtomicFileWriter& file) { return codecs::EncodePng(picture, file); });
+}
 
 Status WriteJpeg(const std::filesystem::path& path, const Bitmap32& picture, int quality, int dotsPerInch,
                  PathOrigin origin) {

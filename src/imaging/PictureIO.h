@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/AtomicFile.h"
+#include "core/FileSet.h"
 #include "core/Result.h"
 #include "imaging/Bitmap32.h"
 
@@ -76,5 +77,13 @@ Status WriteBmp(const std::filesystem::path& path, const Bitmap32& picture, int 
                 PathOrigin origin = PathOrigin::Program);
 // 8-bit RGBA PNG, alpha kept.
 Status WritePng(const std::filesystem::path& path, const Bitmap32& picture, PathOrigin origin = PathOrigin::Program);
+
+// The same, as a member of a set of files written together (FileSet.h): the picture goes into its
+// temporary file now and under its name only when the set is committed. An error (the encoder's,
+// or the write's with the system's reason) means the set is not to be committed.
+Status WriteJpeg(FileSet& files, const std::filesystem::path& path, const Bitmap32& picture, int quality,
+                 int dotsPerInch, PathOrigin origin = PathOrigin::Program);
+Status WritePng(FileSet& files, const std::filesystem::path& path, const Bitmap32& picture,
+                PathOrigin origin = PathOrigin::Program);
 
 }  // namespace tessarik

@@ -244,11 +244,13 @@ bool ConfirmLeavingOutMissingPictures(Program& program, const TileLibrary& libra
 }
 
 // Computes the block arrays and the luminance index of `library` from its pictures. Pictures that
-// do not load or are smaller than 16 × 16 leave the library (and its list file); the run log names
-// each and why. A list with no usable picture is refused, and one whose pictures are mostly not
-// found is rewritten only when the user agrees; either way its list file stays as it was. When the
-// user pressed the progress window's stop button, Cancelled is returned and nothing is written.
-Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, const ComputeOptions& options) {
+// do not load or are smaller than 16 × 16 leave the record's list (`listChanged` then says that
+// its list file is to be written again); the run log names each and why. A list with no usable
+// picture is refused, and one whose pictures are mostly not found loses them only when the user
+// agrees. Nothing is written here: the caller writes the list and data files together. When the
+// user pressed the progress window's stop button, Cancelled is returned.
+Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, const ComputeOptions& options,
+                                       bool& listChanged) {
   const int listed = library.TileCount;
   ProgressOpen(program, program.Txt(kTxtComputingProgress), listed);
   ProgressSetStepText(program, program.Txt(kTxtMeasuringStep) + "...");
@@ -312,21 +314,12 @@ Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, c
                         missing, listed),
                  listFile.string()};
   }
-  if (accepted < listed) {
-    Status rewritten =
-        WriteListFile(listFile, std::vector<std::string>(acceptedPaths.begin() + 1, acceptedPaths.end()));
-    if (!rewritten) {
-      ProgressClose(program);
-      return rewritten.error();
-    }
-  }
+  listChanged = accepted < listed;
   library.TilePaths = std::move(acceptedPaths);
   library.SizeArrays(accepted);
   library.blocks = std::move(blocks);
   BuildLumIndex(library, luminance);
-  Status written = WriteLibraryData(program.folders, library);
   ProgressClose(program);
-  if (!written) return written.error();
   return LibraryLoad::Loaded;
 }
 
@@ -342,10 +335,12 @@ Status RereadLibraryList(const Folders& folders, TileLibrary& library) {
   return Ok();
 }
 
-// LoadLibraryData; `held` is the library's lock when the caller has it already.
+// LoadLibraryData; `held` is the library's lock when the caller has it already. A library being
+// created (`creating`) has no files yet, or an old library's that it is to replace: its data is
+// computed, and its list and data files are written together.
 Result<LibraryLoad> LoadLibraryDataLocked(Program& program, TileLibrary&& incoming, const ComputeOptions& options,
-                                          const LibraryLock* held) {
-  Result<bool> read = ReadLibraryData(program.folders, incoming);
+                                          const LibraryLock* held, bool creating = false) {
+  Result<bool> read = creating ? Result<bool>(false) : ReadLibraryData(program.folders, incoming);
   if (!read) {
     RestoreAfterFailedLoad(program);
     return read.error();
@@ -374,10 +369,16 @@ Result<LibraryLoad> LoadLibraryDataLocked(Program& program, TileLibrary&& incomi
       }
     }
     if (!*read) {
-      Result<LibraryLoad> computed = ComputeLibraryData(program, incoming, options);
+      bool listChanged = false;
+      Result<LibraryLoad> computed = ComputeLibraryData(program, incoming, options, listChanged);
       if (!computed || *computed == LibraryLoad::Cancelled) {
         RestoreAfterFailedLoad(program);
         return computed;
+      }
+      Status written = WriteLibraryFiles(program.folders, incoming, creating || listChanged);
+      if (!written) {
+        RestoreAfterFailedLoad(program);
+        return written.error();
       }
       SetStatus(program, program.Txt(kTxtReady), false);
     }
@@ -388,6 +389,18 @@ Result<LibraryLoad> LoadLibraryDataLocked(Program& program, TileLibrary&& incomi
   ShowLibraryName(program, program.library.name);
   UpdateLibraryChart(program);
   return LibraryLoad::Loaded;
+}
+
+// A record of the library `fileName` naming `lines`, its arrays sized for them.
+TileLibrary ListedLibrary(const std::string& fileName, std::vector<std::string> lines) {
+  TileLibrary library;
+  library.name = fileName;
+  const int n = static_cast<int>(lines.size());
+  library.TilePaths.reserve(n + 1);
+  library.TilePaths.emplace_back();
+  for (std::string& line : lines) library.TilePaths.push_back(std::move(line));
+  library.SizeArrays(n);
+  return library;
 }
 
 }  // namespace
@@ -402,13 +415,7 @@ Result<TileLibrary> LoadLibraryList(Program& program, const std::string& listFil
     RestoreAfterFailedLoad(program);
     return lines.error();
   }
-  TileLibrary library;
-  library.name = fileName;
-  const int n = static_cast<int>(lines->size());
-  library.TilePaths.reserve(n + 1);
-  library.TilePaths.emplace_back();
-  for (std::string& line : *lines) library.TilePaths.push_back(std::move(line));
-  library.SizeArrays(n);
+  TileLibrary library = ListedLibrary(fileName, std::move(*lines));
   SetStatus(program, program.Txt(kTxtReady), false);
   return library;
 }
@@ -467,20 +474,17 @@ Result<LibraryInfo> CreateLibraryFromList(Program& program, const std::string& n
   // The name may have been taken while this program waited.
   if (fs::exists(listFile, ec) && !options.replace)
     return Error{"A library of that name exists already", LibraryName(listFileName)};
-  // The data file of an earlier library of that name belongs to its old list.
-  const fs::path dataFile = DataFilePath(program.folders, listFileName);
-  if (fs::exists(dataFile, ec) && !fs::remove(dataFile, ec))
-    return Error{"The old data file of the library cannot be deleted: " + ec.message(), dataFile.string()};
-  Status written = WriteListFile(listFile, pictures);
-  if (!written) return written.error();
 
-  Result<TileLibrary> list = LoadLibraryList(program, listFileName);
-  if (!list) return list.error();
-  Result<LibraryLoad> loaded = LoadLibraryDataLocked(program, std::move(*list), options.compute, &**locked);
+  // The new library is computed in memory while an old one of that name stays whole and listed;
+  // its list and data files then replace the old ones together. A stop, a failure or a full disk
+  // on the way leaves the Libraries folder as it was.
+  SetStatus(program, program.Txt(kTxtLoadingStatus), true);
+  ShowLibraryName(program, listFileName);
+  Result<LibraryLoad> loaded = LoadLibraryDataLocked(program, ListedLibrary(listFileName, pictures), options.compute,
+                                                     &**locked, /*creating=*/true);
   if (!loaded) return loaded.error();
   if (*loaded == LibraryLoad::Cancelled)
-    return Error{"Computing the library data was cancelled; it is computed when the library is next loaded",
-                 listFile.string()};
+    return Error{"Creating the library was stopped; nothing was written", listFile.string()};
   return GetLibraryInfo(program.folders, listFileName);
 }
 

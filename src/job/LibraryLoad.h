@@ -25,7 +25,7 @@ enum class LibraryLoad { Loaded, Cancelled };
 
 struct CreateOptions {
   bool subfolders = false;  // also the pictures of every folder below
-  bool replace = false;     // an existing library of that name is replaced (its data file deleted)
+  bool replace = false;     // an existing library of that name is replaced
   ComputeOptions compute;
 };
 
@@ -59,11 +59,11 @@ Result<LibraryLoad> LoadLibrary(Program& program, const std::string& listFileNam
 Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const std::filesystem::path& folder,
                                             const std::string& name, const CreateOptions& options = {});
 
-// A library of the given pictures: writes its list file, deletes an old data file of that name,
-// then loads it, computing its data file, all under the library's lock. A library whose name
-// differs only in letter case is the same one and keeps its spelling. Refuses a name that is not a
-// library name (CheckLibraryName) or exists already (unless `replace`). Cancelling keeps the list
-// file; the next load computes the data.
+// A library of the given pictures, made current: computes its data and then writes its list and
+// data files together (replacing an old library's only then), all under the library's lock. A
+// library whose name differs only in letter case is the same one and keeps its spelling. Refuses a
+// name that is not a library name (CheckLibraryName) or exists already (unless `replace`). A stop,
+// a failure or a full disk writes nothing: an old library of that name stays as it was.
 Result<LibraryInfo> CreateLibraryFromList(Program& program, const std::string& name,
                                           const std::vector<std::string>& pictures, const CreateOptions& options = {});
 

@@ -4,6 +4,7 @@
 
 #include "core/Arith.h"
 #include "core/AtomicFile.h"
+#include "core/FileSet.h"
 #include "core/FileReading.h"
 #include "core/Format.h"
 #include "library/LibraryMgt.h"
@@ -164,13 +165,25 @@ Result<std::vector<std::string>> ReadListFile(const std::filesystem::path& path)
   return lines;
 }
 
-Status WriteListFile(const std::filesystem::path& path, const std::vector<std::string>& paths) {
+namespace {
+
+std::string ListFileText(const std::vector<std::string>::const_iterator begin,
+                         const std::vector<std::string>::const_iterator end) {
   std::string text;
-  for (const std::string& p : paths) {
-    text += p;
+  for (auto p = begin; p != end; ++p) {
+    text += *p;
     text += "\r\n";
   }
-  return WriteFileAtomically(path, text, "The library's list file could not be saved");
+  return text;
+}
+
+constexpr const char* kListNotSaved = "The library's list file could not be saved";
+constexpr const char* kDataNotSaved = "The library's data file could not be saved";
+
+}  // namespace
+
+Status WriteListFile(const std::filesystem::path& path, const std::vector<std::string>& paths) {
+  return WriteFileAtomically(path, ListFileText(paths.begin(), paths.end()), kListNotSaved);
 }
 
 std::string FormatLibraryData(const TileLibrary& library) {
@@ -253,7 +266,17 @@ Status WriteLibraryData(const Folders& folders, const TileLibrary& library) {
   const std::filesystem::path path = DataFilePath(folders, library.name);
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return Ok();
-  return WriteFileAtomically(path, FormatLibraryData(library), "The library's data file could not be saved");
+  return WriteFileAtomically(path, FormatLibraryData(library), kDataNotSaved);
+}
+
+Status WriteLibraryFiles(const Folders& folders, const TileLibrary& library, bool withList) {
+  FileSet files;
+  files.Add(DataFilePath(folders, library.name), FormatLibraryData(library), kDataNotSaved);
+  if (withList) {
+    const auto first = library.TilePaths.empty() ? library.TilePaths.end() : library.TilePaths.begin() + 1;
+    files.Add(ListFilePath(folders, library.name), ListFileText(first, library.TilePaths.end()), kListNotSaved);
+  }
+  return files.Commit();
 }
 
 Bitmap32 TileMeanColours(const TileLibrary& library) {

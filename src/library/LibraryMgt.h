@@ -86,6 +86,10 @@ Result<bool> ReadLibraryData(const Folders& folders, TileLibrary& library);
 // Writes the data file from the record, atomically, unless a file of that name exists already (to
 // replace a data file, delete it first).
 Status WriteLibraryData(const Folders& folders, const TileLibrary& library);
+// Writes the record's data file and, with `withList`, its list file (the record's paths) as one
+// set: both are replaced, or on any failure (a full disk) neither is and no temporary file stays.
+// The data file is renamed into place first, so a list never names a library without its data.
+Status WriteLibraryFiles(const Folders& folders, const TileLibrary& library, bool withList);
 
 // ---- Loading ------------------------------------------------------------------------------------
 

@@ -99,8 +99,10 @@ bool PdfPrinter::BeginObject(int number) {
 }
 
 Status PdfPrinter::Failure(const std::string& what) {
+  // A failed write says why, as every writer does ("No space left on device").
+  Error error = file_ && file_->Failed() ? file_->Failure() : Error{what, path_.string()};
   Abort();
-  return Error{what, path_.string()};
+  return error;
 }
 
 Status PdfPrinter::BeginDoc() {

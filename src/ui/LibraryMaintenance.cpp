@@ -364,12 +364,12 @@ void MergeTwoLibs(Program& program, Control* /*sender*/) {
     ShowError(program.host, merged.error());
     return;
   }
-  const fs::path dataFile = DataFilePath(program.folders, target);
-  std::error_code error;
-  fs::remove(dataFile, error);  // a list without its data computes it when next loaded
-  Status written = WriteListFile(ListFilePath(program.folders, target),
-                                 std::vector<std::string>(merged->TilePaths.begin() + 1, merged->TilePaths.end()));
-  if (written) written = WriteLibraryData(program.folders, *merged);
+  // The list and the data file replace those of a library of that name together, or not at all
+  // (a full disk): a failure leaves the libraries and the current library as they were.
+  if (Status written = WriteLibraryFiles(program.folders, *merged, /*withList=*/true); !written) {
+    ShowError(program.host, written.error());
+    return;
+  }
   program.library = std::move(*merged);
   lists.currentLibraryFile = target;
   RefreshLibraryMenus(program);
@@ -377,10 +377,6 @@ void MergeTwoLibs(Program& program, Control* /*sender*/) {
   FillMergeBoxes(program);
   program.controls.info.LibPanel.caption = " " + program.Txt(kTxtLibraryWord) + ": " + LibraryName(target);
   AfterLibraryReplaced(program);
-  if (!written) {
-    ShowError(program.host, written.error());
-    return;
-  }
   program.host.ShowMessage(program.Txt(kTxtMerged), MessageIcon::Information, MessageButtons::Ok);
 }
 

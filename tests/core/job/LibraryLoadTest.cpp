@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ TEST(TileMeanColoursTest, EachTileIsTheRoundedMeanOfItsNineBlocks) {
   EXPECT_EQ(colours.At(1, 0), (Pixel32{128, 128, 128, 255}));
   EXPECT_TRUE(TileMeanColours(TileLibrary{}).Empty());
 }
+using testing::FileSizeLimit;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -99,6 +101,18 @@ TEST_F(LibraryLoadTest, ComputingDropsUnreadableAndSmallPicturesAndRewritesTheLi
   ASSERT_TRUE(WritePng(Picture("d.png"), Flat(20, 20, 50, 60, 70)).ok());
   ASSERT_TRUE(WriteBmp(Picture("e.bmp"), Flat(300, 300, 90, 100, 110), 72).ok());
   WriteList("Five", {Picture("a.bmp"), Picture("b.jpg"), Picture("c.png"), Picture("d.png"), Picture("e.bmp")});
+
+  // On a full disk the data file cannot be written: the list is not rewritten without it either.
+  const std::string listBefore = ListBytes("Five");
+  {
+    FileSizeLimit full(400);  // the shorter list fits, the data file does not
+    Result<LibraryLoad> failed = LoadLibrary(P(), "Five.lst");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().message.find("File too large"), std::string::npos) << failed.error().Describe();
+  }
+  EXPECT_EQ(ListBytes("Five"), listBefore);
+  EXPECT_FALSE(fs::exists(DataFile("Five")));
+  host.ClearRecords();
   host.processMessagesCalls = 0;
   host.progressTexts.clear();
 
@@ -368,6 +382,81 @@ TEST_F(LibraryLoadTest, CancelWritesNothingAndKeepsThePreviousLibrary) {
   EXPECT_EQ(*again, LibraryLoad::Loaded);
   EXPECT_EQ(P().library.TileCount, 12);
   EXPECT_TRUE(fs::exists(DataFile("Stopped")));
+}
+
+// The files of the Libraries folder by name with their contents; the lock files, which a create
+// leaves for the next one, are left out.
+std::map<std::string, std::string> LibraryFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".lock")) files[name] = ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// Creating a library that is stopped half way, or whose files do not fit on the disk, leaves the
+// Libraries folder exactly as it was: an old library of that name keeps its list and data file,
+// a new name leaves no file (not even a temporary one), and the current library stays. Once a
+// stop replaced the old list and deleted its data before the new data existed.
+TEST_F(LibraryLoadTest, StoppedOrFailedCreateLeavesTheLibrariesAsTheyWere) {
+  LoadGoodLibrary();
+  const fs::path folder = Pictures() / "many";
+  fs::create_directories(folder);
+  for (int i = 1; i <= 12; ++i)
+    ASSERT_TRUE(WriteJpeg(folder / ("p" + std::to_string(i) + ".jpg"), Varied(64, 48, i), 90, 72).ok());
+  const std::map<std::string, std::string> before = LibraryFiles(folders.libraries);
+  ASSERT_EQ(before.size(), 4u);  // EmergencyLib and Good, each with its data
+  const TileLibrary previous = P().library;
+
+  struct Case {
+    const char* name;
+    const char* library;
+    bool stop;  // stopped from the progress window; otherwise the disk is full
+  } cases[] = {
+      {"stopped, replacing", "good", true},
+      {"stopped, a new name", "Fresh", true},
+      {"full disk, replacing", "Good", false},
+      {"full disk, a new name", "Fresh", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateOptions options;
+    options.replace = true;
+    options.compute.threads = 2;
+    auto create = [&]() -> Result<LibraryInfo> {
+      if (c.stop) {
+        host.processMessagesCalls = 0;
+        host.onProcessMessages = [&] {
+          if (host.processMessagesCalls == 4) ProgressStopClick(P());
+        };
+        Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, c.library, options);
+        host.onProcessMessages = nullptr;
+        return created;
+      }
+      // The 12 pictures' list (under 1000 bytes) fits; their data file (3772 bytes) does not.
+      FileSizeLimit full(2000);
+      return CreateLibraryFromFolder(P(), folder, c.library, options);
+    };
+    Result<LibraryInfo> created = create();
+    ASSERT_FALSE(created.ok());
+    EXPECT_NE(created.error().message.find(c.stop ? "stopped; nothing was written" : "File too large"),
+              std::string::npos)
+        << created.error().Describe();
+    EXPECT_EQ(LibraryFiles(folders.libraries), before);
+    EXPECT_EQ(P().library, previous);
+    EXPECT_EQ(C().info.LibPanel.caption, " T115: Good");
+    EXPECT_FALSE(host.progressVisible);
+  }
+
+  // Undisturbed, the same create replaces the library.
+  CreateOptions replace;
+  replace.replace = true;
+  Result<LibraryInfo> created = CreateLibraryFromFolder(P(), folder, "Good", replace);
+  ASSERT_TRUE(created.ok()) << created.error().Describe();
+  EXPECT_EQ(created->tileCount, 12);
+  EXPECT_EQ(P().library.TileCount, 12);
+  EXPECT_EQ(LibraryFiles(folders.libraries).size(), 4u);
 }
 
 // Worker threads give the files and the log the sequential order gives.

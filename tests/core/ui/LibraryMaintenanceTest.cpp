@@ -224,6 +224,38 @@ TEST_F(LibraryMaintenanceTest, MergeFailureLeavesTheCurrentLibraryAsItWas) {
   EXPECT_EQ(P().library, before);
   EXPECT_FALSE(fs::exists(ListFile("MyMergedLibrary")));
   EXPECT_FALSE(fs::exists(DataFile("MyMergedLibrary")));
+
+  // A full disk: the merged list fits, its data file does not. Neither is written, an old library
+  // of that name keeps both its files, and the current library stays. Once the old data file was
+  // deleted first and the new list was left without data.
+  WriteLibrary(folders, "Old", 1);
+  RefreshLibraryMenus(P());
+  const std::string oldList = ReadFileBytes(ListFile("Old"));
+  const std::string oldData = ReadFileBytes(DataFile("Old"));
+  for (const char* name : {"Old", "New"}) {
+    SCOPED_TRACE(name);
+    Press("Mergelibraries1");
+    C().library.LibOneBox.SetItemIndex(1);  // Good with itself: 8 tiles
+    C().library.LibTwoBox.SetItemIndex(1);
+    C().library.NewLibEdit.text = name;
+    host.answers = {MessageAnswer::Yes};  // replace Old
+    host.ClearRecords();
+    {
+      FileSizeLimit full(1000);
+      Press("MergeLibBtn");
+    }
+    host.answers.clear();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().icon, MessageIcon::Error);
+    EXPECT_NE(host.messages.back().text.find("File too large"), std::string::npos) << host.messages.back().text;
+    EXPECT_EQ(P().library, before);
+  }
+  EXPECT_EQ(ReadFileBytes(ListFile("Old")), oldList);
+  EXPECT_EQ(ReadFileBytes(DataFile("Old")), oldData);
+  EXPECT_FALSE(fs::exists(ListFile("New")));
+  EXPECT_FALSE(fs::exists(DataFile("New")));
+  for (const auto& entry : fs::directory_iterator(folders.libraries))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(LibraryMaintenanceTest, MergingUnderAnExistingNameReplacesItWithoutASecondEntry) {
