@@ -140,6 +140,7 @@ done
 kill -INT "$pid" 2>/dev/null
 wait "$pid"
 status=$?
+echo "library create interrupted by Ctrl+C: exit status $status"
 if [[ $status == 130 ]]; then
   flat_unchanged "library create stopped by Ctrl+C"
   grep -q "nothing was written" "$home/err" || fail "Ctrl+C: $(cat "$home/err")"
@@ -159,8 +160,8 @@ full=$home/full
 mkdir -p "$full" "$home/readonly"
 if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
   mounts+=("$full")
-  # Filled up but for a few kilobytes.
-  head -c $((240 * 1024)) /dev/zero >"$full/filler" 2>/dev/null
+  # Filled up.
+  head -c $((256 * 1024)) /dev/zero >"$full/filler" 2>/dev/null
   free_kib=$(df -k --output=avail "$full" | tail -1)
   echo "tmpfs: $free_kib KiB free"
   expect_status 1 "print onto a full disk" "$cli" print "${run[@]}" --pdf "$full/x.pdf"
