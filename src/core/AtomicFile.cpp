@@ -163,7 +163,9 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
 }
 
 Status AtomicFileWriter::Commit() {
-  auto failed = [&](int errorNumber) { return Error{what_ + ": " + std::strerror(errorNumber), path_.string()}; };
+  auto failed = [&](int errorNumber) {
+    return Error{what_ + ": " + std::strerror(errorNumber), path_.string(), ErrorKind::Write};
+  };
   if (committed_) return Ok();
   if (fd_ < 0) return failed(failure_);
 
