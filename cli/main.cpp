@@ -19,7 +19,9 @@
 #include "core/Arith.h"
 #include "core/AtomicFile.h"
 #include "core/FileSet.h"
+#include "core/FolderCheck.h"
 #include "core/Format.h"
+#include "core/NumberText.h"
 #include "engine/Matching.h"
 #include "engine/Similarity.h"
 #include "forms/ControlRegistry.h"
@@ -31,6 +33,7 @@
 #include "job/Progress.h"
 #include "job/LibraryLoad.h"
 #include "job/MacroMosaics.h"
+#include "job/MatchTable.h"
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
 #include "ui/LibraryMaintenance.h"
@@ -110,7 +113,16 @@ Usage:
       --substitute gives the cell at COLUMN,ROW (from 1; for adaptive patterns
       the finest grid's) its candidate of rank RANK, as the window's "Change
       selected" does; with ",all" every cell showing the same tile changes, as
-      "Change all" does. They apply in order, after the run.
+      "Change all" does. They apply in order, after the run. Circles, spirals
+      and hexagons rank no candidates: --substitute is refused with them.
+      --mosaic-data writes MosaicDetails.csv (how often each tile is used),
+      --stone-data TileDetails.csv, TileDetails.jpg and Mosaic_Layout.jpg (the
+      tiles used, their catalogue and the layout plan), as the Special
+      functions menu's items do, into the pictures folder or --report-dir DIR.
+      They describe the columns and rows of the rectangular grid and are
+      refused with other patterns. The reports' folder is checked (and made)
+      before the run; when a report cannot be written the mosaic is not
+      written either (status 1).
 
   tessarik-cli macro [--home DIR] [--source PICTURE]
                      [--library NAME | --tiles-from-source] [--set NAME=VALUE]...
@@ -122,7 +134,8 @@ Usage:
       dots per inch (24..300, default 72). --only-part I,J renders part (I, J)
       alone. With the same --seed, settings, library and source, separate
       processes agree on every tile, so parts can be spread over processes and
-      machines (see the README).
+      machines (see the README). Parts are cut from the columns and rows of the
+      rectangular grid: other patterns are refused before the run.
   tessarik-cli print [the options of mosaic] --pdf FILE.pdf [--pages N]
                      [--landscape | --portrait] [--center] [--fill | --scale P]
                      [--out FILE.jpg|FILE.bmp]
@@ -134,8 +147,8 @@ Usage:
       no value) centres the picture on the page, --center FX,FY stays the
       pattern centre; --fill (the default) fills the page's width or height,
       --scale P prints at P percent (10..100) of that, in the middle of the
-      area it would fill. --out also writes the mosaic picture. Prints the
-      number of pages written.
+      area it would fill. --out also writes the mosaic picture, once the PDF
+      file is written. Prints the number of pages written.
 
   tessarik-cli preview [--home DIR] [--source PICTURE] [--set NAME=VALUE]...
                        [--center FX,FY] --out FILE.png
@@ -143,8 +156,9 @@ Usage:
       pattern drawn over it (rectangular, --set Radio2=1 circle, Radio3=1 spiral,
       Radio4=1 hexagons, --set SmartRB=1 the adaptive pattern generated from
       the picture), so that a pattern can be looked at before a run.
-      --center FX,FY (mosaic and preview) puts the centre of circles, spirals
-      and hexagons at those fractions of the picture's width and height.
+      --center FX,FY (mosaic, macro, match and preview) puts the centre of
+      circles, spirals and hexagons at those fractions (0..1, both written
+      out) of the picture's width and height.
 
   tessarik-cli library create --folder DIR --name NAME [--subfolders] [--replace]
                               [--resize SIZE [--ratio R] --copies-to DIR]
@@ -158,17 +172,23 @@ Usage:
       every picture once); --resize writes SIZE-pixel JPEG copies (aspect
       setting R, -20..20, 0 square) into --copies-to and lists those; copies
       that exist already are kept. --replace replaces a library of that name
-      (in any letter case). analyze: the number of pictures, the smallest and
-      largest sizes and the pictures too small to use. merge: one library of
-      the pictures of A and B (both loaded once before). delete: a library's
-      files (never the last library). use: makes a library the current one,
-      as Library > Open does. list, info: the libraries; what one holds.
+      (in any letter case). Beyond the 65535 pictures a library may hold,
+      empty files are left out (and counted). analyze: the number of
+      pictures, the smallest and largest sizes and the pictures too small to
+      use. merge: one library of the pictures of two different libraries A
+      and B (both loaded once before). delete: a library's files (never the
+      last library). use: makes a library the current one, as Library > Open
+      does. list, info: the libraries; what one holds. Library names are
+      compared in any letter case, and are at most 200 bytes long, without
+      "/", "\", "..", control characters or a leading ".".
 
   tessarik-cli match --library NAME [--source PICTURE] [--set NAME=VALUE]...
                      [--seed N] [--csv FILE]
       Runs the Start command as far as matching: prints the grid size and the
       matching method's log lines; --csv writes one line per cell: cell number,
       column, row, chosen rank, chosen tile, its distance, the tile's file name.
+      Circles, spirals and hexagons are drawn whole (they choose each cell's
+      tile as they draw it): their lines leave rank and distance empty.
 
   tessarik-cli gray --library NAME [--source PICTURE] [--set NAME=VALUE]...
                     [--seed N] [--out-dir DIR]
@@ -197,10 +217,15 @@ Usage:
       The program's version.
 
 Options:
+  Each command takes the options its usage above shows (and the settings by
+  name where it takes --set); any other is refused with the command's usage.
+  Files, folders and names must not be empty; numbers are written out in
+  full (no blanks, "+", exponents or trailing characters).
   --home DIR         Use DIR/config for the settings store and DIR/data for
                      the data folders, instead of TESSARIK_CONFIG_DIR and
                      TESSARIK_DATA_DIR (or ~/.config/Vandrel/TessarikPro and
-                     ~/.local/share/Vandrel/Tessarik Pro).
+                     ~/.local/share/Vandrel/Tessarik Pro). DIR must be a folder
+                     this user may write in, or not exist yet.
   --source PICTURE   The source picture (JPEG, PNG, BMP, TIFF, GIF, WebP).
                      Without it a built-in picture is used.
   --set NAME=VALUE   Sets the control NAME (as the window names it: CellsizeBar,
@@ -227,10 +252,14 @@ Exit status:
   0    success
   1    the command failed: the run made no mosaic (Start refused to run, no
        tile, no memory for the result) or a file could not be written
-  2    bad input: an unknown command, option, control or value, or a file,
-       folder, library or language that does not exist or cannot be used
+  2    bad input: an unknown command, option, control or value, an option
+       the command does not take, or a file, folder (--home, --report-dir,
+       ...), library or language that does not exist or cannot be used
   130  Ctrl+C (or SIGTERM) stopped the run
-A mosaic, table or project file is written only when the status is 0.
+A mosaic, table or project file is written only when the status is 0: what
+can be checked before the run (the folders, the options, the pattern) is
+checked before it, and a mosaic whose reports or PDF file could not be
+written is not written.
 )";
 
 // One --substitute COLUMN,ROW,RANK[,all]: the cell at that column and row takes its candidate of
@@ -281,6 +310,9 @@ struct Options {
   bool mosaicData = false;            // mosaic: Special functions > Save mosaic data
   bool stoneData = false;             // mosaic: Special functions > Save stone data
   std::optional<fs::path> reportDir;  // mosaic: the reports' folder instead of the pictures folder
+  // Every option given, as typed ("--cells"), with the key the command table knows it by ("--set"
+  // for --set and the named settings options), in order.
+  std::vector<std::pair<std::string, std::string>> given;
 };
 
 // The help text, with the named settings options from their table before the exit status.
@@ -300,17 +332,8 @@ void PrintHelp() {
   std::exit(status);
 }
 
-std::optional<long long> ParseInteger(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  size_t used = 0;
-  try {
-    const long long value = std::stoll(text, &used, 10);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
+// Whole numbers as typed: no blanks, "+", trailing characters or values beyond the type's range.
+std::optional<long long> ParseInteger(const std::string& text) { return ParseWholeNumber(text); }
 
 const std::vector<std::string> kCommands = {"install", "settings", "mosaic", "demo",  "library",
                                             "match",   "artwork",  "project", "lists", "preview", "print",
@@ -368,6 +391,87 @@ int ParseBounded(const std::string& option, const std::string& text, int lo, int
   return static_cast<int>(*v);
 }
 
+// The options each command takes, besides --help; "--set" stands for --set and every named settings
+// option. Anything else given to the command is refused with its usage, rather than ignored.
+struct CommandOptions {
+  std::string_view command;
+  std::string_view subcommand;  // library: create, analyze, ...; empty for the others
+  std::vector<std::string_view> options;
+};
+
+const std::vector<CommandOptions>& CommandOptionTable() {
+  // What every run of the Start command takes (mosaic, print, macro, match, gray).
+#define TESSARIK_RUN_OPTIONS "--home", "--source", "--library", "--set", "--seed", "--project", "--language"
+  static const std::vector<CommandOptions> kTable = {
+      {"install", "", {"--home"}},
+      {"settings", "", {"--home", "--source", "--project", "--set", "--language", "--library", "--json"}},
+      {"mosaic", "", {TESSARIK_RUN_OPTIONS, "--tiles-from-source", "--report-similarity", "--substitute",
+                      "--mosaic-data", "--stone-data", "--report-dir", "--center", "--out", "--quiet"}},
+      {"print", "", {TESSARIK_RUN_OPTIONS, "--tiles-from-source", "--report-similarity", "--substitute",
+                     "--mosaic-data", "--stone-data", "--report-dir", "--center", "--out", "--quiet", "--pdf",
+                     "--pages", "--landscape", "--portrait", "--fill", "--scale"}},
+      {"macro", "", {TESSARIK_RUN_OPTIONS, "--tiles-from-source", "--center", "--parts", "--tile-size", "--dpi",
+                     "--bmp", "--only-part", "--out", "--quiet"}},
+      {"match", "", {TESSARIK_RUN_OPTIONS, "--center", "--csv"}},
+      {"gray", "", {TESSARIK_RUN_OPTIONS, "--out-dir"}},
+      {"demo", "", {"--home", "--set", "--seed", "--language", "--tiles-from-source", "--out", "--quiet"}},
+      {"preview", "", {"--home", "--source", "--project", "--set", "--seed", "--language", "--center", "--out",
+                       "--quiet"}},
+      {"project", "", {"--home", "--project", "--set"}},
+      {"lists", "", {"--home", "--language", "--json"}},
+      {"artwork", "", {"--out"}},
+      {"library", "create",
+       {"--home", "--folder", "--name", "--subfolders", "--replace", "--resize", "--ratio", "--copies-to"}},
+      {"library", "analyze", {"--home", "--folder", "--subfolders"}},
+      {"library", "merge", {"--home", "--name", "--replace"}},
+      {"library", "delete", {"--home"}},
+      {"library", "use", {"--home"}},
+      {"library", "list", {"--home", "--json"}},
+      {"library", "info", {"--home", "--json"}},
+  };
+#undef TESSARIK_RUN_OPTIONS
+  return kTable;
+}
+
+// The help's usage lines of a command (of one library subcommand when `subcommand` is one).
+std::string UsageOf(const std::string& command, const std::string& subcommand) {
+  const std::string head = "  tessarik-cli " + command + (subcommand.empty() ? "" : " " + subcommand);
+  std::string usage;
+  bool inside = false;
+  size_t start = 0;
+  const std::string help(kHelp);
+  while (start < help.size()) {
+    const size_t end = help.find('\n', start);
+    const std::string line = help.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? help.size() : end + 1;
+    const size_t first = line.find_first_not_of(' ');
+    if (line.starts_with(head) && (line.size() == head.size() || line[head.size()] == ' ')) {
+      inside = true;
+    } else if (!(inside && first != std::string::npos && first > 10 && (line[first] == '[' || line[first] == '-'))) {
+      inside = false;
+    }
+    if (inside) usage += line + "\n";
+  }
+  return usage;
+}
+
+void CheckOptionsOfCommand(const Options& options) {
+  const std::string subcommand = options.command == "library" && !options.operands.empty() ? options.operands[0] : "";
+  const CommandOptions* entry = nullptr;
+  for (const CommandOptions& row : CommandOptionTable()) {
+    if (row.command == options.command && row.subcommand == subcommand) entry = &row;
+  }
+  // An unknown library subcommand is refused as such when the command runs.
+  if (entry == nullptr) return;
+  for (const auto& [typed, key] : options.given) {
+    if (std::find(entry->options.begin(), entry->options.end(), key) != entry->options.end()) continue;
+    const std::string name = options.command + (subcommand.empty() ? "" : " " + subcommand);
+    std::fprintf(stderr, "tessarik-cli: %s does not take %s\nUsage:\n%s", name.c_str(), typed.c_str(),
+                 UsageOf(options.command, subcommand).c_str());
+    std::exit(kUsageError);
+  }
+}
+
 Options ParseArguments(int argc, char** argv) {
   Options options;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -378,6 +482,17 @@ Options ParseArguments(int argc, char** argv) {
       if (i + 1 >= args.size()) Fail(arg + " needs a value");
       return args[++i];
     };
+    // A file, folder or name: an empty one names nothing (it would mean the working folder, or
+    // a file named only by its suffix).
+    auto path = [&]() -> const std::string& {
+      const std::string& text = value();
+      if (text.empty()) Fail(arg + " needs a file, folder or name, not an empty value");
+      return text;
+    };
+    if (arg.size() > 2 && arg.starts_with("--")) {
+      const bool settingsOption = arg == "--set" || FindNamedOption(arg) != nullptr;
+      options.given.emplace_back(arg, settingsOption ? std::string("--set") : arg);
+    }
     if (arg == "--help" || arg == "-h") {
       PrintHelp();
       std::exit(0);
@@ -386,25 +501,25 @@ Options ParseArguments(int argc, char** argv) {
       std::printf("tessarik-cli (Tessarik Pro) %s\n%s\n", ProgramVersion(), ExtractVersion(ProgramVersion()).c_str());
       std::exit(0);
     } else if (arg == "--home") {
-      options.home = value();
+      options.home = value();  // an empty one is refused by its own check, which says why
     } else if (arg == "--source") {
-      options.source = value();
+      options.source = path();
     } else if (arg == "--out") {
-      options.out = value();
+      options.out = path();
     } else if (arg == "--out-dir") {
-      options.outDir = value();
+      options.outDir = path();
     } else if (arg == "--csv") {
-      options.csv = value();
+      options.csv = path();
     } else if (arg == "--folder") {
-      options.folder = value();
+      options.folder = path();
     } else if (arg == "--name") {
-      options.name = value();
+      options.name = value();  // an empty one is refused by its own check, which says why
     } else if (arg == "--library") {
-      options.library = value();
+      options.library = value();  // an empty one is refused by its own check, which says why
     } else if (arg == "--project") {
-      options.project = value();
+      options.project = path();
     } else if (arg == "--language") {
-      options.language = value();
+      options.language = path();
     } else if (arg == "--resize" || arg == "--ratio") {
       const std::string& text = value();
       std::optional<long long> number = ParseInteger(text);
@@ -415,7 +530,7 @@ Options ParseArguments(int argc, char** argv) {
       if (size) options.resize = static_cast<int>(*number);
       else options.ratio = static_cast<int>(*number);
     } else if (arg == "--copies-to") {
-      options.copiesTo = value();
+      options.copiesTo = path();
     } else if (arg == "--replace") {
       options.replace = true;
     } else if (arg == "--subfolders") {
@@ -445,16 +560,17 @@ Options ParseArguments(int argc, char** argv) {
       // Without a pair of fractions after it: the print's choice of centring the picture.
       options.centrePicture = true;
     } else if (arg == "--center") {
+      // Both fractions written out: ",0.5" or "0.5," leaves one of them out.
       const std::string& text = value();
       const size_t comma = text.find(',');
-      char* end = nullptr;
-      const double fx = comma == std::string::npos ? -1 : std::strtod(text.c_str(), &end);
-      const bool firstOk = comma != std::string::npos && end == text.c_str() + comma;
-      const double fy = firstOk ? std::strtod(text.c_str() + comma + 1, &end) : -1;
-      if (!firstOk || *end != '\0' || comma + 1 == text.size() || !(fx >= 0 && fx <= 1) || !(fy >= 0 && fy <= 1)) {
+      const std::optional<double> fx =
+          comma == std::string::npos ? std::nullopt : ParseDecimalNumber(std::string_view(text).substr(0, comma));
+      const std::optional<double> fy =
+          comma == std::string::npos ? std::nullopt : ParseDecimalNumber(std::string_view(text).substr(comma + 1));
+      if (!fx || !fy || *fx < 0 || *fx > 1 || *fy < 0 || *fy > 1) {
         Fail("--center takes two fractions 0..1 as FX,FY, not \"" + text + "\"");
       }
-      options.centre = std::make_pair(fx, fy);
+      options.centre = std::make_pair(*fx, *fy);
     } else if (arg == "--parts") {
       options.parts = ParsePair(arg, value(), "H,V", 1, 24);
     } else if (arg == "--tile-size") {
@@ -466,7 +582,7 @@ Options ParseArguments(int argc, char** argv) {
     } else if (arg == "--only-part") {
       options.onlyPart = ParsePair(arg, value(), "I,J", 1, 24);
     } else if (arg == "--pdf") {
-      options.pdf = value();
+      options.pdf = path();
     } else if (arg == "--pages" || arg == "--scale") {
       const std::string& text = value();
       const std::optional<long long> number = ParseInteger(text);
@@ -487,7 +603,7 @@ Options ParseArguments(int argc, char** argv) {
     } else if (arg == "--stone-data") {
       options.stoneData = true;
     } else if (arg == "--report-dir") {
-      options.reportDir = value();
+      options.reportDir = value();  // an empty one is refused by its own check, which says why
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--quiet") {
@@ -511,7 +627,11 @@ Options ParseArguments(int argc, char** argv) {
   if (std::find(kCommands.begin(), kCommands.end(), options.command) == kCommands.end()) {
     Fail("unknown command \"" + options.command + "\"; try tessarik-cli --help");
   }
+  CheckOptionsOfCommand(options);
   if (options.centrePicture && options.command != "print") Fail("--center takes two fractions 0..1 as FX,FY");
+  if (options.reportDir && !options.mosaicData && !options.stoneData) {
+    Fail("--report-dir is the folder of the reports: it goes with --mosaic-data or --stone-data");
+  }
   const size_t allowedOperands = options.command == "library"                                ? 3
                                  : options.command == "artwork" || options.command == "project" ? 2
                                                                                                 : 0;
@@ -633,7 +753,6 @@ bool StartProgram(Program& program, const Options& options) {
   // --set may then change.
   if (options.stoneData && !program.controls.menu.Savestonedata1.checked) SaveMosaicData(program, nullptr);
   if (options.mosaicData && !program.controls.menu.Savemosaicdata1.checked) SetSaveMosaicData(program, nullptr);
-  if (options.reportDir) program.folders.pictures = fs::absolute(*options.reportDir);
   for (const SettingChange& change : options.changes) ApplyChange(program, change);
   return true;
 }
@@ -853,7 +972,10 @@ int RunLibrary(const Options& options) {
     Result<LibraryInfo> created = CreateLibraryFromList(program, *options.name, *pictures, create);
     if (!created) {
       PrintLogLines(program, firstLine);
-      Fail(created.error().Describe(), gInterrupted ? kInterrupted : kUsageError);
+      // A file that could not be written is a failed command; anything else was input it cannot use.
+      Fail(created.error().Describe(), gInterrupted                               ? kInterrupted
+                                       : created.error().kind == ErrorKind::Write ? kRunFailed
+                                                                                  : kUsageError);
     }
     for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
     std::printf("Created library %s: %d tiles\n", created->name.c_str(), created->tileCount);
@@ -892,6 +1014,10 @@ int RunLibrary(const Options& options) {
         Fail("a library named " + *options.name + " exists already; --replace replaces it");
       const int first = position(options.operands[1]);
       const int second = position(options.operands[2]);
+      if (first == second || SameLibraryName(options.operands[1], options.operands[2])) {
+        Fail("library merge needs two different libraries: merged with itself, " + options.operands[1] +
+             " would hold every picture twice");
+      }
       Dispatch(program, "Mergelibraries1", Event::Click);
       program.controls.library.LibOneBox.SetItemIndex(first - 1);
       program.controls.library.LibTwoBox.SetItemIndex(second - 1);
@@ -920,28 +1046,14 @@ int RunLibrary(const Options& options) {
   Fail("library takes create, analyze, merge, delete, use, list or info; try tessarik-cli --help");
 }
 
-// Column, row, rank, tile, distance and file name of every cell after matching, one line per cell.
-std::string MatchCsv(const Program& program) {
-  const GridQuantities& g = program.settings.grid;
-  const CandidateTable& table = program.job.candidates;
-  std::string csv;
-  const CellLayout& layout = program.layout;
-  for (int j = 1; j <= std::min(g.cols * g.rows, layout.Count()); ++j) {
-    const LayoutCell& at = layout.cells[j];
-    const int rank = table.Value(0, j, 0);
-    const int tile = rank >= 1 ? table.Tile(rank, j) : 0;
-    const std::string file = tile >= 1 ? fs::path(program.library.TilePaths[tile]).filename().string() : "";
-    csv += Format("%d,%d,%d,%d,%d,%d,%s\r\n", j, at.column + 1, at.row + 1, rank, tile, table.Value(0, j, 1),
-                  file.c_str());
-  }
-  return csv;
-}
+void ApplyCentre(Program& program, const Options& options);
 
 int RunMatch(const Options& options) {
   if (!options.library) Fail("match needs --library NAME");
   CliHost host;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
+  ApplyCentre(program, options);
   const size_t firstLine = program.job.runLog.size();
   program.job.stopAfterMatching = true;
   CreateMosaic(program, &program.controls.info.StartBtn);
@@ -957,7 +1069,7 @@ int RunMatch(const Options& options) {
               LibraryName(program.library.name).c_str(), program.library.TileCount);
   for (size_t i = firstLine; i < program.job.runLog.size(); ++i) std::printf("%s\n", program.job.runLog[i].c_str());
   if (options.csv) {
-    Status written = WriteFileAtomically(*options.csv, MatchCsv(program), "The table could not be saved",
+    Status written = WriteFileAtomically(*options.csv, MatchTableCsv(program), "The table could not be saved",
                                          Durability::Synced, PathOrigin::User);
     if (!written) Fail(written.error().Describe(), kRunFailed);
     std::printf("Wrote %s\n", options.csv->c_str());
@@ -1114,6 +1226,27 @@ std::optional<int> RunGaveNoMosaic(const Program& program) {
 int MakeMosaic(Program& program, const Options& options, const fs::path& out, bool bmp,
                PathOrigin origin = PathOrigin::User) {
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
+  // What the chosen pattern's run cannot give is refused before the run, not after it.
+  const StartPattern pattern = ChosenPattern(program);
+  if (!options.substitutions.empty() && !PatternRanksCandidates(pattern)) {
+    Fail(Format("--substitute needs a rectangular or adaptive grid: the %s pattern chooses each cell's tile as it "
+                "draws it and ranks no substitutes",
+                PatternName(pattern)));
+  }
+  if ((options.mosaicData || options.stoneData) && !PatternHasGridCells(pattern)) {
+    Fail(Format("--mosaic-data and --stone-data report on the columns and rows of the rectangular grid; the %s "
+                "pattern has none (choose --pattern rect without adaptive cells)",
+                PatternName(pattern)));
+  }
+  if (options.reportDir) {
+    // Checked (and made) before the run, so that a folder the reports cannot be written in stops
+    // the command before anything is written.
+    if (Status usable = CheckUsableFolder(*options.reportDir, "The reports' folder (--report-dir)", MissingFolder::Made);
+        !usable) {
+      Fail(usable.error().Describe());
+    }
+    program.folders.pictures = fs::absolute(*options.reportDir);
+  }
   const auto started = std::chrono::steady_clock::now();
   const size_t firstLine = program.job.runLog.size();
   StopRunsOnInterrupt(static_cast<ScriptedHost&>(program.host), program);
@@ -1136,6 +1269,16 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     ApplySubstitute(program, s.all);
   }
 
+  for (const fs::path& report : program.job.reportFiles) {
+    if (!options.quiet) std::printf("Wrote report %s\n", report.c_str());
+  }
+  if (!program.job.reportProblems.empty()) {
+    // The mosaic goes with its reports: without them it is not written either (the status says so).
+    for (const std::string& problem : program.job.reportProblems) std::fprintf(stderr, "tessarik-cli: %s\n", problem.c_str());
+    std::fprintf(stderr, "tessarik-cli: the reports could not all be written; the mosaic was not written\n");
+    return kRunFailed;
+  }
+
   const Bitmap32& picture = program.job.resultView;
   if (!out.empty()) {
     Status written =
@@ -1147,16 +1290,12 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
                 similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
   }
-  for (const fs::path& report : program.job.reportFiles) {
-    if (!options.quiet) std::printf("Wrote report %s\n", report.c_str());
-  }
-  for (const std::string& problem : program.job.reportProblems) std::fprintf(stderr, "tessarik-cli: %s\n", problem.c_str());
   // Last, so that it is what a user sees when the run is done.
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   if (!options.quiet && !out.empty()) {
     std::printf("Wrote %s: %d x %d pixels in %.2f s\n", out.c_str(), picture.Width(), picture.Height(), took.count());
   }
-  return program.job.reportProblems.empty() ? 0 : kRunFailed;
+  return 0;
 }
 
 // The pattern centre of --center, as a press in the crop view sets it.
@@ -1218,6 +1357,9 @@ int RunMacro(const Options& options) {
   ApplyChange(program, {"MacroVert", 25 - down});
   ApplyChange(program, {"MacroSizeBar", *options.tileSize});
   if (options.dpi) ApplyChange(program, {"MacroDPI", *options.dpi});
+  if (const StartPattern pattern = ChosenPattern(program); !PatternHasGridCells(pattern)) {
+    Fail(Format("%s; the %s pattern was chosen", kMacroNeedsGrid, PatternName(pattern)));
+  }
   program.folders.macroPath = base;  // the low-resolution copy's base name
 
   const auto started = std::chrono::steady_clock::now();
@@ -1282,7 +1424,9 @@ int RunPrint(const Options& options) {
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
-  if (const int made = MakeMosaic(program, options, options.out.value_or(fs::path()), bmp); made != 0) return made;
+  // The mosaic picture (--out) is written after the PDF, so that neither is written when the
+  // print fails.
+  if (const int made = MakeMosaic(program, options, fs::path(), bmp); made != 0) return made;
 
   PdfPrinter printer(*options.pdf, PathOrigin::User);
   host.printerDevice = &printer;
@@ -1299,6 +1443,15 @@ int RunPrint(const Options& options) {
   const std::string scale = c.Label3.caption;
   DispatchPrintWindow(program, "OKBtn", Event::Click);
   if (!printer.Written()) return kRunFailed;  // the host has told why
+  if (options.out) {
+    Status written = SaveMosaicPicture(*options.out, program.job.resultView,
+                                       bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, PathOrigin::User);
+    if (!written) Fail(written.error().Describe(), kRunFailed);
+    if (!options.quiet) {
+      std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), program.job.resultView.Width(),
+                  program.job.resultView.Height());
+    }
+  }
   if (!options.quiet) {
     std::printf("Printed %s: %d page%s (%d x %d) of %d x %d printer pixels, %s, picture at %s\n",
                 options.pdf->c_str(), printer.PagesWritten(), printer.PagesWritten() == 1 ? "" : "s", options.pages,
@@ -1338,6 +1491,11 @@ int main(int argc, char** argv) {
   // of ending the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   const Options options = ParseArguments(argc, argv);
+  if (options.home) {
+    if (Status usable = CheckUsableFolder(*options.home, "The home folder (--home)"); !usable) {
+      Fail(usable.error().Describe());
+    }
+  }
   ValidateChanges(options.changes);
   if (options.command == "install") return RunInstall(options);
   if (options.command == "settings") return RunSettingsCommand(options);

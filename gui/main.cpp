@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -20,6 +21,7 @@
 
 #include <QDialog>
 
+#include "core/FolderCheck.h"
 #include "ui/LibraryMaintenance.h"
 #include "AboutBox.h"
 #include "ControlBinder.h"
@@ -106,11 +108,12 @@ and answered with their first button.
 
 On its first start for a user the program creates its settings store and data
 folders itself (the same step as tessarik-cli install). Exit status: 0 normally, 1 when the program
-could not start or a screenshot could not be saved, 2 for unknown options.
+could not start or a screenshot could not be saved, 2 for unknown options or a --home folder that
+is empty or cannot be used.
 )";
 
 struct Options {
-  QString home;
+  std::optional<QString> home;  // --home, checked by CheckUsableFolder
   QString file;  // a project or picture to open at start
   QString screenshot;
   bool startFirst = false;
@@ -141,6 +144,12 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     }
     if (argument == "--home" && i + 1 < arguments.size()) {
       options.home = arguments[++i];
+      // An empty or unusable home is refused: running on the user's own folders instead would
+      // change the very store the option was given to keep apart.
+      if (Status usable = CheckUsableFolder(options.home->toStdString(), "The home folder (--home)"); !usable) {
+        std::fprintf(stderr, "tessarik: %s\n", usable.error().Describe().c_str());
+        return false;
+      }
       continue;
     }
     if (argument == "--skin" && i + 1 < arguments.size()) {
@@ -324,7 +333,7 @@ int main(int argc, char** argv) {
   // Screenshots and start-up reports run unattended: a message must not wait for a user.
   host.unattended = !options.screenshot.isEmpty() || options.startupReport;
   FolderOverrides overrides;
-  if (!options.home.isEmpty()) overrides.home = std::filesystem::path(options.home.toStdString());
+  if (options.home) overrides.home = std::filesystem::path(options.home->toStdString());
   Program program(host, ResolveFolders(overrides));
   host.Attach(program);
   if (!InstallOnFirstStart(program)) return 1;

@@ -175,7 +175,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
 }
 
 Error AtomicFileWriter::Failure() const {
-  return Error{what_ + ": " + std::strerror(failure_ != 0 ? failure_ : EIO), path_.string()};
+  return Error{what_ + ": " + std::strerror(failure_ != 0 ? failure_ : EIO), path_.string(), ErrorKind::Write};
 }
 
 Status AtomicFileWriter::Finish() {

@@ -9,9 +9,15 @@
 
 namespace tessarik {
 
+// What kind of failure an error reports, for front ends whose answer differs (the command line's
+// exit status): a file or folder that could not be written (or made, replaced, deleted, locked),
+// or anything else (what was asked for cannot be done with this input).
+enum class ErrorKind { Other, Write };
+
 struct Error {
   std::string message;  // a sentence a user understands, without the path
   std::string path;     // the file or folder concerned, empty when none
+  ErrorKind kind = ErrorKind::Other;
 
   // "message: path" or just the message; what a front end shows.
   std::string Describe() const { return path.empty() ? message : message + ": " + path; }

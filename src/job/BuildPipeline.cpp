@@ -306,17 +306,49 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
 
   if (c.special.MosaCkBox.checked) c.quality.MethodBox.SetItemIndex(0);
   if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) RunGrayAnalysis(program);
-  if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) CreateAdaptiveGrid(program, nullptr);
+  const StartPattern pattern = ChosenPattern(program);
+  if (pattern == StartPattern::Adaptive) CreateAdaptiveGrid(program, nullptr);
+  if (!PatternHasGridCells(pattern) && (c.menu.Savemosaicdata1.checked || c.menu.Savestonedata1.checked)) {
+    // Said before the run, in the log and the status line, rather than writing nothing silently.
+    AddLogLine(program, Format("No mosaic or stone data is written for the %s pattern: the reports describe the cells "
+                               "of the rectangular grid",
+                               PatternName(pattern)));
+  }
 
-  if (c.pattern.Radio1.checked) {
-    BuildMosaic(program);
-  } else {
-    CircularMosaic(program, c.pattern.Radio2.checked   ? CircularKind::Circle
-                            : c.pattern.Radio3.checked ? CircularKind::Spiral
-                                                       : CircularKind::Hexagons);
+  switch (pattern) {
+    case StartPattern::Grid:
+    case StartPattern::Adaptive: BuildMosaic(program); break;
+    case StartPattern::Circle: CircularMosaic(program, CircularKind::Circle); break;
+    case StartPattern::Spiral: CircularMosaic(program, CircularKind::Spiral); break;
+    case StartPattern::Hexagons: CircularMosaic(program, CircularKind::Hexagons); break;
   }
   program.activeWorkPage = "TabResult";
 }
+
+StartPattern ChosenPattern(const Program& program) {
+  const PatternTab& c = program.controls.pattern;
+  if (c.Radio1.checked) return c.SmartRB.checked ? StartPattern::Adaptive : StartPattern::Grid;
+  if (c.Radio2.checked) return StartPattern::Circle;
+  if (c.Radio3.checked) return StartPattern::Spiral;
+  return StartPattern::Hexagons;
+}
+
+const char* PatternName(StartPattern pattern) {
+  switch (pattern) {
+    case StartPattern::Grid: return "rect";
+    case StartPattern::Adaptive: return "adaptive";
+    case StartPattern::Circle: return "circle";
+    case StartPattern::Spiral: return "spiral";
+    case StartPattern::Hexagons: return "hexagon";
+  }
+  return "";
+}
+
+bool PatternRanksCandidates(StartPattern pattern) {
+  return pattern == StartPattern::Grid || pattern == StartPattern::Adaptive;
+}
+
+bool PatternHasGridCells(StartPattern pattern) { return pattern == StartPattern::Grid; }
 
 void BuildMosaic(Program& program) {
   JobState& job = program.job;

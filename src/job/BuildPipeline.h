@@ -13,6 +13,23 @@ struct Control;
 // The Start command (StartBtn); the only entry point other units use.
 void CreateMosaic(Program& program, Control* sender);
 
+// The pattern the Start command runs with the pattern tab's choice: the rectangular grid, its
+// adaptive form, circles, spirals or hexagons.
+enum class StartPattern { Grid, Adaptive, Circle, Spiral, Hexagons };
+StartPattern ChosenPattern(const Program& program);
+// Its name as the command line spells it: "rect", "adaptive", "circle", "spiral", "hexagon".
+const char* PatternName(StartPattern pattern);
+
+// What a finished run of a pattern leaves behind, so that a command that needs it is refused
+// before the run rather than after it:
+// - ranked candidates for every drawn cell (tile substitution, the ranks and distances of the
+//   match table): the grid and the adaptive pattern; circles, spirals and hexagons choose each
+//   cell's tile as they draw it and rank nothing;
+// - cells in the grid's columns and rows (macro parts, the mosaic and stone data reports, whose
+//   summary, layout plan and scales are those of the grid): the rectangular grid only.
+bool PatternRanksCandidates(StartPattern pattern);
+bool PatternHasGridCells(StartPattern pattern);
+
 // The rectangular-grid pipeline; called by CreateMosaic and by post-processing's "Apply".
 void BuildMosaic(Program& program);
 

@@ -16,6 +16,7 @@
 #include "job/ResultView.h"
 #include "job/RunLog.h"
 #include "job/TextureHandlers.h"
+#include "job/TileEditing.h"
 
 namespace tessarik {
 
@@ -104,6 +105,22 @@ void MakeCircularPictures(Program& p) {
   p.job.resultView = Resized(p.job.workingSource, g.mosW, g.mosH, filter);
 }
 
+// The drawn cells' tiles in the per-cell arrays, as a grid run leaves its choices: entry j of the
+// chosen tiles is layout cell j's, in the layout's order; the candidate table holds rank 0 alone
+// with no rank recorded, as these patterns rank no candidates.
+void RecordDrawnCells(Program& p) {
+  JobState& job = p.job;
+  const int drawn = p.layout.Count();
+  job.chosenTile.assign(static_cast<size_t>(drawn) + 1, 0);
+  job.cellOrder.assign(static_cast<size_t>(drawn) + 1, 0);
+  for (int j = 1; j <= drawn; ++j) {
+    job.chosenTile[static_cast<size_t>(j)] = p.layout.cells[static_cast<size_t>(j)].used;
+    job.cellOrder[static_cast<size_t>(j)] = j;
+  }
+  job.candidates = CandidateTable();
+  job.candidates.Resize(1, drawn + 1);
+}
+
 }  // namespace
 
 CircularPattern ResolveCircularPattern(const Program& program) {
@@ -155,6 +172,12 @@ void CircularMosaic(Program& program, CircularKind kind) {
   PreProcess(program);
   if (c.special.MosaCkBox.checked) CreateMosatiles(program);
 
+  // The layout and the per-cell arrays describe this run's cells from here on, whatever a run of
+  // another pattern left in them: the cells drawn with their tiles, and no ranked candidates.
+  ForgetBuiltMosaic(program);
+  program.layout.Clear();
+  job.candidatesValid = false;
+
   job.allocationFailure = false;
   try {
     MakeCircularPictures(program);
@@ -194,6 +217,8 @@ void CircularMosaic(Program& program, CircularKind kind) {
   } else {
     AllocationError(program);
   }
+
+  RecordDrawnCells(program);
 
   SetZoomBar(program);
   program.host.RepaintResult();

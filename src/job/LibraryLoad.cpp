@@ -27,8 +27,10 @@
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
 #include "job/LibraryLoad.h"
+#include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
 #include "job/Program.h"
+#include "job/RunLog.h"
 
 namespace tessarik {
 
@@ -449,13 +451,18 @@ Result<LibraryInfo> CreateLibraryFromFolder(Program& program, const fs::path& fo
 }
 
 Result<LibraryInfo> CreateLibraryFromList(Program& program, const std::string& name,
-                                          const std::vector<std::string>& pictures, const CreateOptions& options) {
+                                          const std::vector<std::string>& listed, const CreateOptions& options) {
   if (Status checked = CheckLibraryName(name); !checked) return checked.error();
-  if (pictures.empty()) return Error{"The library would hold no pictures", LibraryName(name)};
+  // Empty files hold no picture: beyond the limit they do not count against it.
+  std::vector<std::string> pictures = listed;
+  const int empty = LeaveOutEmptyFilesBeyond(pictures, kMaxLibraryTiles);
+  const std::string emptyNote = empty > 0 ? Format(" (%d empty files left out)", empty) : std::string();
+  if (pictures.empty()) return Error{"The library would hold no pictures" + emptyNote, LibraryName(name)};
   if (static_cast<int>(pictures.size()) > kMaxLibraryTiles)
     return Error{Format("The folder holds %d pictures, more than a library may hold (%d)",
-                        static_cast<int>(pictures.size()), kMaxLibraryTiles),
+                        static_cast<int>(pictures.size()), kMaxLibraryTiles) + emptyNote,
                  LibraryName(name)};
+  if (empty > 0) AddLogLine(program, Format("%d empty files were left out of the library", empty));
   // A library whose name differs only in letter case is the same library: it is replaced under
   // its own spelling, so that no second library of that name appears.
   std::string listFileName = FindLibraryIgnoringCase(program.folders, name);

@@ -128,12 +128,26 @@ std::string MacroExifDate(std::chrono::system_clock::time_point when) {
                 local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+namespace {
+
+// The parts follow the cell grid of the bars as they are: a mosaic made on another grid is made
+// again, as when there is none (and its hand-changed tiles belong to the old grid).
+bool BuiltOnThisGrid(const Program& p) {
+  const std::optional<RunSettings>& built = p.editing.builtWith;
+  return p.job.mosaicComplete && built && built->grid.cols == p.settings.grid.cols &&
+         built->grid.rows == p.settings.grid.rows;
+}
+
+}  // namespace
+
+bool MacroNeedsRun(const Program& p) { return !BuiltOnThisGrid(p) || p.controls.processing.CBLoRes.checked; }
+
 MacroRunOutcome RenderMacroParts(Program& p, const MacroRunRequest& request) {
   MacroRunOutcome outcome;
   JobState& job = p.job;
   // Parts are cut from the grid's columns and rows: a shaped or adaptive mosaic has none.
   if (!p.layout.HasNeighbours() || p.layout.Count() != p.settings.grid.cols * p.settings.grid.rows) {
-    outcome.failure = Error{"Macro mosaics are made from mosaics of the rectangular grid; this mosaic has another pattern", ""};
+    outcome.failure = Error{std::string(kMacroNeedsGrid) + "; this mosaic has another pattern", ""};
     ShowError(p.host, *outcome.failure);
     return outcome;
   }
@@ -198,6 +212,12 @@ MacroRunOutcome RenderMacroParts(Program& p, const MacroRunRequest& request) {
 }
 
 void RunSuper(Program& p, Control* /*sender*/) {
+  // A mosaic of another pattern has no columns and rows to cut into parts: said before the save
+  // dialog and the run, not after the whole run.
+  if (!PatternHasGridCells(ChosenPattern(p)) && MacroNeedsRun(p)) {
+    ShowError(p.host, Error{kMacroNeedsGrid, ""});
+    return;
+  }
   FileDialogRequest dialog;
   dialog.filter = kSaveFilter;
   dialog.initialFolder = p.folders.pictures.string();
@@ -209,26 +229,19 @@ void RunSuper(Program& p, Control* /*sender*/) {
   p.folders.macroPath = base;
 
   JobState& job = p.job;
-  // The parts follow the cell grid of the bars as they are: a mosaic made on another grid is made
-  // again, as when there is none (and its hand-changed tiles belong to the old grid).
-  auto builtOnThisGrid = [&p] {
-    const std::optional<RunSettings>& built = p.editing.builtWith;
-    return p.job.mosaicComplete && built && built->grid.cols == p.settings.grid.cols &&
-           built->grid.rows == p.settings.grid.rows;
-  };
-  const bool sameGrid = builtOnThisGrid();
+  const bool sameGrid = BuiltOnThisGrid(p);
   bool reuse = false;
   if (sameGrid && p.editing.history.CanUndo()) {
     const MessageAnswer keep = p.host.ShowMessage(p.Txt(kTxtChangedByHand) + "\r\n" + p.Txt(kTxtKeepChoice),
                                                   MessageIcon::Confirmation, MessageButtons::YesNo);
     reuse = keep == MessageAnswer::Yes;
   }
-  if (!sameGrid || p.controls.processing.CBLoRes.checked) {
+  if (MacroNeedsRun(p)) {
     job.reuseCandidates = reuse;
     CreateMosaic(p, nullptr);
     job.reuseCandidates = false;
     // Refused (the memory question answered No), stopped or out of memory: no tile choice fits.
-    if (!builtOnThisGrid()) return;
+    if (!BuiltOnThisGrid(p)) return;
   }
   RenderMacroParts(p, MacroRunRequest{base, chosen->filterIndex == kBitmapFilter, std::nullopt});
 }

@@ -47,6 +47,15 @@ struct MacroRunOutcome {
   std::optional<Error> failure;            // a part that could not be written (nothing after it)
 };
 
+// Why a macro mosaic of another pattern is refused.
+inline constexpr const char* kMacroNeedsGrid =
+    "Macro mosaics are made from mosaics of the rectangular grid (not circles, spirals, hexagons or adaptive "
+    "cells)";
+
+// Whether the macro run makes the mosaic again first: there is no finished mosaic of the bars'
+// cell grid, or CBLoRes asks for the low-resolution copy.
+bool MacroNeedsRun(const Program& program);
+
 // Renders and saves the parts of the current (finished, rectangular) mosaic with the macro
 // controls as they are: steps 4 to 10 of the Run command. The colour settings are read now; the
 // progress window shows the parts; a cancel keeps the parts saved so far.

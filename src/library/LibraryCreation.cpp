@@ -116,6 +116,16 @@ Result<std::vector<std::string>> ScanPictureFolder(const fs::path& folder, bool 
   return paths;
 }
 
+int LeaveOutEmptyFilesBeyond(std::vector<std::string>& pictures, size_t limit) {
+  if (pictures.size() <= limit) return 0;
+  const size_t before = pictures.size();
+  std::erase_if(pictures, [](const std::string& path) {
+    std::error_code error;
+    return fs::file_size(path, error) == 0 && !error;
+  });
+  return static_cast<int>(before - pictures.size());
+}
+
 Result<std::pair<int, int>> PictureFileSize(const std::string& path) {
   Result<DecodedPicture> decoded = ReadPicture(path);
   if (!decoded) return decoded.error();
@@ -219,6 +229,10 @@ ResizedCopies MakeResizedCopies(const std::vector<std::string>& pictures, const 
 
 Result<TileLibrary> MergeLibraryFiles(const Folders& folders, const std::string& first, const std::string& second,
                                       const std::string& mergedName) {
+  // Merged with itself, every picture would appear twice.
+  if (SameLibraryName(first, second))
+    return Error{"A library cannot be merged with itself (every picture would appear twice); choose two libraries",
+                 LibraryName(ListFileName(first))};
   // Both libraries whole first: a failure leaves nothing half done.
   TileLibrary parts[2];
   const std::string names[2] = {ListFileName(first), ListFileName(second)};

@@ -35,6 +35,12 @@ bool IsLibraryPictureName(std::string_view fileName);
 // sub-folders that cannot be read. An error when `folder` itself is not a readable folder.
 Result<std::vector<std::string>> ScanPictureFolder(const std::filesystem::path& folder, bool subfolders);
 
+// Leaves the empty files (0 bytes: no picture can be read from them) out of `pictures` when it
+// names more than `limit`, so that a folder of many empty files beside its pictures is measured by
+// the pictures it holds; returns how many were left out. A list within the limit stays as it is:
+// its unreadable files are named one by one when the library is measured.
+int LeaveOutEmptyFilesBeyond(std::vector<std::string>& pictures, size_t limit);
+
 // The size of the picture at `path` (any format the reader knows), or why it cannot be loaded.
 Result<std::pair<int, int>> PictureFileSize(const std::string& path);
 

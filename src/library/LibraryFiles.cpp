@@ -126,6 +126,11 @@ Status CheckLibraryName(const std::string& name) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
     rule = "A library name must not hold control characters (tabs, line breaks and the like)";
   if (rule != nullptr) return Error{rule, name};
+  if (libraryName.size() > kMaxLibraryNameBytes)
+    return Error{Format("A library name is too long: %zu bytes, at most %zu (letters beyond a-z take two or more), "
+                        "as the names of its files are made from it",
+                        libraryName.size(), kMaxLibraryNameBytes),
+                 name};
   return Ok();
 }
 

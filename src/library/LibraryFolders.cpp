@@ -30,21 +30,27 @@ std::vector<std::string> ListLibraries(const Folders& folders) {
   return names;
 }
 
+bool SameLibraryName(const std::string& a, const std::string& b) {
+  return Lower(ListFileName(a)) == Lower(ListFileName(b));
+}
+
 std::string FindLibraryIgnoringCase(const Folders& folders, const std::string& name) {
   const std::string wanted = ListFileName(name);
   const std::vector<std::string> names = ListLibraries(folders);
   if (std::find(names.begin(), names.end(), wanted) != names.end()) return wanted;
   for (const std::string& list : names)
-    if (Lower(list) == Lower(wanted)) return list;
+    if (SameLibraryName(list, wanted)) return list;
   return {};
 }
 
 Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& name) {
   if (Status checked = CheckLibraryName(name); !checked) return checked.error();
+  const std::string found = FindLibraryIgnoringCase(folders, name);
+  const std::string listFileName = found.empty() ? ListFileName(name) : found;
   LibraryInfo info;
-  info.name = LibraryName(ListFileName(name));
-  info.listFile = ListFilePath(folders, name);
-  info.dataFile = DataFilePath(folders, name);
+  info.name = LibraryName(listFileName);
+  info.listFile = ListFilePath(folders, listFileName);
+  info.dataFile = DataFilePath(folders, listFileName);
   Result<std::vector<std::string>> lines = ReadListFile(info.listFile);
   if (!lines) return lines.error();
   info.tileCount = static_cast<int>(lines->size());
@@ -76,13 +82,14 @@ Result<LibraryLock::Attempt> LibraryLock::TryLock(const Folders& folders, const 
   fs::create_directories(folders.libraries, ec);
   const fs::path file = LockFilePath(folders, name);
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return Error{std::string("The library's lock file cannot be opened: ") + std::strerror(errno), file.string()};
+  if (fd < 0) return Error{std::string("The library's lock file cannot be opened: ") + std::strerror(errno), file.string(),
+                       ErrorKind::Write};
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) return Attempt::Busy;
-    return Error{std::string("The library cannot be locked: ") + std::strerror(error), file.string()};
+    return Error{std::string("The library cannot be locked: ") + std::strerror(error), file.string(), ErrorKind::Write};
   }
   fd_ = fd;
   return Attempt::Taken;

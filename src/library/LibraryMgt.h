@@ -51,12 +51,20 @@ void SortPairs(std::vector<int>& keys, std::vector<int>& companion, int n);
 
 // ---- Files --------------------------------------------------------------------------------------
 
+// The longest library name, in bytes: the files made from it (".NAME.lock", the temporary files
+// ".NAME.lst.tmp-PID-N" written beside the list) stay within the 255 bytes of a file name.
+inline constexpr size_t kMaxLibraryNameBytes = 200;
+
 // Whether `name` ("Name" or "Name.lst") can name a library: not empty, no leading ".", no "/", "\\"
-// or "..", no control character, so that the library's files stay in the Libraries folder and are
+// or "..", no control character, at most kMaxLibraryNameBytes long, so that the library's files stay in the Libraries folder and are
 // neither hidden nor ambiguous. The error names the rule broken. Every name, whether from the
 // command line, a menu, a dialog, a project or the store, passes this check before a library file
 // is read or written.
 Status CheckLibraryName(const std::string& name);
+
+// Whether two names ("Name" or "Name.lst") name the same library: library names are compared
+// without regard to letter case (ASCII letters), by every command that looks a library up.
+bool SameLibraryName(const std::string& a, const std::string& b);
 
 // The list file name ("Name.lst") of the library of the Libraries folder whose name equals `name`
 // without regard to letter case (the exact spelling first); empty when there is none.
@@ -139,7 +147,8 @@ Result<std::vector<std::string>> FolderPictures(const std::filesystem::path& fol
 // The list file names ("Name.lst") of the Libraries folder, sorted.
 std::vector<std::string> ListLibraries(const Folders& folders);
 
-// What the files of one library hold; an error when its list file cannot be read.
+// What the files of one library hold, the library found by name in any letter case (its own
+// spelling in the result); an error when its list file cannot be read.
 Result<LibraryInfo> GetLibraryInfo(const Folders& folders, const std::string& name);
 
 }  // namespace tessarik

@@ -35,10 +35,19 @@ std::optional<fs::path> XdgVariable(const FolderEnvironment& environment, const 
   return Normal(fs::path(*value));
 }
 
+// The absolute form, or the path as it is when it has none (an empty path, a working folder that
+// was removed): resolving folders never throws; what cannot be used is refused by the check of
+// the folder argument (CheckUsableFolder) before the folders are resolved.
+fs::path Absolute(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute;
+}
+
 std::optional<fs::path> PathVariable(const FolderEnvironment& environment, const std::string& name) {
   const std::optional<std::string> value = environment.Get(name);
   if (!value) return std::nullopt;
-  return Normal(fs::absolute(fs::path(*value)));
+  return Normal(Absolute(fs::path(*value)));
 }
 
 // The value of one assignment `XDG_PICTURES_DIR="$HOME/Pictures"` in user-dirs.dirs: a shell-quoted
@@ -140,7 +149,7 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
 
   Folders f;
   if (overrides.home) {
-    const fs::path root = Normal(fs::absolute(*overrides.home));
+    const fs::path root = Normal(Absolute(*overrides.home));
     f.config = root / "config";
     f.data = root / "data";
   } else {

@@ -13,7 +13,8 @@
 //              of mode 0700 (MakePrivateFolder) rather than a shared one such as /tmp, where
 //              another user could plant a link under the name the program writes
 // A home override (the command line's --home DIR) puts config at DIR/config and data at DIR/data,
-// whatever the environment says. Empty variables count as unset; relative XDG_* values are
+// whatever the environment says; the front ends refuse a home that CheckUsableFolder refuses (an
+// empty one, a file) before they resolve the folders. Empty variables count as unset; relative XDG_* values are
 // ignored, as the XDG rules ask.
 #pragma once
 

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/Format.h"
+#include "core/NumberText.h"
 #include "forms/ControlRegistry.h"
 #include "forms/Controls.h"
 #include "job/Program.h"
@@ -31,22 +33,17 @@ std::string Joined(const std::vector<std::string_view>& words, std::string_view 
   return joined;
 }
 
-std::optional<long> WholeNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  size_t start = text[0] == '-' ? 1 : 0;
-  if (start == text.size()) return std::nullopt;
-  for (size_t i = start; i < text.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-  return std::strtol(std::string(text).c_str(), nullptr, 10);
+// A control value from a number in the option's units: a value beyond what a control can hold
+// becomes the nearest one it can, so that the range check names the control's limit rather than
+// the number wrapping round into the range.
+int ControlUnits(double value) {
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(std::lround(value));
 }
 
-std::optional<double> Decimal(std::string_view text) {
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  const std::string copy(text);
-  char* end = nullptr;
-  const double value = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+int ControlUnits(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 const NamedOption* OptionOf(const SettingChange& change) {
@@ -160,20 +157,20 @@ Result<std::vector<SettingChange>> ExpandNamedOption(const NamedOption& option, 
       changes.push_back({control, 1, std::nullopt, given});
       break;
     case NamedValue::Whole: {
-      const std::optional<long> number = WholeNumber(value);
+      const std::optional<long long> number = ParseWholeNumber(value);
       if (!number) return Error{given + ": a whole number is needed", {}};
-      changes.push_back({control, static_cast<int>(*number), std::nullopt, given});
+      changes.push_back({control, ControlUnits(*number), std::nullopt, given});
       break;
     }
     case NamedValue::Ratio: {
-      const std::optional<double> ratio = Decimal(value);
+      const std::optional<double> ratio = ParseDecimalNumber(value);
       if (!ratio || *ratio <= 0) return Error{given + ": a ratio such as 1.5 is needed", {}};
-      changes.push_back({control, static_cast<int>(std::lround(*ratio * 100)), std::nullopt, given});
+      changes.push_back({control, ControlUnits(*ratio * 100), std::nullopt, given});
       break;
     }
     case NamedValue::Percent:
     case NamedValue::Opacity: {
-      const std::optional<long> percent = WholeNumber(value);
+      const std::optional<long long> percent = ParseWholeNumber(value);
       if (!percent || *percent < 0 || *percent > 100) return Error{given + ": a percentage from 0 to 100 is needed", {}};
       if (option.value == NamedValue::Percent) {
         if (*percent % 5 != 0) return Error{given + ": in steps of 5 (0, 5, 10 ... 100)", {}};

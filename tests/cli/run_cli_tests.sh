@@ -300,10 +300,13 @@ done
 [[ $(grep -c ' x,' "$home/reports/MosaicDetails.csv") == 18 ]] || fail "mosaic data: $(cat "$home/reports/MosaicDetails.csv")"
 grep -q '^Number of tiles: ' "$home/reports/TileDetails.csv" || fail "stone data: $(cat "$home/reports/TileDetails.csv")"
 grep -q ',0 x,' "$home/reports/TileDetails.csv" && fail "stone data lists unused tiles"
+# The reports' folder goes with the switches: alone it is refused, before anything is written.
 mkdir -p "$home/noreports"
-expect_status 0 "mosaic without reports" "$cli" mosaic --home "$home" "${flat[@]}" --report-dir "$home/noreports" \
-  --out "$home/plain2.bmp"
-[[ -z $(ls -A "$home/noreports") ]] || fail "reports written without the switches"
+expect_status 2 "mosaic with a reports' folder but no reports" "$cli" mosaic --home "$home" "${flat[@]}" \
+  --report-dir "$home/noreports" --out "$home/plain2.bmp"
+grep -qF -- "--report-dir is the folder of the reports: it goes with --mosaic-data or --stone-data" "$home/err" ||
+  fail "report folder alone: $(cat "$home/err")"
+[[ -z $(ls -A "$home/noreports") && ! -e "$home/plain2.bmp" ]] || fail "a refused run wrote files"
 
 # Macro mosaics: every part of a small mosaic rendered by its own process, two at a time with GNU
 # parallel, is byte for byte the part of one sequential run (BMP parts: JPEG parts carry the time
@@ -556,6 +559,186 @@ cp -r "$(dirname "$0")/../../assets/." "$home/program/"
 printf '\377\376 binary\000 garbage\n' >"$home/program/Languages/Zz.lan"
 expect_status 2 "garbage as the language" env TESSARIK_PROGRAM_DIR="$home/program" "$cli" settings --home "$home" --language Zz
 grep -qF "The language file holds no texts" "$home/err" && grep -qF "Zz.lan" "$home/err" || fail "garbage language: $(cat "$home/err")"
+
+# Every command works, or refuses with a message, for every pattern: nothing crashes. The match
+# table of circles, spirals and hexagons lists the drawn cells with the tile each was drawn with.
+rm -rf "$home/patterns" && mkdir -p "$home/patterns"
+for pattern in rect circle spiral hexagon adaptive; do
+  if [[ $pattern == adaptive ]]; then chosen=(--set SmartRB=1 --set NestBar=2); else chosen=(--pattern "$pattern"); fi
+  small=(--home "$home" --seed 3 --cells 12 "${chosen[@]}")
+  expect_status 0 "match --csv, $pattern" "$cli" match "${small[@]}" --library Flat --csv "$home/patterns/$pattern.csv"
+  [[ -s "$home/patterns/$pattern.csv" ]] || fail "match --csv, $pattern: no table"
+  if [[ $pattern == circle || $pattern == spiral || $pattern == hexagon ]]; then
+    line=$'^[0-9]+,-?[0-9]+,-?[0-9]+,,[0-9]+,,tile-[0-9-]+\\.bmp\r$'
+    grep -qvE "$line" "$home/patterns/$pattern.csv" &&
+      fail "match --csv, $pattern: $(grep -vE "$line" "$home/patterns/$pattern.csv" | head -2)"
+  fi
+  expect_status 0 "mosaic, $pattern" "$cli" mosaic "${small[@]}" --library Flat --quiet --out "$home/patterns/$pattern.jpg"
+  expect_status 0 "preview, $pattern" "$cli" preview "${small[@]}" --quiet --out "$home/patterns/$pattern.png"
+  expect_status 0 "gray, $pattern" "$cli" gray "${small[@]}" --library Flat
+  expect_status 0 "print, $pattern" "$cli" print "${small[@]}" --library Flat --quiet --pdf "$home/patterns/$pattern.pdf"
+  if [[ $pattern == rect ]]; then
+    expect_status 0 "macro, $pattern" "$cli" macro "${small[@]}" --library Flat --quiet --parts 1,1 --tile-size 48 \
+      --out "$home/patterns/$pattern"
+    continue
+  fi
+  # What the pattern's run cannot give is refused before the run: nothing printed, nothing written.
+  for command in "macro --parts 1,1 --tile-size 48 --out $home/patterns/x" \
+                 "mosaic --mosaic-data --report-dir $home/patterns/r --out $home/patterns/x.jpg" \
+                 "mosaic --stone-data --out $home/patterns/x.jpg"; do
+    # shellcheck disable=SC2086  # the command's words
+    expect_status 2 "$command, $pattern" "$cli" $command "${small[@]}" --library Flat
+    grep -qF "pattern" "$home/err" && grep -qF "$pattern" "$home/err" || fail "$command, $pattern: $(cat "$home/err")"
+    [[ ! -s "$home/out" ]] || fail "$command, $pattern ran: $(head -c 200 "$home/out")"
+  done
+  if [[ $pattern == adaptive ]]; then continue; fi
+  expect_status 2 "substitute, $pattern" "$cli" mosaic "${small[@]}" --library Flat --substitute 1,1,2 --out "$home/patterns/x.jpg"
+  grep -qF -- "--substitute needs a rectangular or adaptive grid: the $pattern pattern" "$home/err" ||
+    fail "substitute, $pattern: $(cat "$home/err")"
+  [[ ! -s "$home/out" ]] || fail "substitute, $pattern ran: $(head -c 200 "$home/out")"
+done
+[[ -z $(find "$home/patterns" -name 'x*') && ! -e "$home/patterns/r" ]] || fail "a refused command wrote files: $(ls "$home/patterns")"
+
+# An empty or unusable folder is refused by every command, with a message and status 2; nothing is
+# written, not in the working folder either.
+printf 'x' >"$home/plain-file"
+mkdir -p "$home/cwd"
+cli_path=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+cd "$home/cwd" || exit 1
+for command in install settings lists demo "mosaic --out x.jpg" "library list" "project save x.tpr" \
+               "preview --out x.png" "match --library Flat" "gray --library Flat"; do
+  for folder in "" "$home/plain-file"; do
+    # shellcheck disable=SC2086  # the command's words
+    expect_status 2 "$command --home '$folder'" "$cli_path" $command --home "$folder"
+    grep -qE "The home folder \(--home\) (must not be empty|is not a folder)" "$home/err" ||
+      fail "$command --home '$folder': $(cat "$home/err")"
+  done
+done
+cd - >/dev/null || exit 1
+[[ -z $(ls -A "$home/cwd") ]] || fail "an empty home wrote into the working folder: $(ls -A "$home/cwd")"
+for folder in "" "$home/plain-file" "$home/plain-file/below"; do
+  expect_status 2 "--report-dir '$folder'" "$cli" mosaic --home "$home" "${flat[@]}" --mosaic-data \
+    --report-dir "$folder" --out "$home/reported.jpg"
+  grep -qE "tessarik-cli: (--report-dir needs a file, folder or name|The reports' folder \(--report-dir\))" "$home/err" ||
+    fail "--report-dir '$folder': $(cat "$home/err")"
+done
+# A report that cannot be written: the mosaic is not written either (status 1).
+mkdir -p "$home/blocked/MosaicDetails.csv"
+expect_status 1 "a report that cannot be written" "$cli" mosaic --home "$home" "${flat[@]}" --mosaic-data \
+  --report-dir "$home/blocked" --out "$home/reported.jpg"
+grep -qF "the mosaic was not written" "$home/err" || fail "report not written: $(cat "$home/err")"
+[[ ! -e "$home/reported.jpg" ]] || fail "a mosaic whose report failed was written"
+expect_status 0 "help" "$cli" --help
+grep -qF "The reports' folder is checked (and made)" "$home/out" || fail "the help does not say when the reports' folder is checked"
+
+# Empty files and names are refused everywhere, before anything is written.
+for command in "macro --library Flat --parts 1,1 --tile-size 48 --out" "mosaic --out" "match --library Flat --csv" \
+               "gray --library Flat --out-dir" "print --pdf" "preview --out" "mosaic --out $home/e.jpg --source" \
+               "library create --name E --folder" "settings --project" "settings --language"; do
+  cd "$home/cwd" || exit 1
+  # shellcheck disable=SC2086  # the command's words
+  expect_status 2 "$command ''" "$cli_path" $command "" --home "$home"
+  cd - >/dev/null || exit 1
+  grep -qF "needs a file, folder or name, not an empty value" "$home/err" || fail "$command '': $(cat "$home/err")"
+done
+[[ -z $(ls -A "$home/cwd") && ! -e "$home/e.jpg" ]] || fail "an empty value wrote files: $(ls -A "$home/cwd")"
+
+# Numbers are read exactly or refused: huge, negative, not a number, empty, blanks and trailing
+# junk, for every named option and every number option of the command line; 42949673.96 once
+# wrapped round to 1.0.
+# Each command line is complete but for the number (V): only the number can make it fail.
+while read -r line; do
+  for value in 99999999999999999999 42949673.96 -99 nan inf "" " 5" "5 " 5x 0x10 1e3 +5; do
+    # --set moves a slider into its range, as the window's slider does: only its form is checked.
+    [[ $line == *--set* && $value == -99 ]] && continue
+    read -r -a words <<<"$line"
+    args=()
+    for word in "${words[@]}"; do
+      case $word in
+        V) args+=("$value") ;;
+        *=V) args+=("${word%V}$value") ;;
+        *) args+=("$word") ;;
+      esac
+    done
+    expect_status 2 "$line with '$value'" "$cli" "${args[@]}" --home "$home"
+    [[ -s "$home/err" ]] || fail "$line with '$value': no message"
+  done
+done <<OPTIONS
+settings --cells V
+settings --cell-size V
+settings --aspect V
+settings --variety V
+settings --quality V
+settings --colorize V
+settings --blend V
+settings --texture-opacity V
+settings --set AmountBar=V
+mosaic --seed V --out $home/number.jpg
+mosaic --substitute V --out $home/number.jpg
+mosaic --center V --out $home/number.jpg
+library create --folder $home/pictures --name Number --resize V --copies-to $home/number
+library create --folder $home/pictures --name Number --resize 48 --ratio V --copies-to $home/number
+print --pages V --pdf $home/number.pdf
+print --scale V --pdf $home/number.pdf
+macro --library Flat --parts 1,1 --tile-size V --out $home/number
+macro --library Flat --parts 1,1 --tile-size 48 --dpi V --out $home/number
+macro --library Flat --parts V --tile-size 48 --out $home/number
+macro --library Flat --parts 1,1 --only-part V --tile-size 48 --out $home/number
+OPTIONS
+[[ -z $(find "$home" -maxdepth 1 -name 'number*') && ! -e "$home/data/Libraries/Number.lst" ]] ||
+  fail "a refused number wrote files"
+expect_status 2 "--aspect 42949673.96" "$cli" settings --home "$home" --aspect 42949673.96
+expect_line "$home/err" "tessarik-cli: --aspect 42949673.96: at most 1.6"
+for centre in ",0.5" "0.5," "," "0.5,0.5,0.5" "nan,0.5" "0.5,inf" " 0.5,0.5" "0.5, 0.5" "1e-1,0.5" "0x0.8,0.5"; do
+  expect_status 2 "--center '$centre'" "$cli" mosaic --home "$home" --center "$centre" --out "$home/centre.jpg"
+  grep -qF -- "--center takes two fractions 0..1 as FX,FY, not \"$centre\"" "$home/err" || fail "--center '$centre': $(cat "$home/err")"
+done
+[[ ! -e "$home/centre.jpg" ]] || fail "a refused centre wrote a picture"
+
+# Options a command does not use are refused with its usage, not ignored.
+while read -r line; do
+  read -r -a words <<<"$line"
+  option=${words[-2]} value=${words[-1]}
+  command=("${words[@]:0:${#words[@]}-2}")
+  args=("$option"); [[ $value == - ]] || args+=("$value")
+  name=${command[0]}; [[ $name == library ]] && name+=" ${command[1]}"
+  expect_status 2 "${command[*]} $option" "$cli" "${command[@]}" --home "$home" "${args[@]}"
+  grep -qF "tessarik-cli: $name does not take $option" "$home/err" && grep -qx "Usage:" "$home/err" ||
+    fail "${command[*]} $option: $(cat "$home/err")"
+done <<OPTIONS
+macro --library Flat --parts 1,1 --tile-size 48 --out $home/unused --substitute 1,1,2
+gray --library Flat --substitute 1,1,2
+match --library Flat --substitute 1,1,2
+preview --out $home/unused.png --substitute 1,1,2
+mosaic --out $home/unused.jpg --pdf $home/unused.pdf
+mosaic --out $home/unused.jpg --parts 2,2
+mosaic --out $home/unused.jpg --csv $home/unused.csv
+mosaic --out $home/unused.jpg --out-dir $home/unused
+library list --source $home/flat.bmp
+project save $home/unused.tpr --center 0.5,0.5
+project save $home/unused.tpr --center -
+library info Flat --cells 20
+artwork Emergency --out $home/unused.jpg --home $home
+OPTIONS
+[[ -z $(find "$home" -maxdepth 1 -name 'unused*') ]] || fail "a refused option wrote files"
+grep -qF "  tessarik-cli artwork NAME --out FILE.jpg|FILE.bmp" "$home/err" || fail "artwork usage: $(cat "$home/err")"
+
+# Libraries: one comparison of names for every command, a library is not merged with itself, a
+# long name is refused for its length, and a list file that cannot be written is a failed write.
+expect_status 0 "library info in another letter case" "$cli" library info fLAT --home "$home"
+expect_line "$home/out" "name: Flat"
+expect_line "$home/out" "tiles: 18"
+expect_status 2 "library merge with itself" "$cli" library merge Flat fLAT --name Twice --home "$home"
+grep -qF "library merge needs two different libraries" "$home/err" || fail "merge with itself: $(cat "$home/err")"
+[[ ! -e "$home/data/Libraries/Twice.lst" ]] || fail "merging a library with itself wrote a library"
+long=$(printf 'n%.0s' {1..250})
+expect_status 2 "a 250-character library name" "$cli" library create --home "$home" --folder "$home/pictures" --name "$long"
+grep -qF "A library name is too long: 250 bytes, at most 200" "$home/err" || fail "long name: $(cat "$home/err")"
+(trap '' XFSZ; ulimit -f 0; exec "$cli" library create --home "$home" --folder "$home/pictures" --name Unwritten 2>&1 >/dev/null) |
+  cat >"$home/full.err"
+status=${PIPESTATUS[0]}
+[[ $status == 1 ]] || fail "library create of a list that cannot be written: exit status $status ($(cat "$home/full.err"))"
+grep -qF "File too large" "$home/full.err" || fail "library create on a full disk: $(cat "$home/full.err")"
 
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"

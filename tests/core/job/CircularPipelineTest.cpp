@@ -10,6 +10,8 @@
 #include "job/BuildPipeline.h"
 #include "job/CircularPipeline.h"
 #include "job/LibraryLoad.h"
+#include "job/MatchTable.h"
+#include "job/TileEditing.h"
 #include "job/PatternTab.h"
 #include "job/Progress.h"
 #include "library/LibraryMgt.h"
@@ -75,6 +77,49 @@ TEST_F(CircularPipelineTest, EveryPatternDrawsTilesNearTheirRegionsColours) {
     for (int64_t i = 0; i < result.PixelCount(); ++i) tilePixels += tileColors.count(PixelToColor(result.Data()[i]));
     EXPECT_GT(tilePixels, result.PixelCount() * 95 / 100) << pattern;
     if (std::getenv("KEEP")) (void)WritePng(std::string(std::getenv("KEEP")) + pattern + ".png", result);
+  }
+}
+
+// After a grid run, a run of each shaped pattern leaves arrays that describe its own cells: the
+// drawn tiles in the layout's order and a candidate table of its cells that ranks nothing, so that
+// the match table reads no entry beyond them (the grid's larger table once made it read past its
+// end) and tile substitution finds nothing to substitute.
+TEST_F(CircularPipelineTest, EveryPatternLeavesTheDrawnCellsAndNoRanks) {
+  UseSource(Bands());
+  for (const char* pattern : {"Radio2", "Radio3", "Radio4"}) {
+    SCOPED_TRACE(pattern);
+    Click("Radio1", true);
+    Start();
+    ASSERT_TRUE(P().job.mosaicComplete);
+    ASSERT_GT(P().job.candidates.Ranks(), 1);
+    ASSERT_TRUE(P().editing.builtWith.has_value());
+
+    Click(pattern, true);
+    EXPECT_EQ(ChosenPattern(P()), std::string(pattern) == "Radio2"   ? StartPattern::Circle
+                                  : std::string(pattern) == "Radio3" ? StartPattern::Spiral
+                                                                     : StartPattern::Hexagons);
+    Start();
+    ASSERT_TRUE(P().job.mosaicComplete);
+    const CellLayout& layout = P().layout;
+    const int cells = layout.Count();
+    ASSERT_GT(cells, 20);
+    EXPECT_EQ(P().job.candidates.Cells(), cells + 1);
+    EXPECT_EQ(P().job.candidates.Ranks(), 1);
+    ASSERT_EQ(P().job.chosenTile.size(), static_cast<size_t>(cells) + 1);
+    for (int j = 1; j <= cells; ++j) EXPECT_EQ(P().job.chosenTile[j], layout.cells[j].used) << j;
+    EXPECT_FALSE(P().editing.builtWith.has_value());  // the grid mosaic is no longer the one shown
+    EXPECT_FALSE(SelectCell(P(), 1));
+
+    // One line per drawn cell, rank and distance left empty, the tile the cell was drawn with.
+    const std::string csv = MatchTableCsv(P());
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(csv.substr(start, end - start));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(cells));
+    const LayoutCell& last = layout.cells[cells];
+    const std::string file = std::filesystem::path(P().library.TilePaths[last.used]).filename().string();
+    EXPECT_EQ(lines.back(),
+              Format("%d,%d,%d,,%d,,%s", cells, last.column + 1, last.row + 1, last.used, file.c_str()));
   }
 }
 

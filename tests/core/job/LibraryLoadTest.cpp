@@ -552,6 +552,28 @@ TEST_F(LibraryLoadTest, CreateFromFolderListsAndLoadsItsPictures) {
   EXPECT_FALSE(fs::exists(folders.libraries / "Nothing.lst"));
 }
 
+// What went wrong is told apart for the front ends: a list that could not be written is a failed
+// write (the command line's status 1), a name or folder it cannot use is not (status 2).
+TEST_F(LibraryLoadTest, AFailedWriteIsToldApartFromInputThatCannotBeUsed) {
+  const fs::path folder = Pictures() / "source";
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteJpeg(folder / "a.jpg", Flat(40, 40, 10, 200, 10), 95, 72).ok());
+  {
+    testing::FileSizeLimit full;  // as on a full disk
+    Result<LibraryInfo> unwritten = CreateLibraryFromFolder(P(), folder, "Full");
+    ASSERT_FALSE(unwritten.ok());
+    EXPECT_EQ(unwritten.error().kind, ErrorKind::Write) << unwritten.error().Describe();
+  }
+  for (const char* name : {"a/b", ".hidden"}) {
+    Result<LibraryInfo> refused = CreateLibraryFromFolder(P(), folder, name);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, ErrorKind::Other) << refused.error().Describe();
+  }
+  Result<LibraryInfo> none = CreateLibraryFromFolder(P(), Pictures() / "none", "Nothing");
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().kind, ErrorKind::Other);
+}
+
 TEST_F(LibraryLoadTest, LibrariesAreListedSortedAndDescribed) {
   WriteList("Zeta", {"/p/1.jpg", "/p/2.jpg"});
   WriteList("Alpha", {});
@@ -571,6 +593,14 @@ TEST_F(LibraryLoadTest, LibrariesAreListedSortedAndDescribed) {
   EXPECT_EQ(alpha->tileCount, 0);
   EXPECT_TRUE(alpha->dataFilePresent);
   EXPECT_FALSE(GetLibraryInfo(folders, "Missing").ok());
+  // In any letter case, as every other command finds a library, with the library's own spelling.
+  for (const char* name : {"zeta", "ZETA.lst", "zEtA"}) {
+    Result<LibraryInfo> found = GetLibraryInfo(folders, name);
+    ASSERT_TRUE(found.ok()) << name;
+    EXPECT_EQ(found->name, "Zeta");
+    EXPECT_EQ(found->tileCount, 2);
+    EXPECT_EQ(found->listFile, folders.libraries / "Zeta.lst");
+  }
 }
 
 // A list whose pictures cannot be used at all (a disk that is not mounted, say) is refused: the list

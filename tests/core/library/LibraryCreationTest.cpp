@@ -65,6 +65,32 @@ TEST(LibraryCreationTest, ScanKeepsNamesAsSpelledAndSkipsHiddenAndOtherFiles) {
   EXPECT_FALSE(ScanPictureFolder(dir / "missing", false).ok());
 }
 
+// A folder of many empty files beside a few pictures: beyond the limit the empty files are left out
+// (a small limit stands for the 65535 a library may hold); within it the list stays as it is.
+TEST(LibraryCreationTest, EmptyFilesBeyondTheLimitAreLeftOut) {
+  TempDir dir;
+  std::vector<std::string> listed;
+  for (int k = 0; k < 12; ++k) {
+    const fs::path path = dir / Format("%02d.jpg", k);
+    if (k % 3 == 0) {
+      WritePicture(path, 40, 30);  // 4 pictures
+    } else {
+      WriteFileBytes(path, "");  // 8 empty files
+    }
+    listed.push_back(path.string());
+  }
+  WriteFileBytes(dir / "broken.jpg", "not a picture");  // unreadable but not empty: it stays
+  listed.push_back((dir / "broken.jpg").string());
+
+  std::vector<std::string> within = listed;
+  EXPECT_EQ(LeaveOutEmptyFilesBeyond(within, 13), 0);
+  EXPECT_EQ(within, listed);
+
+  std::vector<std::string> beyond = listed;
+  EXPECT_EQ(LeaveOutEmptyFilesBeyond(beyond, 5), 8);
+  EXPECT_EQ(beyond, (std::vector<std::string>{listed[0], listed[3], listed[6], listed[9], listed[12]}));
+}
+
 TEST(LibraryCreationTest, CopySizeInSinglePrecision) {
   struct Case {
     int size, ratio, width, height;
@@ -243,13 +269,16 @@ TEST_F(LibraryMergeTest, MergedIndexTakesBothLibrariesPairs) {
   EXPECT_EQ(merged->LumStart, expected.LumStart);
 }
 
-TEST_F(LibraryMergeTest, MergingALibraryWithItselfDoublesEveryTile) {
+TEST_F(LibraryMergeTest, MergingALibraryWithItselfIsRefusedInAnyLetterCase) {
+  // Merged with itself, every picture would appear twice.
   MakeLibrary("One", {5000, 9000, 1000}, 10);
-  Result<TileLibrary> merged = MergeLibraryFiles(folders, "One", "One", "Twice");
-  ASSERT_TRUE(merged.ok());
-  EXPECT_EQ(merged->TileCount, 6);
-  EXPECT_EQ(merged->SortedTile, (std::vector<int>{0, 3, 6, 1, 4, 2, 5}));
-  EXPECT_EQ(merged->TilePaths[1], merged->TilePaths[4]);
+  for (const char* second : {"One", "One.lst", "ONE"}) {
+    Result<TileLibrary> merged = MergeLibraryFiles(folders, "One", second, "Twice");
+    ASSERT_FALSE(merged.ok()) << second;
+    EXPECT_NE(merged.error().message.find("merged with itself"), std::string::npos) << merged.error().message;
+  }
+  EXPECT_TRUE(SameLibraryName("Holiday", "HOLIDAY.lst"));
+  EXPECT_FALSE(SameLibraryName("Holiday", "Holidays"));
 }
 
 TEST_F(LibraryMergeTest, AMissingOrDamagedDataFileIsAnError) {
@@ -282,6 +311,12 @@ TEST(LibraryNameTest, UnsafeNamesAreRefusedWithTheRule) {
       {"tab\there", "control"},
       {"line\nbreak", "control"},
       {std::string("nul\0x", 5), "control"},
+      // Its files' names (".NAME.lock", temporary files beside the list) must fit a file name.
+      {std::string(200, 'a'), nullptr},
+      {std::string(200, 'a') + ".lst", nullptr},
+      {std::string(201, 'a'), "too long"},
+      {std::string(250, 'n'), "too long"},
+      {std::string(100, 'x') + std::string(50, 'y') + "\xc3\xa9" + std::string(49, 'z'), "too long"},  // 201 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

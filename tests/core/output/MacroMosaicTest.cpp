@@ -306,6 +306,29 @@ TEST_F(MacroRunTest, NormalRunFirstAndTheQuestionAboutHandChangedTiles) {
   EXPECT_FALSE(host.progressVisible);
 }
 
+// Parts are cut from the grid's columns and rows: another pattern is refused before the save
+// dialog and the run, not after a whole run.
+TEST_F(MacroRunTest, AnotherPatternIsRefusedBeforeTheRun) {
+  SetParts(1, 1, 48);
+  for (const char* pattern : {"Radio2", "Radio3", "Radio4", "SmartRB"}) {
+    SCOPED_TRACE(pattern);
+    Click("Radio1", true);
+    Click("SmartRB", false);
+    Click(pattern, true);
+    host.ClearRecords();
+    host.fileAnswers = {(home / "out" / "Shaped").string()};
+    const size_t logLines = P().job.runLog.size();
+    RunSuper(P(), &C().macro.MacroRunBtn);
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_EQ(P().job.runLog.size(), logLines);  // no run
+    EXPECT_FALSE(P().job.mosaicComplete);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+    EXPECT_NE(host.messages[0].text.find("rectangular grid"), std::string::npos) << host.messages[0].text;
+    EXPECT_FALSE(fs::exists(home / "out" / "Shaped_ 1_ 1.jpg"));
+  }
+}
+
 TEST_F(MacroRunTest, CancelKeepsThePartsAlreadySaved) {
   MakeMosaic(12);
   SetParts(2, 2, 48);

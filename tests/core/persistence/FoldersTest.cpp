@@ -60,6 +60,17 @@ TEST(FoldersTest, ConfigDataAndTempFromOverridesAndEnvironment) {
   }
 }
 
+// An empty home (refused by the front ends before they get here) resolves without throwing, as do
+// relative folders.
+TEST(FoldersTest, AnEmptyHomeResolvesWithoutThrowing) {
+  const FolderEnvironment environment{{{"HOME", "/h"}}, {}};
+  Folders f;
+  EXPECT_NO_THROW(f = ResolveFolders(FolderOverrides{fs::path()}, environment));
+  EXPECT_EQ(f.config, fs::path("config"));
+  EXPECT_NO_THROW(f = ResolveFolders(FolderOverrides{fs::path("rel")}, environment));
+  EXPECT_TRUE(f.config.is_absolute());
+}
+
 TEST(FoldersTest, PicturesFolderFromUserDirs) {
   struct Case {
     const char* name;
