@@ -234,10 +234,14 @@ done
 expect_status 2 "gray without a library" "$cli" gray --home "$home"
 
 # Library maintenance: analysing a folder, copies, merging, choosing, deleting.
-expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/pictures"
+# An empty picture ends the analysis, as in the window: no sizes, status 1.
+expect_status 1 "library analyze with an empty picture" "$cli" library analyze --home "$home" --folder "$home/pictures"
 expect_line "$home/out" "pictures: 19"
+grep -q "smallest:" "$home/out" && fail "analyze: sizes after an empty picture: $(cat "$home/out")"
+grep -q "picture $home/pictures/tiny.bmp is empty" "$home/err" || fail "analyze: the empty picture is not named: $(cat "$home/err")"
+mkdir -p "$home/usable" && cp "$home"/pictures/tile-*.bmp "$home/usable/"
+expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/usable"
 expect_line "$home/out" "smallest: 40 x 32"
-grep -q "empty: $home/pictures/tiny.bmp" "$home/err" || fail "analyze: the empty picture is not named: $(cat "$home/err")"
 expect_status 2 "library create under another letter case" "$cli" library create --home "$home" --folder "$home/pictures" --name FLAT
 grep -q "exists already" "$home/err" || fail "FLAT: $(cat "$home/err")"
 expect_status 0 "library create with copies" "$cli" library create --home "$home" --folder "$home/pictures" \
