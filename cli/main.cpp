@@ -639,9 +639,6 @@ bool StartProgram(Program& program, const Options& options) {
 }
 
 void PrintSettings(Program& program, bool json) {
-  // The weights, the shadow and the margin are read from their bars when a run starts: read them
-  // as a run with these settings would.
-  ReadShadeGauges(program);
   const SettingsSnapshot snapshot = TakeSnapshot(program);
   const GridQuantities& g = program.settings.grid;
   struct Line { const char* name; std::string value; };
@@ -1077,6 +1074,8 @@ int RunSettingsCommand(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
+  // The figures are those of the run a Start would make now: its own preparation, without drawing.
+  if (!program.job.workingSource.Empty()) PrepareMosaic(program);
   PrintSettings(program, options.json);
   return 0;
 }

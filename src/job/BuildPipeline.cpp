@@ -291,7 +291,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
     return;
   }
 
-  if (job.memoryLimit / 1000.0 < program.settings.grid.estimate) {
+  if (!job.prepareOnly && job.memoryLimit / 1000.0 < program.settings.grid.estimate) {
     const MessageAnswer answer = program.host.ShowMessage(
         program.Txt(kTxtMemoryWarning1) + "\r\n" + program.Txt(kTxtMemoryWarning2), MessageIcon::Warning,
         MessageButtons::YesNo);
@@ -305,7 +305,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   RunGuard guard(program);
 
   if (c.special.MosaCkBox.checked) c.quality.MethodBox.SetItemIndex(0);
-  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) RunGrayAnalysis(program);
+  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite && !job.prepareOnly) RunGrayAnalysis(program);
   if (c.pattern.Radio1.checked && c.pattern.SmartRB.checked) CreateAdaptiveGrid(program, nullptr);
 
   if (c.pattern.Radio1.checked) {
@@ -315,7 +315,29 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
                             : c.pattern.Radio3.checked ? CircularKind::Spiral
                                                        : CircularKind::Hexagons);
   }
-  program.activeWorkPage = "TabResult";
+  if (!job.prepareOnly) program.activeWorkPage = "TabResult";
+}
+
+void PrepareMosaic(Program& program) {
+  JobState& job = program.job;
+  job.prepareOnly = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{job.prepareOnly};
+  CreateMosaic(program, &program.controls.info.StartBtn);
+}
+
+// Where a prepare-only Start ends: the run's figures are set, nothing more is done.
+void EndPreparedRun(Program& program) {
+  // The working source is taken again as after a run; the grid keeps the run's figures.
+  const GridQuantities prepared = program.settings.grid;
+  RestoreOriginalValues(program);
+  program.settings.grid = prepared;
+  ProgressClose(program);
+  SetTimerInterval(program, 1000);
+  SetStatus(program, program.Txt(kTxtReady), false);
+  program.job.busy = false;
 }
 
 void BuildMosaic(Program& program) {
@@ -366,6 +388,10 @@ void BuildMosaic(Program& program) {
   if (adaptive) {
     if (program.adaptive.Empty()) GenerateAdaptivePattern(program);
     SizeAdaptiveMosaic(program);
+  }
+  if (job.prepareOnly) {
+    EndPreparedRun(program);
+    return;
   }
   // From here on the run's options are fixed: the engine takes them as values.
   ProgramRun run(program);

@@ -154,6 +154,13 @@ void CircularMosaic(Program& program, CircularKind kind) {
   MakeSourceAlphaPicture(program);
   PreProcess(program);
   if (c.special.MosaCkBox.checked) CreateMosatiles(program);
+  // The circular result is the mosaic area alone, without margins.
+  program.settings.grid.resultW = program.settings.grid.mosW;
+  program.settings.grid.resultH = program.settings.grid.mosH;
+  if (job.prepareOnly) {
+    EndPreparedRun(program);
+    return;
+  }
 
   job.allocationFailure = false;
   try {
