@@ -174,8 +174,9 @@ Usage:
       that exist already are kept. --replace replaces a library of that name
       (in any letter case). Beyond the 65535 pictures a library may hold,
       empty files are left out (and counted). analyze: the number of
-      pictures, the smallest and largest sizes and the pictures too small to
-      use. merge: one library of the pictures of two different libraries A
+      pictures and the smallest and largest sizes; a picture under 16 pixels
+      a side ends it (status 1), as in the window: remove it and analyse
+      again. merge: one library of the pictures of two different libraries A
       and B (both loaded once before). delete: a library's files (never the
       last library). use: makes a library the current one, as Library > Open
       does. list, info: the libraries; what one holds. Library names are
@@ -758,9 +759,6 @@ bool StartProgram(Program& program, const Options& options) {
 }
 
 void PrintSettings(Program& program, bool json) {
-  // The weights, the shadow and the margin are read from their bars when a run starts: read them
-  // as a run with these settings would.
-  ReadShadeGauges(program);
   const SettingsSnapshot snapshot = TakeSnapshot(program);
   const GridQuantities& g = program.settings.grid;
   struct Line { const char* name; std::string value; };
@@ -825,6 +823,15 @@ void PrintSettings(Program& program, bool json) {
   all.Member("controls", controls.Close());
   all.Member("labels", labelTexts.Close());
   std::printf("%s\n", all.Close().c_str());
+}
+
+// Whether the changes ask for high-quality rendering (HighQBox), which resized copies follow.
+bool HighQualityAsked(const Options& options) {
+  bool high = false;
+  for (const SettingChange& change : options.changes) {
+    if (change.control == "HighQBox") high = change.value == 1;
+  }
+  return high;
 }
 
 // The list file's last change as the library information shows it.
@@ -900,31 +907,28 @@ int RunLibrary(const Options& options) {
     Result<std::vector<std::string>> pictures = ScanPictureFolder(*options.folder, options.subfolders);
     if (!pictures) Fail(pictures.error().Describe());
     const int count = static_cast<int>(pictures->size());
-    int minW = 10000, minH = 10000, maxW = 0, maxH = 0, usable = 0;
     TerminalProgress progress("Analysing", count);
-    for (int k = 0; k < count && !gInterrupted; ++k) {
-      const std::string& path = (*pictures)[static_cast<size_t>(k)];
-      Result<std::pair<int, int>> size = PictureFileSize(path);
-      progress.Show(k + 1);
-      if (!size) {
-        progress.Line("unreadable: " + path + " (" + size.error().message + ")");
-        continue;
-      }
-      const auto [w, h] = *size;
-      if (w < 16 || h < 16) {
-        progress.Line(Format("empty: %s (%d x %d pixels; remove it from the folder)", path.c_str(), w, h));
-        continue;
-      }
-      ++usable;
-      minW = std::min(minW, w);
-      minH = std::min(minH, h);
-      maxW = std::max(maxW, w);
-      maxH = std::max(maxH, h);
-    }
+    // The window's rule: unreadable pictures are named and passed over, an empty one ends it.
+    SurveyCallbacks callbacks;
+    callbacks.proceed = [&](int k) {
+      progress.Show(k);
+      return !gInterrupted;
+    };
+    callbacks.unreadable = [&](const std::string& path, const std::string& why) {
+      progress.Line("unreadable: " + path + " (" + why + ")");
+    };
+    const PictureSizeSurvey survey = SurveyPictureSizes(*pictures, callbacks);
     progress.Done();
     if (gInterrupted) Fail("the analysis was stopped", kInterrupted);
     std::printf("pictures: %d\n", count);
-    if (usable > 0) std::printf("smallest: %d x %d\nlargest: %d x %d\n", minW, minH, maxW, maxH);
+    if (!survey.emptyPicture.empty()) {
+      Fail(Format("the picture %s is empty (%d x %d pixels): remove it from the folder; the analysis stops there",
+                  survey.emptyPicture.c_str(), survey.emptyW, survey.emptyH),
+           kRunFailed);
+    }
+    if (survey.measured > 0) {
+      std::printf("smallest: %d x %d\nlargest: %d x %d\n", survey.minW, survey.minH, survey.maxW, survey.maxH);
+    }
     return 0;
   }
   if (sub == "create") {
@@ -952,7 +956,8 @@ int RunLibrary(const Options& options) {
       TerminalProgress progress(Format("Copies of %d x %d", size.width, size.height), count);
       const auto started = std::chrono::steady_clock::now();
       const ResizedCopies copies =
-          MakeResizedCopies(*pictures, fs::absolute(*options.copiesTo), size.width, size.height, 0, [&](int k) {
+          MakeResizedCopies(*pictures, fs::absolute(*options.copiesTo), size.width, size.height,
+                            ResizeFilter(HighQualityAsked(options)), 0, [&](int k) {
             progress.Show(k);
             return !gInterrupted;
           });
@@ -1187,6 +1192,8 @@ int RunSettingsCommand(const Options& options) {
   CliHost host;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
+  // The figures are those of the run a Start would make now: its own preparation, without drawing.
+  if (!program.job.workingSource.Empty()) PrepareMosaic(program);
   PrintSettings(program, options.json);
   return 0;
 }

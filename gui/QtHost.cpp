@@ -77,6 +77,10 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const std::string& text, MessageIc
       first = QMessageBox::No;
       escape = QMessageBox::No;
       break;
+    case MessageButtons::NoOk:
+      boxButtons = QMessageBox::No | QMessageBox::Ok;
+      escape = QMessageBox::No;
+      break;
     case MessageButtons::YesNoCancel:
       boxButtons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
       first = QMessageBox::Save;
@@ -107,7 +111,8 @@ MessageAnswer AnswerFor(QMessageBox::StandardButton button, MessageButtons butto
     case MessageButtons::Ok: return MessageAnswer::Ok;
     case MessageButtons::OkCancel: return MessageAnswer::Cancel;
     case MessageButtons::YesNo:
-    case MessageButtons::YesNoDefaultNo: return MessageAnswer::No;
+    case MessageButtons::YesNoDefaultNo:
+    case MessageButtons::NoOk: return MessageAnswer::No;
     case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
   }
   return MessageAnswer::Cancel;

@@ -64,6 +64,20 @@ void ExtendEdges(Bitmap32& result, int offset, int mosW, int mosH, int areaW, in
   }
 }
 
+// After matching: every pixel outside the mosaic area (the extended edges the overhanging cells
+// were measured in) becomes the background again, so that no part of the margins shows the source.
+void ClearOutsideArea(Bitmap32& result, int offset, int mosW, int mosH, Pixel32 background) {
+  for (int y = 0; y < result.Height(); ++y) {
+    Pixel32* row = result.Row(y);
+    if (y < offset || y >= offset + mosH) {
+      std::fill(row, row + result.Width(), background);
+      continue;
+    }
+    std::fill(row, row + std::min(offset, result.Width()), background);
+    if (offset + mosW < result.Width()) std::fill(row + offset + mosW, row + result.Width(), background);
+  }
+}
+
 // Whether the cell's box reaches into the mosaic area.
 bool InsideArea(const LayoutCell& cell, int side, int mosW, int mosH) {
   return cell.x < mosW && cell.y < mosH && cell.x + side > 0 && cell.y + side > 0;
@@ -157,6 +171,7 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
   }
   if (run.library.TileCount == 0) {
     job.noTiles = true;
+    ClearOutsideArea(job.result, offset, g.mosW, g.mosH, ColorToPixel(r.backgroundColor));
     job.result.KeepTopLeft(g.mosW + 4 * g.margin, g.mosH + 4 * g.margin);
     return;
   }
@@ -186,6 +201,7 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     FinalSort(levelRun);
     level.SwapArrays(job);
   }
+  ClearOutsideArea(job.result, offset, g.mosW, g.mosH, ColorToPixel(r.backgroundColor));
   if (!job.running) {
     job.result.KeepTopLeft(g.mosW + 4 * g.margin, g.mosH + 4 * g.margin);
     return;

@@ -35,6 +35,10 @@ struct JobState {
   int memoryLimit = 0;             // thousands of bytes; read from the store at start
   int timerInterval = 1000;        // the status bar timer, milliseconds
   bool stopAfterMatching = false;  // a run that only matches (the command line's `match`)
+  // A Start that only prepares: every step that sets the run's figures (gauges, sizes, the trimmed
+  // working source, the masks, the adaptive pattern), then it ends before matching and drawing,
+  // leaving the settings' grid as the run would use it (the command line's `settings`).
+  bool prepareOnly = false;
   // the reports the last run wrote, and what kept one from being written
   std::vector<std::filesystem::path> reportFiles;
   std::vector<std::string> reportProblems;

@@ -24,7 +24,8 @@ enum class MessageIcon { Error, Information, Warning, Confirmation };
 // YesNoDefaultNo is Yes and No with No as the default button (Enter, and a host that runs
 // unattended, answer No): for a question whose Yes loses something that cannot be brought back.
 // YesNoCancel: Yes saves, No discards (the buttons read so), Cancel keeps things as they are.
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
+// NoOk: a "No" and an "OK" button (answers No and Ok), OK by default, Escape answers No.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel, NoOk };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // What a file dialog shows: its title, its filter ("Description (*.ext)|*.ext|..." pairs), the

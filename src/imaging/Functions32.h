@@ -25,8 +25,10 @@ namespace tessarik {
 // Triangle: tent whose radius widens to the scale factor when shrinking (area averaging; for the
 //           low-resolution copy).
 // Mitchell: cubic B = C = 1/3, radius 2, widened by the scale factor when shrinking.
+// Lanczos3: windowed sinc sinc(x) sinc(x / 3), radius 3, widened by the scale factor when
+//           shrinking (the paintbrush's blend with the source).
 // All four channels are resampled independently (alpha included, not premultiplied).
-enum class Resampler { Nearest, Bilinear, Triangle, Mitchell };
+enum class Resampler { Nearest, Bilinear, Triangle, Mitchell, Lanczos3 };
 
 // Mitchell for high-quality rendering, else nearest neighbour.
 Resampler ResizeFilter(bool highQuality);

@@ -3,12 +3,13 @@
 // The filtered resamplers are separable: one pass along rows and one along columns, each with
 // weights precomputed once per output column (or row) in 14-bit fixed point that sum exactly to
 // one. The pass that shrinks most runs first, so the second pass works on the smaller
-// intermediate picture. Between the passes values are clamped to 0..255 (Mitchell overshoots).
+// intermediate picture. Between the passes values are clamped to 0..255 (Mitchell and Lanczos overshoot).
 // A dimension whose size does not change is copied, not filtered.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -39,6 +40,17 @@ double MitchellKernel(double x) {
   return 0.0;
 }
 
+double Sinc(double x) {
+  if (x == 0.0) return 1.0;
+  const double px = std::numbers::pi * x;
+  return std::sin(px) / px;
+}
+
+double Lanczos3Kernel(double x) {
+  x = std::fabs(x);
+  return x < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0;
+}
+
 double TentKernel(double x) {
   x = std::fabs(x);
   return x < 1.0 ? 1.0 - x : 0.0;
@@ -62,6 +74,10 @@ Contributions ComputeContributions(int srcSize, int dstSize, Resampler filter) {
     case Resampler::Mitchell:
       kernel = MitchellKernel;
       support = 2.0;
+      break;
+    case Resampler::Lanczos3:
+      kernel = Lanczos3Kernel;
+      support = 3.0;
       break;
     case Resampler::Triangle:
       break;

@@ -94,7 +94,7 @@ void SizeAdaptiveMosaic(Program& program) {
   GridQuantities& g = program.settings.grid;
   if (program.adaptive.Empty() || g.srcW <= 0 || g.srcH <= 0) return;
   g.mosW = AdaptiveMosaicWidth(program.adaptive, program.controls.quality.CellsizeBar.position);
-  g.mosH = Round(static_cast<double>(g.mosW) * g.srcH / g.srcW);
+  g.mosH = AdaptiveMosaicHeight(program, g.mosW);
   g.resultW = g.mosW + 4 * g.margin;
   g.resultH = g.mosH + 4 * g.margin;
 }

@@ -21,7 +21,8 @@ void GenerateAdaptivePattern(Program& program);
 void ShowAdaptiveOutlines(Program& program);
 
 // The mosaic area of an adaptive run: as wide as the pattern's finest columns, as high as the
-// working source's aspect gives.
+// crop's aspect gives (the crop of the source picture, not the working source trimmed to the
+// rectangular grid's whole cells); the result adds the margins.
 void SizeAdaptiveMosaic(Program& program);
 
 // Reloads the mask pictures at a cell size other than the program's (an adaptive level's).

@@ -291,7 +291,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
     return;
   }
 
-  if (job.memoryLimit / 1000.0 < program.settings.grid.estimate) {
+  if (!job.prepareOnly && job.memoryLimit / 1000.0 < program.settings.grid.estimate) {
     const MessageAnswer answer = program.host.ShowMessage(
         program.Txt(kTxtMemoryWarning1) + "\r\n" + program.Txt(kTxtMemoryWarning2), MessageIcon::Warning,
         MessageButtons::YesNo);
@@ -305,10 +305,10 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   RunGuard guard(program);
 
   if (c.special.MosaCkBox.checked) c.quality.MethodBox.SetItemIndex(0);
-  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite) RunGrayAnalysis(program);
+  if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite && !job.prepareOnly) RunGrayAnalysis(program);
   const StartPattern pattern = ChosenPattern(program);
   if (pattern == StartPattern::Adaptive) CreateAdaptiveGrid(program, nullptr);
-  if (!PatternHasGridCells(pattern) && (c.menu.Savemosaicdata1.checked || c.menu.Savestonedata1.checked)) {
+  if (!job.prepareOnly && !PatternHasGridCells(pattern) && (c.menu.Savemosaicdata1.checked || c.menu.Savestonedata1.checked)) {
     // Said before the run, in the log and the status line, rather than writing nothing silently.
     AddLogLine(program, Format("No mosaic or stone data is written for the %s pattern: the reports describe the cells "
                                "of the rectangular grid",
@@ -322,7 +322,29 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
     case StartPattern::Spiral: CircularMosaic(program, CircularKind::Spiral); break;
     case StartPattern::Hexagons: CircularMosaic(program, CircularKind::Hexagons); break;
   }
-  program.activeWorkPage = "TabResult";
+  if (!job.prepareOnly) program.activeWorkPage = "TabResult";
+}
+
+void PrepareMosaic(Program& program) {
+  JobState& job = program.job;
+  job.prepareOnly = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{job.prepareOnly};
+  CreateMosaic(program, &program.controls.info.StartBtn);
+}
+
+// Where a prepare-only Start ends: the run's figures are set, nothing more is done.
+void EndPreparedRun(Program& program) {
+  // The working source is taken again as after a run; the grid keeps the run's figures.
+  const GridQuantities prepared = program.settings.grid;
+  RestoreOriginalValues(program);
+  program.settings.grid = prepared;
+  ProgressClose(program);
+  SetTimerInterval(program, 1000);
+  SetStatus(program, program.Txt(kTxtReady), false);
+  program.job.busy = false;
 }
 
 StartPattern ChosenPattern(const Program& program) {
@@ -398,6 +420,10 @@ void BuildMosaic(Program& program) {
   if (adaptive) {
     if (program.adaptive.Empty()) GenerateAdaptivePattern(program);
     SizeAdaptiveMosaic(program);
+  }
+  if (job.prepareOnly) {
+    EndPreparedRun(program);
+    return;
   }
   // From here on the run's options are fixed: the engine takes them as values.
   ProgramRun run(program);

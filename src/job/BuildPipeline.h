@@ -30,8 +30,16 @@ const char* PatternName(StartPattern pattern);
 bool PatternRanksCandidates(StartPattern pattern);
 bool PatternHasGridCells(StartPattern pattern);
 
+// The Start command's preparation alone (job.prepareOnly): afterwards the settings' grid holds the
+// figures of the run a Start would make now (cell size, grid, mosaic and result size), and nothing
+// was matched or drawn. The memory question and the black-and-white analysis are left out.
+void PrepareMosaic(Program& program);
+
 // The rectangular-grid pipeline; called by CreateMosaic and by post-processing's "Apply".
 void BuildMosaic(Program& program);
+
+// The end of a prepare-only Start: progress window closed, timer and status back, not busy.
+void EndPreparedRun(Program& program);
 
 // srcW, srcH := the working source's size, then the sizes and tile-sheet labels.
 void UpdateSourceData(Program& program);

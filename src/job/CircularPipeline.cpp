@@ -171,6 +171,13 @@ void CircularMosaic(Program& program, CircularKind kind) {
   MakeSourceAlphaPicture(program);
   PreProcess(program);
   if (c.special.MosaCkBox.checked) CreateMosatiles(program);
+  // The circular result is the mosaic area alone, without margins.
+  program.settings.grid.resultW = program.settings.grid.mosW;
+  program.settings.grid.resultH = program.settings.grid.mosH;
+  if (job.prepareOnly) {
+    EndPreparedRun(program);
+    return;
+  }
 
   // The layout and the per-cell arrays describe this run's cells from here on, whatever a run of
   // another pattern left in them: the cells drawn with their tiles, and no ranked candidates.

@@ -92,6 +92,17 @@ void ReadShadeGauges(Program& program) {
   g.margin = Round(g.shadowSize * 2.5 + std::abs(g.shadowDepth));
 }
 
+int AdaptiveMosaicHeight(const Program& program, int mosW) {
+  // The crop keeps its aspect: the working source is trimmed to the rectangular grid's whole cells
+  // before an adaptive run (and stays so after it), which would squeeze the mosaic by up to a cell.
+  const CropRectangle& crop = program.source.crop;
+  const GridQuantities& g = program.settings.grid;
+  if (crop.Width() > 0 && crop.Height() > 0 && !program.job.workingSource.Empty()) {
+    return Round(static_cast<double>(mosW) * crop.Height() / crop.Width());
+  }
+  return Round(static_cast<double>(mosW) * g.srcH / g.srcW);
+}
+
 void SizeChange(Program& program) {
   MainControls& c = program.controls;
   GridQuantities& g = program.settings.grid;
@@ -121,7 +132,7 @@ void SizeChange(Program& program) {
     const double f = std::pow(2.0, c.pattern.NestBar.position);
     const int k = std::max(4, (2 * c.quality.AmountBar.position) / Round(f));
     g.mosW = Round(k * f * g.cellW / d / sf / 2);
-    g.mosH = Round(static_cast<double>(g.mosW) * g.srcH / g.srcW);
+    g.mosH = AdaptiveMosaicHeight(program, g.mosW);
   } else {
     // A whole number of grid steps across and down.
     g.mosW = g.cols > 0 ? (Round(g.cols * g.cellW / d / sf) / g.cols) * g.cols : 0;
@@ -244,6 +255,9 @@ void AmountBarChange(Program& program, Control* sender) {
     if (c.quality.AmountBar.max < m) c.quality.AmountBar.SetMax(m);
     c.quality.AmountBar.SetMin(m);
     c.quality.AmountBar.SetPosition(m);
+    // The bar moved: its own handler runs, as for a user's move (the labels and the grid follow).
+    AmountBarChange(program, &c.quality.AmountBar);
+    return;
   }
   const bool redrawSender =
       sender == &c.pattern.NestBar || sender == &c.pattern.AccuBar || sender == &c.quality.AmountBar;

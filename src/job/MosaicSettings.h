@@ -39,6 +39,9 @@ struct MosaicSettings {
 // Change handlers (bound to the controls in the program's event table).
 void QualityChange(Program& program, Control* sender);
 void SizeChange(Program& program);
+// The height of an adaptive mosaic area mosW wide: the crop's aspect (the source's standard
+// shape before there is one).
+int AdaptiveMosaicHeight(const Program& program, int mosW);
 void ReadShadeGauges(Program& program);
 void PaperBoxChange(Program& program, Control* sender);
 void QualityBarChange(Program& program, Control* sender);

@@ -85,6 +85,20 @@ Bitmap32 CellTile(const Program& p, const RunSettings& s, int cell) {
   return ToBitmap32(device);
 }
 
+}  // namespace
+
+void BlendCellSource(Bitmap32& tile, const Bitmap32& source, const GridQuantities& g, int column, int row) {
+  if (source.Empty() || g.cols <= 0 || g.rows <= 0) return;
+  const int w = Round(static_cast<double>(source.Width()) / g.cols);
+  const int h = Round(static_cast<double>(source.Height()) / g.rows);
+  Bitmap32 part = CropRect(source, (column - 1) * w, (row - 1) * h, w, h);
+  if (part.Empty()) return;
+  Resize(part, tile.Width(), tile.Height(), Resampler::Lanczos3);
+  BlendTiled(tile, part, 255 - g.blendWeight);
+}
+
+namespace {
+
 // Composes `tile` into the canvas for cell `cell` with its top-left corner at (x0, y0): colorized
 // and blended as the paint options say, then drawn by the tile rendering with the mask, overlay,
 // shadow, variants and grid frame.
@@ -99,17 +113,7 @@ void PaintTile(Program& p, const RunSettings& s, Bitmap32 tile, int x0, int y0, 
       Colorize(tile, g.colorizeWeight, colour);
     }
   }
-  const Bitmap32& source = p.job.workingSource;
-  if (e.BlendBoxPnt.checked && !source.Empty() && g.cols > 0 && g.rows > 0) {
-    // The cell's own part of the working source, over the tile.
-    const int w = Round(static_cast<double>(source.Width()) / g.cols);
-    const int h = Round(static_cast<double>(source.Height()) / g.rows);
-    Bitmap32 part = CropRect(source, (column - 1) * w, (row - 1) * h, w, h);
-    if (!part.Empty()) {
-      Resize(part, tile.Width(), tile.Height(), Resampler::Mitchell);
-      BlendTiled(tile, part, 255 - g.blendWeight);
-    }
-  }
+  if (e.BlendBoxPnt.checked) BlendCellSource(tile, p.job.workingSource, g, column, row);
   ProgramRun run(p, s);
   p.job.tilePicture = std::move(tile);
   DrawTile(run.engine, p.window.paintView, x0, y0, cell);
@@ -195,7 +199,7 @@ bool LoadPainterPictureFile(Program& program, const std::string& path) {
     ShowError(program.host, read.error());
     return false;
   }
-  Resize(read->picture, canvas.Width(), canvas.Height(), Resampler::Mitchell);
+  Resize(read->picture, canvas.Width(), canvas.Height(), ResizeFilter(program.controls.quality.HighQBox.checked));
   canvas = std::move(read->picture);
   program.controls.editing.Label20.caption = std::filesystem::path(path).filename().string();
   program.host.RepaintPainter();

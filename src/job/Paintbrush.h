@@ -18,6 +18,7 @@ namespace tessarik {
 
 struct Program;
 struct Control;
+struct GridQuantities;
 
 struct PaintState {
   std::vector<uint8_t> marks;  // per cell (1-based): 1 once painted
@@ -44,10 +45,15 @@ void MaskPaintBoxClick(Program& program, Control* sender);
 void SelectBrush(Program& program, Control* sender);
 // EraserBar moved: Label30 shows its position.
 void EraserBarChange(Program& program, Control* sender);
-// Button2: a picture file stretched over the canvas.
+// Button2: a picture file stretched over the canvas (nearest neighbour, or Mitchell with HighQBox).
 void LoadPainterPicture(Program& program, Control* sender);
 // The same with a file given, false when it cannot be read.
 bool LoadPainterPictureFile(Program& program, const std::string& path);
+
+// The paintbrush's blend: the cell's part of the working source (column, row from 1; parts of
+// Round(source width / cols) × Round(source height / rows)) is scaled to the tile with the
+// Lanczos-3 kernel and drawn over `tile` with alpha 255 − blend weight.
+void BlendCellSource(Bitmap32& tile, const Bitmap32& source, const GridQuantities& g, int column, int row);
 
 // The mouse on the canvas view, (x, y) in view pixels.
 void PainterMouseDown(Program& program);

@@ -77,7 +77,7 @@ void TxtBoxClick(Program& program, Control* /*sender*/) {
 void ApplyTextureOverlay(Program& program) {
   const MasksTab& m = program.controls.masks;
   Bitmap32& result = program.job.result;
-  if (!m.TxtBox.checked || m.TransBar3.position >= 100 || result.Empty()) return;
+  if (m.TransBar3.position >= 100 || result.Empty()) return;
   ProgressSetStepText(program, program.Txt(kTxtApplyingTexture) + "...");
   if (program.job.texturePicture.Empty() && !LoadCurrentTexture(program)) return;
   const Bitmap32& texture = program.job.texturePicture;

@@ -21,8 +21,9 @@ void TxtBarChange(Program& program, Control* sender);
 // Click on TxtBox: the crop view shows its texture layer while the box is checked.
 void TxtBoxClick(Program& program, Control* sender);
 
-// Lays the texture over job.result after the blend, when TxtBox is checked and TransBar3 is below
-// 100: the progress window's second line names the step; the texture is scaled by
+// Lays the texture over job.result after the blend when TransBar3 is below 100. It does not look at
+// TxtBox: the rectangular pipeline calls it only when TxtBox is checked, the circular pipeline
+// always (its result gets the texture whenever the transparency is below 100). The progress window's second line names the step; the texture is scaled by
 // x = result width × SizeBar3 / crop view width to Round(x × texture width / 10) ×
 // Round(x × texture height / 10), repeated over the whole result (margins included) and blended
 // with alpha A: result = (A × texture + (255 − A) × result) / 255 per colour channel, rounded to

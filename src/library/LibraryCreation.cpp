@@ -69,14 +69,15 @@ struct CopyItem {
 };
 
 // Loads, crops, resizes and writes one copy (not flushed). An empty text, or why it failed.
-std::string WriteOneCopy(const std::string& source, const std::string& target, int width, int height) {
+std::string WriteOneCopy(const std::string& source, const std::string& target, int width, int height,
+                         Resampler filter) {
   try {
     Result<DecodedPicture> decoded = ReadPicture(source, ReadOptions{width, height});
     if (!decoded) return decoded.error().message;
     Bitmap24 picture = ToBitmap24(decoded->picture);
     decoded->picture = Bitmap32();
-    CropToAspect(picture, static_cast<float>(width) / static_cast<float>(height), Resampler::Nearest);
-    if (picture.Width() != width || picture.Height() != height) Resize(picture, width, height, Resampler::Triangle);
+    CropToAspect(picture, static_cast<float>(width) / static_cast<float>(height), filter);
+    if (picture.Width() != width || picture.Height() != height) Resize(picture, width, height, filter);
     AtomicFileWriter file(target, "The copy could not be saved", Durability::Unsynced);
     Status encoded = codecs::EncodeJpeg(ToBitmap32(picture), kEncoderDefaultQuality, kCopyDotsPerInch, file);
     if (!encoded) return encoded.error().message;
@@ -132,6 +133,37 @@ Result<std::pair<int, int>> PictureFileSize(const std::string& path) {
   return std::pair<int, int>(decoded->picture.Width(), decoded->picture.Height());
 }
 
+PictureSizeSurvey SurveyPictureSizes(const std::vector<std::string>& pictures, const SurveyCallbacks& callbacks) {
+  PictureSizeSurvey survey;
+  const int count = static_cast<int>(pictures.size());
+  for (int k = 1; k <= count; ++k) {
+    if (callbacks.proceed && !callbacks.proceed(k)) {
+      survey.stopped = true;
+      break;
+    }
+    const std::string& path = pictures[static_cast<size_t>(k - 1)];
+    Result<std::pair<int, int>> size = PictureFileSize(path);
+    if (!size) {
+      if (callbacks.unreadable) callbacks.unreadable(path, size.error().message);
+      continue;
+    }
+    const auto [w, h] = *size;
+    if (w < kMinLibraryPictureSide || h < kMinLibraryPictureSide) {
+      survey.emptyPicture = path;
+      survey.emptyW = w;
+      survey.emptyH = h;
+      break;
+    }
+    ++survey.measured;
+    survey.minW = std::min(survey.minW, w);
+    survey.minH = std::min(survey.minH, h);
+    survey.maxW = std::max(survey.maxW, w);
+    survey.maxH = std::max(survey.maxH, h);
+    if (callbacks.measured) callbacks.measured(k);
+  }
+  return survey;
+}
+
 CopySize ResizedCopySize(int size, int ratio) {
   const float r = static_cast<float>(ratio) / 100.0f;
   const float c = (2.0f / 3.0f) * r * r - r + 1.0f;
@@ -162,7 +194,7 @@ std::string ResizedCopyPath(const fs::path& folder, const std::string& picture) 
 }
 
 ResizedCopies MakeResizedCopies(const std::vector<std::string>& pictures, const fs::path& folder, int width,
-                                int height, int threads, const std::function<bool(int)>& proceed) {
+                                int height, Resampler filter, int threads, const std::function<bool(int)>& proceed) {
   const int count = static_cast<int>(pictures.size());
   std::vector<CopyItem> items(count);
   // Which item writes which file is settled before any work starts, in list order: so the
@@ -184,7 +216,7 @@ ResizedCopies MakeResizedCopies(const std::vector<std::string>& pictures, const 
       const int i = next.fetch_add(1);
       if (i >= count) return;
       std::string problem;
-      if (items[i].write) problem = WriteOneCopy(pictures[i], items[i].target, width, height);
+      if (items[i].write) problem = WriteOneCopy(pictures[i], items[i].target, width, height, filter);
       {
         std::lock_guard<std::mutex> lock(mutex);
         items[i].problem = std::move(problem);
@@ -205,7 +237,7 @@ ResizedCopies MakeResizedCopies(const std::vector<std::string>& pictures, const 
       std::unique_lock<std::mutex> lock(mutex);
       ready.wait(lock, [&] { return items[i].done; });
     } else if (items[i].write) {
-      items[i].problem = WriteOneCopy(pictures[i], items[i].target, width, height);
+      items[i].problem = WriteOneCopy(pictures[i], items[i].target, width, height, filter);
     }
     if (!items[i].problem.empty()) {
       result.failed.push_back(pictures[i] + ": " + items[i].problem);

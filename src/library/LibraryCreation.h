@@ -17,6 +17,7 @@
 
 #include "core/Result.h"
 #include "imaging/Bitmap32.h"
+#include "imaging/Functions32.h"
 #include "library/TileLibrary.h"
 
 namespace tessarik {
@@ -43,6 +44,26 @@ int LeaveOutEmptyFilesBeyond(std::vector<std::string>& pictures, size_t limit);
 
 // The size of the picture at `path` (any format the reader knows), or why it cannot be loaded.
 Result<std::pair<int, int>> PictureFileSize(const std::string& path);
+
+// A folder's analysis: the pictures' sizes, measured in list order. A picture that cannot be
+// loaded is told to `unreadable` and passed over; the first picture narrower or lower than 16
+// pixels ends the analysis (the user is to remove it from the folder). The smallest and largest
+// width and height are each taken on their own.
+struct PictureSizeSurvey {
+  int measured = 0;  // pictures measured (unreadable ones not counted)
+  int minW = 10000, minH = 10000, maxW = 0, maxH = 0;
+  std::string emptyPicture;  // the picture that ended the analysis, or empty
+  int emptyW = 0, emptyH = 0;
+  bool stopped = false;  // `proceed` said no
+  bool Complete() const { return emptyPicture.empty() && !stopped; }
+};
+struct SurveyCallbacks {
+  std::function<bool(int)> proceed;  // before picture k (1-based); false ends the analysis
+  std::function<void(int)> measured;  // after picture k was measured
+  std::function<void(const std::string& path, const std::string& why)> unreadable;
+};
+constexpr int kMinLibraryPictureSide = 16;
+PictureSizeSurvey SurveyPictureSizes(const std::vector<std::string>& pictures, const SurveyCallbacks& callbacks);
 
 // ---- Resized copies -----------------------------------------------------------------------------
 
@@ -76,14 +97,15 @@ struct ResizedCopies {
 };
 
 // Writes a width × height JPEG copy of every picture of `pictures` into `folder` (centre-cropped to
-// the target aspect, then resized), with the encoder's default quality. A copy whose file exists
+// the target aspect, then resized, both with `filter`: nearest neighbour, or Mitchell for high
+// quality rendering), with the encoder's default quality. A copy whose file exists
 // already, or that an earlier picture of the list makes, is left as it is and used. JPEG pictures
 // are decoded at the smallest DCT scale that still covers the target. `threads` workers (0: one
 // per core) do the work; `proceed(k)` runs on the calling thread after item k (1-based, in list
 // order) and returns false to stop. The copies are flushed to the disk together before this
 // returns, so a list that names them can be written next.
 ResizedCopies MakeResizedCopies(const std::vector<std::string>& pictures, const std::filesystem::path& folder,
-                                int width, int height, int threads,
+                                int width, int height, Resampler filter, int threads,
                                 const std::function<bool(int)>& proceed = nullptr);
 
 // ---- Merging ------------------------------------------------------------------------------------

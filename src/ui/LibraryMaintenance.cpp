@@ -48,7 +48,6 @@ constexpr int kTxtMerged = 321;
 constexpr int kTxtCancel = 350;
 constexpr int kTxtOk = 359;
 
-constexpr int kMinPictureSide = 16;
 constexpr int kCopyProgressEvery = 25;
 constexpr int kPreviewSide = 64;                         // LibPic32
 constexpr Pixel32 kButtonFace{240, 240, 240, 255};       // b, g, r, a
@@ -75,39 +74,35 @@ void MeasurePictureSizes(Program& program) {
   LibraryTab& c = program.controls.library;
   const int count = static_cast<int>(state.ListBox2.size());
   c.LibCountBar.SetRange(0, std::max(count, 1));
-  int minW = 10000, minH = 10000, maxW = 0, maxH = 0;
   const int step = std::max(1, count / 20);
-  for (int k = 1; k <= count; ++k) {
+  SurveyCallbacks callbacks;
+  callbacks.proceed = [&](int) {
     program.host.ProcessMessages();
     if (state.stopRequested) {
       c.LibCountBar.SetPosition(0);
       state.stopRequested = false;
     }
-    if (!state.analysing) continue;
-    const std::string& path = state.ListBox2[static_cast<size_t>(k - 1)];
-    Result<std::pair<int, int>> size = PictureFileSize(path);
-    if (!size) {
-      program.host.ShowMessage(program.Txt(kTxtUnreadablePicture) + ": " + path, MessageIcon::Warning,
-                               MessageButtons::Ok);
-      continue;
-    }
-    const auto [w, h] = *size;
-    if (w < kMinPictureSide || h < kMinPictureSide) {
-      program.host.ShowMessage("Picture \"" + path + "\" is empty.\r\nPlease remove this file from the folder",
-                               MessageIcon::Warning, MessageButtons::Ok);
-      SetStatus(program, program.Txt(kTxtReady), false);
-      state.analysing = false;
-      return;
-    }
-    minW = std::min(minW, w);
-    minH = std::min(minH, h);
-    maxW = std::max(maxW, w);
-    maxH = std::max(maxH, h);
+    return state.analysing;
+  };
+  callbacks.measured = [&](int k) {
     if (k % step == 0) c.LibCountBar.SetPosition(k);
+  };
+  callbacks.unreadable = [&](const std::string& path, const std::string&) {
+    program.host.ShowMessage(program.Txt(kTxtUnreadablePicture) + ": " + path, MessageIcon::Warning,
+                             MessageButtons::Ok);
+  };
+  const PictureSizeSurvey survey = SurveyPictureSizes(state.ListBox2, callbacks);
+  if (!survey.emptyPicture.empty()) {
+    program.host.ShowMessage("Picture \"" + survey.emptyPicture + "\" is empty.\r\nPlease remove this file from the folder",
+                             MessageIcon::Warning, MessageButtons::Ok);
+    SetStatus(program, program.Txt(kTxtReady), false);
+    c.LibCountBar.SetPosition(0);
+    state.analysing = false;
+    return;
   }
   if (count > 0 && state.analysing) {
-    c.LibMinLbl.caption = Format("%d x %d", minW, minH);
-    c.LibMaxLbl.caption = Format("%d x %d", maxW, maxH);
+    c.LibMinLbl.caption = Format("%d x %d", survey.minW, survey.minH);
+    c.LibMaxLbl.caption = Format("%d x %d", survey.maxW, survey.maxH);
   }
 }
 
@@ -183,7 +178,7 @@ bool AddNewLibrary(Program& program, const std::string& name) {
   if (!FindLibraryIgnoringCase(program.folders, name).empty()) {
     const std::string question =
         program.Txt(kTxtLibraryWord) + " (\"" + name + "\") " + program.Txt(kTxtReplaceQuestion);
-    if (program.host.ShowMessage(question, MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok)
+    if (program.host.ShowMessage(question, MessageIcon::Information, MessageButtons::NoOk) != MessageAnswer::Ok)
       return true;
   }
   if (!program.controls.library.LibResizeBox.checked) {
@@ -298,7 +293,8 @@ void ActuallyAddNewFolderLib(Program& program, const std::string& name, const st
   // The progress window's stop button ends the copies between pictures.
   ProgressOpen(program, Format("Resized copies of %d x %d pixels", target.width, target.height), count);
   const ResizedCopies copies =
-      MakeResizedCopies(state.ListBox2, folder, target.width, target.height, 0, [&](int k) {
+      MakeResizedCopies(state.ListBox2, folder, target.width, target.height,
+                        ResizeFilter(program.controls.quality.HighQBox.checked), 0, [&](int k) {
         if (k % kCopyProgressEvery == 0) {
           c.LibCountBar.SetPosition(k - 1);
           ProgressSetPosition(program, k);

@@ -18,7 +18,8 @@ constexpr int kPaperA4 = 0;
 constexpr int kPaperA3 = 1;  // the wizard's largest sizes need the A3 ranges
 constexpr int kCellsizeUnit = 4;  // pixels per step of WizCellsizeBar
 constexpr int kAmountUnit = 2;    // pictures per step of WizAmountBar
-constexpr int kPercentUnit = 5;   // per cent per step of WizBlendBar and WizColBar (and of BlendBar, ColzBar)
+constexpr int kPercentUnit = 5;   // per cent per step of BlendBar and ColzBar
+constexpr int kWizardFactor = 5;  // BlendBar and ColzBar steps per step of WizBlendBar and WizColBar
 
 using StepHandler = void (*)(Program&, Control*);
 constexpr StepHandler kStepHandlers[3] = {&StepOne, &StepTwo, &StepThree};
@@ -59,38 +60,45 @@ void SelectWizard(Program& program, Control* /*sender*/) {
     QualityChange(program, nullptr);
     return;
   }
-  // The wizard starts from the present settings, so that switching it on changes nothing a run
-  // uses beyond what its own steps can show.
+  // The wizard's sliders stand as near the present settings as their steps allow, but nothing is
+  // written: the user's values stay until a wizard slider is moved.
   WizardControls& w = c.wizard;
   w.WizCellsizeBar.SetPosition(Round(c.quality.CellsizeBar.position / static_cast<double>(kCellsizeUnit)));
   w.WizAmountBar.SetPosition(Round(c.quality.AmountBar.position / static_cast<double>(kAmountUnit)));
-  w.WizBlendBar.SetPosition(c.color.BlendBox.checked ? c.color.BlendBar.position : 0);
-  w.WizColBar.SetPosition(c.color.ColBox.checked ? c.color.ColzBar.position : 0);
-  WizBarChange(program, nullptr);
+  w.WizBlendBar.SetPosition(Round(c.color.BlendBar.position / static_cast<double>(kWizardFactor)));
+  w.WizColBar.SetPosition(Round(c.color.ColzBar.position / static_cast<double>(kWizardFactor)));
+  WriteWizardLabels(program);
+}
+
+void WriteWizardLabels(Program& program) {
+  MainControls& c = program.controls;
+  WizardControls& w = c.wizard;
+  w.WizSizeLbl.caption = Format("%d pixels", c.quality.CellsizeBar.position);
+  w.WizAmountLbl.caption = Format("%d %s", c.quality.AmountBar.position, Lower(program.Txt(kTxtPictures)).c_str());
+  // The blend and recolour labels give the strength the Color tab's bars stand for (5 % a step),
+  // and say when blending or colorizing is switched off, since the wizard hides those boxes.
+  auto strength = [](const ScrollBar& bar, const CheckBox& box) {
+    return Format("%d%%%s", bar.position * kPercentUnit, box.checked ? "" : " (off)");
+  };
+  w.WizBlendLbl.caption = strength(c.color.BlendBar, c.color.BlendBox);
+  w.WizColLbl.caption = strength(c.color.ColzBar, c.color.ColBox);
 }
 
 void WizBarChange(Program& program, Control* /*sender*/) {
   MainControls& c = program.controls;
   WizardControls& w = c.wizard;
-  w.WizSizeLbl.caption = Format("%d pixels", w.WizCellsizeBar.position * kCellsizeUnit);
-  w.WizAmountLbl.caption =
-      Format("%d %s", w.WizAmountBar.position * kAmountUnit, Lower(program.Txt(kTxtPictures)).c_str());
-  w.WizBlendLbl.caption = Format("%d%s", w.WizBlendBar.position * kPercentUnit, "%");
-  w.WizColLbl.caption = Format("%d%s", w.WizColBar.position * kPercentUnit, "%");
-
   // SetPosition keeps every value inside its bar's range (a stone-mode cell size, an adaptive
-  // pattern's smallest amount).
+  // pattern's smallest amount, the blend and recolour bars' 20 steps).
   c.quality.CellsizeBar.SetPosition(w.WizCellsizeBar.position * kCellsizeUnit);
   c.quality.AmountBar.SetPosition(w.WizAmountBar.position * kAmountUnit);
-  c.color.BlendBar.SetPosition(w.WizBlendBar.position);
-  c.color.ColzBar.SetPosition(w.WizColBar.position);
-  c.color.BlendBox.checked = w.WizBlendBar.position > 0;
-  c.color.ColBox.checked = w.WizColBar.position > 0;
+  c.color.BlendBar.SetPosition(w.WizBlendBar.position * kWizardFactor);
+  c.color.ColzBar.SetPosition(w.WizColBar.position * kWizardFactor);
 
   // What moving those bars by hand runs: the size handlers (the amount's runs the cell size's
   // QualityChange too), then the colour labels.
   AmountBarChange(program, &c.quality.AmountBar);
   QualityBarChange(program, &c.color.BlendBar);
+  WriteWizardLabels(program);
 }
 
 void StepOne(Program& program, Control* /*sender*/) { OpenOnly(program, 0); }

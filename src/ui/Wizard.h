@@ -13,15 +13,18 @@ struct Control;
 bool WizardOn(const Program& program);
 
 // Special functions > Start Wizard: switches the wizard on or off. On, the panel replaces the
-// option tabs, the paper class becomes "A3" and the wizard's sliders take the present settings (as
-// near as their steps allow) and write them back, so that what the wizard shows is what a run uses.
-// Off, the option tabs come back with paper "A4". The ranges of the size bars follow the paper.
+// option tabs, the paper class becomes "A3" and the wizard's sliders stand as near the present
+// settings as their steps allow, without writing anything back; the labels tell the settings. Off, the option tabs come back with paper "A4". The ranges of the size bars follow the paper.
 void SelectWizard(Program& program, Control* sender);
 
-// Any of the four wizard sliders moved: their labels, then CellsizeBar = 4 × cell size step,
-// AmountBar = 2 × pictures step, BlendBar and ColzBar = the blend and recolour steps (5 % each, as
-// on the Color tab, blending and colorizing switched on above 0), each kept inside its bar's range;
-// then the settings handlers of those bars.
+// The wizard's four labels from the settings they stand for: the cell size in pixels, the pictures
+// across, and the blend and recolour strengths the run uses (BlendBar and ColzBar at 5 % a step,
+// "(off)" while BlendBox or ColBox is unchecked).
+void WriteWizardLabels(Program& program);
+
+// Any of the four wizard sliders moved: CellsizeBar = 4 × cell size step, AmountBar = 2 × pictures
+// step, BlendBar and ColzBar = 5 × the blend and recolour steps, each kept inside its bar's range
+// (BlendBox and ColBox stay as they are); then the settings handlers of those bars and the labels.
 void WizBarChange(Program& program, Control* sender);
 
 // A step's section was rolled up or opened. Opening one rolls up the other two (an accordion),

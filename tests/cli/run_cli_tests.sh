@@ -96,12 +96,27 @@ expect_status 0 "mosaic as BMP" "$cli" mosaic --home "$home" --out "$home/result
 # Adaptive patterns: L = 4 raises the amount to 32, so 4 coarse cells of 8 finest cells of 36 pixels.
 adaptive=(--set SmartRB=1 --set NestBar=4 --set AccuBar=6 --seed 1)
 expect_status 0 "adaptive mosaic" "$cli" mosaic --home "$home" "${adaptive[@]}" --out "$home/adaptive1.bmp"
-grep -q "Wrote .*adaptive1.bmp: 1184 x 905 pixels" "$home/out" || fail "adaptive output: $(cat "$home/out")"
+grep -q "Wrote .*adaptive1.bmp: 1184 x 896 pixels" "$home/out" || fail "adaptive output: $(cat "$home/out")"
 expect_status 0 "adaptive mosaic again" "$cli" mosaic --home "$home" "${adaptive[@]}" --out "$home/adaptive2.bmp"
 cmp -s "$home/adaptive1.bmp" "$home/adaptive2.bmp" || fail "the same adaptive run gave two pictures"
 expect_status 0 "grid mosaic of the same size" "$cli" mosaic --home "$home" --set AmountBar=32 --seed 1 \
   --out "$home/grid32.bmp"
 ! cmp -s "$home/adaptive1.bmp" "$home/grid32.bmp" || fail "adaptive patterns ran the grid engine"
+
+# settings tells the result size of the run these settings make: rotated and resized masks,
+# shadows, adaptive patterns, circles.
+while read -r -a agree; do
+  expect_status 0 "settings ${agree[*]}" "$cli" settings --home "$home" "${agree[@]}"
+  size="$(sed -n 's/^resultW: //p' "$home/out") x $(sed -n 's/^resultH: //p' "$home/out")"
+  expect_status 0 "mosaic ${agree[*]}" "$cli" mosaic --home "$home" --seed 1 "${agree[@]}" --out "$home/agree.bmp"
+  grep -q "Wrote .*agree.bmp: $size pixels" "$home/out" || fail "settings ${agree[*]} gave $size: $(cat "$home/out")"
+done <<'EOF'
+--set CellsizeBar=48 --set RotMaskBox=1
+--set CellsizeBar=44 --set MaskSizeBar=72 --set RotMaskBox=1 --set MaskBox=1
+--set ShadBox=1 --set ShadeSizeBar=5 --set ShadeDepthBar=-3
+--set SmartRB=1 --set NestBar=3 --set AmountBar=24 --set CellsizeBar=40
+--set Radio2=1 --set CircAmountBar=12
+EOF
 
 # Circles, spirals and hexagons, with the pattern centre; the preview of a pattern before a run.
 for pattern in Radio2 Radio3 Radio4; do
@@ -234,10 +249,14 @@ done
 expect_status 2 "gray without a library" "$cli" gray --home "$home"
 
 # Library maintenance: analysing a folder, copies, merging, choosing, deleting.
-expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/pictures"
+# An empty picture ends the analysis, as in the window: no sizes, status 1.
+expect_status 1 "library analyze with an empty picture" "$cli" library analyze --home "$home" --folder "$home/pictures"
 expect_line "$home/out" "pictures: 19"
+grep -q "smallest:" "$home/out" && fail "analyze: sizes after an empty picture: $(cat "$home/out")"
+grep -q "picture $home/pictures/tiny.bmp is empty" "$home/err" || fail "analyze: the empty picture is not named: $(cat "$home/err")"
+mkdir -p "$home/usable" && cp "$home"/pictures/tile-*.bmp "$home/usable/"
+expect_status 0 "library analyze" "$cli" library analyze --home "$home" --folder "$home/usable"
 expect_line "$home/out" "smallest: 40 x 32"
-grep -q "empty: $home/pictures/tiny.bmp" "$home/err" || fail "analyze: the empty picture is not named: $(cat "$home/err")"
 expect_status 2 "library create under another letter case" "$cli" library create --home "$home" --folder "$home/pictures" --name FLAT
 grep -q "exists already" "$home/err" || fail "FLAT: $(cat "$home/err")"
 expect_status 0 "library create with copies" "$cli" library create --home "$home" --folder "$home/pictures" \
@@ -453,9 +472,11 @@ named_table='--cells 30 AmountBar 30
 --texture-opacity 40 TransBar3 60
 --grid - GridBox 1
 --pattern spiral Radio3 1'
+# settings shows what a run uses, and a run lowers the variety to half the library: the 18 tiles
+# of Flat keep 7.
 while read -r option value control expected; do
   args=("$option"); [[ $value == - ]] || args+=("$value")
-  expect_status 0 "settings $option $value" "$cli" settings --home "$home" --json "${args[@]}"
+  expect_status 0 "settings $option $value" "$cli" settings --home "$home" --library Flat --json "${args[@]}"
   grep -q "\"$control\": $expected\(,\|$\)" "$home/out" ||
     fail "$option $value: $control is $(grep -o "\"$control\": [-0-9]*" "$home/out"), expected $expected"
 done <<<"$named_table"

@@ -42,6 +42,9 @@ class QtHostTest : public QObject {
     QTest::newRow("confirmation, OK/cancel")
         << MessageIcon::Confirmation << MessageButtons::OkCancel << QMessageBox::Question
         << (QMessageBox::Ok | QMessageBox::Cancel) << QMessageBox::Ok << QMessageBox::Cancel;
+    QTest::newRow("information, no/OK") << MessageIcon::Information << MessageButtons::NoOk
+                                        << QMessageBox::Information << (QMessageBox::No | QMessageBox::Ok)
+                                        << QMessageBox::Ok << QMessageBox::No;
   }
   void messageBoxFollowsTheRequest() {
     QFETCH(MessageIcon, icon);
@@ -70,6 +73,8 @@ class QtHostTest : public QObject {
     QTest::newRow("yes") << MessageButtons::YesNo << QMessageBox::Yes << MessageAnswer::Yes;
     QTest::newRow("no") << MessageButtons::YesNo << QMessageBox::No << MessageAnswer::No;
     QTest::newRow("yes/no, escape") << MessageButtons::YesNo << QMessageBox::NoButton << MessageAnswer::No;
+    QTest::newRow("no/OK, no") << MessageButtons::NoOk << QMessageBox::No << MessageAnswer::No;
+    QTest::newRow("no/OK, escape") << MessageButtons::NoOk << QMessageBox::NoButton << MessageAnswer::No;
     QTest::newRow("yes/no by default no, yes") << MessageButtons::YesNoDefaultNo << QMessageBox::Yes << MessageAnswer::Yes;
   }
   void showMessageReturnsTheButtonPressed() {

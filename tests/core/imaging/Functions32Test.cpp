@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace tessarik {
@@ -374,7 +377,8 @@ TEST(Functions32Resize, EveryFilterKeepsAFlatPictureFlat) {
   struct Size {
     int w, h;
   };
-  for (Resampler filter : {Resampler::Nearest, Resampler::Bilinear, Resampler::Triangle, Resampler::Mitchell}) {
+  for (Resampler filter :
+       {Resampler::Nearest, Resampler::Bilinear, Resampler::Triangle, Resampler::Mitchell, Resampler::Lanczos3}) {
     for (Size to : {Size{3, 5}, Size{40, 7}, Size{97, 61}, Size{1, 1}, Size{12, 10}}) {
       const Bitmap32 resized = Resized(Bitmap32(12, 10, flat), to.w, to.h, filter);
       ASSERT_EQ(resized.Width(), to.w);
@@ -393,7 +397,7 @@ TEST(Functions32Resize, AreaFiltersAverageWhenShrinking) {
       const uint8_t v = ((x + y) & 1) ? 255 : 0;
       checker.At(x, y) = Pixel32{v, v, v, 255};
     }
-  for (Resampler filter : {Resampler::Triangle, Resampler::Mitchell}) {
+  for (Resampler filter : {Resampler::Triangle, Resampler::Mitchell, Resampler::Lanczos3}) {
     for (int size : {32, 16, 7}) {
       const Bitmap32 small = Resized(checker, size, size, filter);
       for (int y = 1; y < size - 1; ++y)
@@ -418,6 +422,52 @@ TEST(Functions32Resize, EnlargingAStepStaysOrderedAndInRange) {
     EXPECT_LT(wide.At(3, 0).r, wide.At(4, 0).r);
     EXPECT_LT(wide.At(4, 0).r, 255);
   }
+}
+
+// Lanczos-3 against the formula worked out in double precision: every output pixel is the
+// normalised sum of sinc(d) sinc(d / 3) over the source pixels within 3 (widened by the scale when
+// shrinking), clamped to 0..255; rows and columns alike.
+TEST(Functions32Resize, LanczosThreeFollowsItsWindowedSinc) {
+  const int values[] = {0, 255, 30, 30, 200, 90, 255, 0, 0, 128, 64, 250, 10};
+  const int n = static_cast<int>(std::size(values));
+  auto sinc = [](double x) { return x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x); };
+  auto expected = [&](int to, int i) {
+    const double scale = static_cast<double>(to) / n;
+    const double widen = scale < 1 ? 1 / scale : 1;
+    const double centre = (i + 0.5) / scale;
+    double sum = 0, weights = 0;
+    for (int j = 0; j < n; ++j) {
+      const double d = (j + 0.5 - centre) / widen;
+      if (std::fabs(d) >= 3) continue;
+      const double w = sinc(d) * sinc(d / 3);
+      sum += w * values[j];
+      weights += w;
+    }
+    return std::clamp(sum / weights, 0.0, 255.0);
+  };
+  Bitmap32 row(n, 1), column(1, n);
+  for (int j = 0; j < n; ++j) {
+    const uint8_t v = static_cast<uint8_t>(values[j]);
+    row.At(j, 0) = column.At(0, j) = Pixel32{v, v, v, 255};
+  }
+  for (const int to : {40, 29, 13 * 2, 7, 5}) {
+    const Bitmap32 wide = Resized(row, to, 1, Resampler::Lanczos3);
+    const Bitmap32 tall = Resized(column, 1, to, Resampler::Lanczos3);
+    for (int i = 0; i < to; ++i) {
+      EXPECT_NEAR(wide.At(i, 0).g, expected(to, i), 1.0) << to << " at " << i;
+      EXPECT_NEAR(tall.At(0, i).g, expected(to, i), 1.0) << to << " at " << i;
+    }
+  }
+  // A step enlarged rings below its dark side, further than with Mitchell's small lobes.
+  Bitmap32 step(6, 1);
+  for (int x = 0; x < 6; ++x) step.At(x, 0) = x < 3 ? Pixel32{60, 60, 60, 255} : Pixel32{190, 190, 190, 255};
+  auto darkest = [](const Bitmap32& p) {
+    int least = 255;
+    for (int x = 0; x < p.Width(); ++x) least = std::min<int>(least, p.At(x, 0).g);
+    return least;
+  };
+  EXPECT_LT(darkest(Resized(step, 24, 1, Resampler::Lanczos3)), darkest(Resized(step, 24, 1, Resampler::Mitchell)));
+  EXPECT_LT(darkest(Resized(step, 24, 1, Resampler::Lanczos3)), 60);
 }
 
 TEST(Functions32Resize, DevicePictureResizesLikeTheFullPicture) {

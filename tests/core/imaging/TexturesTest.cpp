@@ -53,13 +53,14 @@ class TextureOverlayTest : public ProgramFixture {
   }
 };
 
+// The overlay itself does not look at TxtBox (the rectangular pipeline checks it before the call).
 TEST_F(TextureOverlayTest, TransparencyDecidesWhetherAndHowStronglyTheTextureShows) {
   struct Case {
     bool txtBox;
     int transparency;
     int alpha;  // -1: nothing happens
   };
-  const Case cases[] = {{true, 100, -1}, {false, 0, -1}, {true, 0, 255}, {true, 50, 127}, {true, 99, 3}};
+  const Case cases[] = {{true, 100, -1}, {false, 100, -1}, {false, 0, 255}, {true, 0, 255}, {true, 50, 127}, {true, 99, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.txtBox) + " " + std::to_string(c.transparency));
     SetUp();

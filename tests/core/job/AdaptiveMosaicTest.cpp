@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/PictureIO.h"
 #include "job/AdaptivePatterns.h"
@@ -52,8 +53,40 @@ TEST_F(AdaptiveMosaicTest, SwitchingOnRaisesTheAmountToTheLevelsMinimum) {
   Click("SmartRB", true);  // L = 3: at least 2^4 = 16
   EXPECT_EQ(C().quality.AmountBar.position, 16);
   EXPECT_EQ(C().quality.AmountBar.min, 16);
+  // The raised bar's own handler ran: the grid and the labels tell 16, not 10.
+  EXPECT_EQ(G().cols, 16);
+  EXPECT_EQ(C().quality.AmountLbl.caption, "T27: 4 - 16");
+  EXPECT_EQ(C().info.Label15.caption.rfind("T50: 16 x ", 0), 0u) << C().info.Label15.caption;
   Click("SmartRB", false);
   EXPECT_EQ(C().quality.AmountBar.min, 4);
+}
+
+// The result is the mosaic area of the crop's aspect (not of the source trimmed to the rectangular
+// grid's cells) with its margins; the margins show the background or tiles, never the source.
+TEST_F(AdaptiveMosaicTest, TheResultHasTheCropsAspectAndItsMarginsShowNoSource) {
+  struct Case { int levels, amount, cellSize; };
+  for (const Case c : {Case{3, 24, 40}, Case{2, 30, 32}, Case{3, 20, 24}}) {
+    SCOPED_TRACE(Format("L %d, amount %d, cell %d", c.levels, c.amount, c.cellSize));
+    Change("NestBar", c.levels);
+    Change("AmountBar", c.amount);
+    Change("CellsizeBar", c.cellSize);
+    CreateMosaic(P(), nullptr);
+    ASSERT_TRUE(P().job.mosaicComplete);
+    const GridQuantities& g = G();
+    EXPECT_EQ(g.mosH, Round(g.mosW * 300.0 / 400.0));
+    const Bitmap32& picture = P().job.resultView;
+    ASSERT_EQ(picture.Width(), g.mosW + 4 * g.margin);
+    ASSERT_EQ(picture.Height(), g.mosH + 4 * g.margin);
+    const int o = 2 * g.margin;
+    const Pixel32 white = ColorToPixel(kWhite);
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) {
+        if (x >= o && x < o + g.mosW && y >= o && y < o + g.mosH) continue;
+        const Pixel32 p = picture.At(x, y);
+        ASSERT_TRUE(p == white || ShowsATile(p)) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(AdaptiveMosaicTest, EveryPixelOfTheMosaicAreaShowsExactlyOneDrawnCell) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Format.h"
 #include "engine/Engine.h"
+#include "job/MosaicSettings.h"
 #include "imaging/PictureIO.h"
 #include "job/SourceHandlers.h"
 #include "support/ProgramFixture.h"
@@ -217,6 +219,60 @@ TEST_F(BuildPipelineTest, WorkingSourceIsTrimmedToWholeCells) {
     EXPECT_EQ(P().job.workingSource.Height(), c.expectedH);
     EXPECT_EQ(G().srcW, c.expectedW);
     EXPECT_EQ(G().srcH, c.expectedH);
+  }
+}
+
+// What the preparation alone gives (the command line's `settings`) is what the run then uses and
+// makes: cell size, grid and the result picture's size, for masks, rotation and resizing, the
+// random grid, adaptive patterns, shadows, circles, spirals and hexagons.
+TEST_F(BuildPipelineTest, ThePreparationGivesTheFiguresOfTheRun) {
+  MakeFlatLibrary(24, 24);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_FALSE(C().masks.MskCombo.items.empty());
+  const SettingsSnapshot designed = TakeSnapshot(P());
+  struct Case {
+    const char* pattern;
+    std::vector<std::pair<const char*, int>> changes;
+  };
+  const Case cases[] = {
+      {"Radio1", {}},
+      {"Radio1", {{"CellsizeBar", 48}, {"RotMaskBox", 1}}},
+      {"Radio1", {{"CellsizeBar", 44}, {"MaskSizeBar", 72}, {"RotMaskBox", 1}, {"MaskBox", 1}}},
+      {"Radio1", {{"MaskSizeBar", 30}, {"ResMaskBox", 1}, {"OverBox", 1}, {"ShapeBar", 60}}},
+      {"Radio1", {{"RandBox", 1}, {"DensityBar", 40}, {"RandomBar", 15}, {"CellsizeBar", 30}}},
+      {"Radio1", {{"ShadBox", 1}, {"ShadeSizeBar", 6}, {"ShadeDepthBar", -4}, {"AmountBar", 20}}},
+      {"Radio1", {{"SmartRB", 1}, {"NestBar", 3}, {"AmountBar", 24}, {"CellsizeBar", 40}}},
+      {"Radio1", {{"SmartRB", 1}, {"NestBar", 2}, {"AmountBar", 30}, {"CellsizeBar", 32}, {"ShadBox", 1}}},
+      {"Radio2", {{"CircAmountBar", 15}}},
+      {"Radio3", {{"MaskSizeBar", 70}}},
+      {"Radio4", {{"CircAmountBar", 20}}},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.pattern;
+    for (const auto& [control, value] : c.changes) name += Format(" %s=%d", control, value);
+    SCOPED_TRACE(name);
+    ApplySnapshot(P(), designed);
+    Click(c.pattern, true);
+    for (const auto& [control, value] : c.changes) {
+      if (P().registry.Find(control)->Kind() == ControlKind::ScrollBar) {
+        Change(control, value);
+      } else {
+        Click(control, value == 1);
+      }
+    }
+    PrepareMosaic(P());
+    ASSERT_FALSE(P().job.busy);
+    const GridQuantities prepared = G();
+    Start();
+    ASSERT_TRUE(P().job.mosaicComplete);
+    EXPECT_EQ(G().cellW, prepared.cellW);
+    EXPECT_EQ(G().cellH, prepared.cellH);
+    EXPECT_EQ(G().cols, prepared.cols);
+    EXPECT_EQ(G().rows, prepared.rows);
+    EXPECT_EQ(G().mosW, prepared.mosW);
+    EXPECT_EQ(G().mosH, prepared.mosH);
+    EXPECT_EQ(P().job.resultView.Width(), prepared.resultW);
+    EXPECT_EQ(P().job.resultView.Height(), prepared.resultH);
   }
 }
 

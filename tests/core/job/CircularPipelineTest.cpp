@@ -159,6 +159,31 @@ TEST_F(CircularPipelineTest, TransparentPartsOfTheSourceStayFreeButTheCentreDisc
   EXPECT_EQ(result.At(2, result.Height() / 3).a, 0);
 }
 
+// The circular path lays the texture over its result whatever TxtBox says (a transparency of 100
+// shows none); the rectangular one only when TxtBox is checked.
+TEST_F(CircularPipelineTest, CircularRunsLayTheTextureWithoutTxtBoxButTheGridOnlyWithIt) {
+  UseSource(Bands());
+  P().job.texturePicture = Bitmap32(16, 16, Pixel32{0, 0, 255, 255});
+  Click("TxtBox", false);
+  auto run = [&](const char* pattern, int transparency) {
+    Click(pattern, true);
+    Change("TransBar3", transparency);
+    P().random.Seed(7);
+    Start();
+    EXPECT_TRUE(P().job.mosaicComplete) << pattern;
+    return P().job.resultView;
+  };
+  for (const char* pattern : {"Radio2", "Radio3", "Radio4"}) {
+    const Bitmap32 clear = run(pattern, 100);
+    const Bitmap32 textured = run(pattern, 50);
+    ASSERT_EQ(clear.Width(), textured.Width()) << pattern;
+    EXPECT_NE(clear, textured) << pattern;
+    // Half the texture's full red everywhere, the margins included.
+    EXPECT_GE(textured.At(1, 1).r, 127) << pattern;
+  }
+  EXPECT_EQ(run("Radio1", 100), run("Radio1", 50));
+}
+
 TEST_F(CircularPipelineTest, HexagonsUseTheLatticeOfThePreviewAndRebuildOneForAnotherPicture) {
   UseSource(Bands());
   Click("Radio4", true);  // the preview builds the lattice

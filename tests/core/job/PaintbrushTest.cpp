@@ -9,6 +9,8 @@
 #include "core/Format.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
+#include "imaging/Textures.h"
+#include "engine/RunSettings.h"
 #include "job/BuildPipeline.h"
 #include "job/LibraryLoad.h"
 #include "job/SourceHandlers.h"
@@ -159,6 +161,49 @@ TEST_F(PaintbrushTest, BlendTakesTheCellsOwnPartOfTheSource) {
   const Pixel32 blended = At(column, row);
   EXPECT_LT(Distance(blended, kCyan), Distance(plain, kCyan));
   EXPECT_NE(blended, plain);
+}
+
+// The cell's part of the source is scaled with the Lanczos-3 kernel: on a picture with detail the
+// blended tile is the Lanczos one, not Mitchell's.
+TEST(PaintbrushBlend, TheCellsPartOfTheSourceIsScaledWithLanczos) {
+  Bitmap32 source(60, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const uint8_t v = static_cast<uint8_t>(((x / 2 + y / 3) % 2) ? 230 : 20);
+      source.At(x, y) = Pixel32{v, static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 6), 255};
+    }
+  GridQuantities g;
+  g.cols = 3;
+  g.rows = 2;
+  g.blendWeight = 64;  // the source at 191 of 255 over the tile
+  const Bitmap32 tile(34, 27, kGrey);
+  for (const auto [column, row] : {std::pair{1, 1}, std::pair{3, 2}}) {
+    Bitmap32 blended = tile;
+    BlendCellSource(blended, source, g, column, row);
+    const Bitmap32 part = CropRect(source, (column - 1) * 20, (row - 1) * 20, 20, 20);
+    Bitmap32 lanczos = tile, mitchell = tile;
+    BlendTiled(lanczos, Resized(part, 34, 27, Resampler::Lanczos3), 191);
+    BlendTiled(mitchell, Resized(part, 34, 27, Resampler::Mitchell), 191);
+    ASSERT_NE(lanczos, mitchell);
+    EXPECT_EQ(blended, lanczos) << column << "," << row;
+  }
+}
+
+// The background picture is resized as every picture is: nearest neighbour, or Mitchell with
+// high-quality rendering.
+TEST_F(PaintbrushTest, TheBackgroundPictureIsResizedWithTheQualitySetting) {
+  const Bitmap32 canvas = P().window.paintView;
+  Bitmap32 picture(9, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) picture.At(x, y) = Pixel32{static_cast<uint8_t>(x * 28), static_cast<uint8_t>(y * 40), 90, 255};
+  ASSERT_TRUE(WritePng(home / "pattern.png", picture).ok());
+  for (const bool high : {false, true}) {
+    SCOPED_TRACE(high);
+    C().quality.HighQBox.checked = high;
+    ASSERT_TRUE(LoadPainterPictureFile(P(), (home / "pattern.png").string()));
+    EXPECT_EQ(P().window.paintView,
+              Resized(picture, canvas.Width(), canvas.Height(), high ? Resampler::Mitchell : Resampler::Nearest));
+  }
 }
 
 TEST_F(PaintbrushTest, ASmallBackgroundPictureIsStretchedOverTheCanvas) {

@@ -162,8 +162,8 @@ TEST(LibraryCreationTest, CopiesAreTheSameOnAnyNumberOfThreadsAndExistingOnesAre
   WriteFileBytes(one / "p05.jpg", "kept");
   WriteFileBytes(two / "p05.jpg", "kept");
 
-  const ResizedCopies sequential = MakeResizedCopies(list, one, 96, 64, 1);
-  const ResizedCopies parallel = MakeResizedCopies(list, two, 96, 64, 4);
+  const ResizedCopies sequential = MakeResizedCopies(list, one, 96, 64, Resampler::Nearest, 1);
+  const ResizedCopies parallel = MakeResizedCopies(list, two, 96, 64, Resampler::Nearest, 4);
   EXPECT_EQ(sequential.written, 11);  // 12 pictures, one kept copy, sub/p01 uses p01's
   EXPECT_EQ(sequential.reused, 2);
   ASSERT_EQ(sequential.failed.size(), 1u);
@@ -191,10 +191,33 @@ TEST(LibraryCreationTest, CopiesAreTheSameOnAnyNumberOfThreadsAndExistingOnesAre
 
   // A second run over the same folder writes nothing and gives the same list.
   const std::string before = ReadFileBytes(one / "p03.jpg");
-  const ResizedCopies again = MakeResizedCopies(list, one, 48, 48, 2);
+  const ResizedCopies again = MakeResizedCopies(list, one, 48, 48, Resampler::Nearest, 2);
   EXPECT_EQ(again.written, 0);
   EXPECT_EQ(again.paths, sequential.paths);
   EXPECT_EQ(ReadFileBytes(one / "p03.jpg"), before);
+}
+
+// A copy is cropped and resized with the picture resize the quality setting names (nearest
+// neighbour, or Mitchell), and written as the encoder writes that picture.
+TEST(LibraryCreationTest, CopiesAreResizedWithTheGivenFilter) {
+  TempDir dir;
+  const fs::path picture = dir / "p.bmp";
+  WritePicture(picture, 203, 151);
+  for (const Resampler filter : {Resampler::Nearest, Resampler::Mitchell}) {
+    SCOPED_TRACE(static_cast<int>(filter));
+    const fs::path out = dir / Format("out%d", static_cast<int>(filter));
+    fs::create_directories(out);
+    const ResizedCopies copies = MakeResizedCopies({picture.string()}, out, 96, 64, filter, 1);
+    ASSERT_EQ(copies.written, 1);
+    Bitmap24 expected = ToBitmap24(Gradient(203, 151));
+    CropToAspect(expected, 96.0f / 64.0f, filter);
+    Resize(expected, 96, 64, filter);
+    ASSERT_TRUE(WriteJpeg(dir / "expected.jpg", ToBitmap32(expected), 75, 72).ok());
+    Result<DecodedPicture> copy = ReadPicture(out / "p.jpg");
+    Result<DecodedPicture> reference = ReadPicture(dir / "expected.jpg");
+    ASSERT_TRUE(copy.ok() && reference.ok());
+    EXPECT_EQ(copy->picture, reference->picture);
+  }
 }
 
 TEST(LibraryCreationTest, StoppingEndsTheCopiesAtThatItem) {
@@ -207,7 +230,7 @@ TEST(LibraryCreationTest, StoppingEndsTheCopiesAtThatItem) {
   }
   const fs::path out = dir / "out";
   fs::create_directories(out);
-  const ResizedCopies stopped = MakeResizedCopies(list, out, 32, 32, 2, [](int k) { return k < 3; });
+  const ResizedCopies stopped = MakeResizedCopies(list, out, 32, 32, Resampler::Nearest, 2, [](int k) { return k < 3; });
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(stopped.paths.size(), 3u);
 }

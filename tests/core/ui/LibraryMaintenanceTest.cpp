@@ -88,13 +88,15 @@ TEST_F(LibraryMaintenanceTest, ReplacingUnderAnotherLetterCaseAsksAndAddsNoSecon
   ChangeLibraryFolder(P(), folder.string());
   ASSERT_EQ(P().window.libraryCreation.ListBox2.size(), 3u);
 
-  // Cancel opens the prompt again, with the name typed.
+  // The question offers No and OK; No opens the prompt again, with the name typed.
   host.textAnswers = {std::string("HOLIDAY"), std::string("HOLIDAY")};
-  host.answers = {MessageAnswer::Cancel, MessageAnswer::Ok};
+  host.answers = {MessageAnswer::No, MessageAnswer::Ok};
   host.ClearRecords();
   LibraryMgtControls(P(), &C().library.AddLibBtn);
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0].text, "T115 (\"HOLIDAY\") T221");
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::NoOk);
+  EXPECT_EQ(host.messages[1].buttons, MessageButtons::NoOk);
   EXPECT_EQ(host.textPrompts.back().text, "HOLIDAY");
   // The library keeps its spelling; its data file was computed again for three pictures.
   EXPECT_FALSE(fs::exists(folders.libraries / "HOLIDAY.lst"));

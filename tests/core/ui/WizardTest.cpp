@@ -33,8 +33,9 @@ TEST_F(WizardTest, EachSliderAtBothEndsWritesItsLabelAndItsSetting) {
   const Case cases[] = {
       {"WizCellsizeBar", 8, "32 pixels", "CellsizeBar", 32},  {"WizCellsizeBar", 24, "96 pixels", "CellsizeBar", 96},
       {"WizAmountBar", 12, "24 t9", "AmountBar", 24},         {"WizAmountBar", 32, "64 t9", "AmountBar", 64},
-      {"WizBlendBar", 0, "0%", "BlendBar", 0},                {"WizBlendBar", 10, "50%", "BlendBar", 10},
-      {"WizColBar", 0, "0%", "ColzBar", 0},                   {"WizColBar", 10, "50%", "ColzBar", 10},
+      {"WizBlendBar", 0, "0% (off)", "BlendBar", 0},          {"WizBlendBar", 10, "100% (off)", "BlendBar", 20},
+      {"WizBlendBar", 3, "75% (off)", "BlendBar", 15},        {"WizColBar", 0, "0% (off)", "ColzBar", 0},
+      {"WizColBar", 10, "100% (off)", "ColzBar", 20},         {"WizColBar", 1, "25% (off)", "ColzBar", 5},
   };
   const std::map<std::string, Label*> labels = {{"WizCellsizeBar", &W().WizSizeLbl},
                                                 {"WizAmountBar", &W().WizAmountLbl},
@@ -49,13 +50,17 @@ TEST_F(WizardTest, EachSliderAtBothEndsWritesItsLabelAndItsSetting) {
   // The settings' own handlers ran: the grid and the Color tab's labels follow.
   EXPECT_EQ(G().cellW, 96);
   EXPECT_EQ(G().cols, 64);
-  EXPECT_EQ(C().color.Label11.caption, "T46: 50%");
-  EXPECT_EQ(C().color.Label6.caption, "T41: 50%");
-  // Blending and colorizing are switched on by a step above 0 and off at 0.
-  EXPECT_TRUE(C().color.ColBox.checked);
-  EXPECT_TRUE(C().color.BlendBox.checked);
-  Change("WizBlendBar", 0);
+  EXPECT_EQ(C().color.Label11.caption, "T46: 75%");
+  EXPECT_EQ(C().color.Label6.caption, "T41: 25%");
+  // The sliders leave Blend and Colorize as the user set them; the labels say when one is off.
+  EXPECT_FALSE(C().color.ColBox.checked);
   EXPECT_FALSE(C().color.BlendBox.checked);
+  C().color.BlendBox.checked = true;
+  Change("WizBlendBar", 2);
+  EXPECT_TRUE(C().color.BlendBox.checked);
+  EXPECT_EQ(W().WizBlendLbl.caption, "50%");
+  Change("WizBlendBar", 0);
+  EXPECT_TRUE(C().color.BlendBox.checked);
   EXPECT_EQ(C().color.Label11.caption, "T46: 0%");
 }
 
@@ -63,30 +68,39 @@ TEST_F(WizardTest, AValueBeyondTheRealBarsRangeStopsAtItsLimit) {
   Click("Savestonedata1");  // stone mode: cell sizes 10..40
   Click("StartWizard1");
   Change("WizCellsizeBar", 24);
-  EXPECT_EQ(W().WizSizeLbl.caption, "96 pixels");
+  EXPECT_EQ(W().WizSizeLbl.caption, "40 pixels");  // the size a run uses
   EXPECT_EQ(C().quality.CellsizeBar.position, 40);
   Change("WizCellsizeBar", 8);
   EXPECT_EQ(C().quality.CellsizeBar.position, 32);
 }
 
+// Switching the wizard on changes the paper class alone: the user's values stay, and the sliders
+// and labels show them, until a wizard slider moves.
 TEST_F(WizardTest, SwitchingOnShowsThePanelAtThePresentSettingsAndOffBringsTheTabsBack) {
+  Change("CellsizeBar", 50);
+  Change("ColzBar", 8);
+  Change("BlendBar", 7);
   C().color.BlendBox.checked = true;
-  C().color.BlendBar.SetPosition(14);  // beyond the wizard's 50 %: it shows and sets its largest step
+  C().color.ColBox.checked = false;
   Click("StartWizard1");
   EXPECT_TRUE(C().menus.StartWizard1.checked);
   EXPECT_TRUE(W().WizPanel.visible);
   EXPECT_FALSE(Steps().optionTabsVisible);
   EXPECT_EQ(C().quality.PaperBox.itemIndex, 1);
   EXPECT_EQ(C().quality.AmountBar.max, 120);
-  EXPECT_EQ(W().WizCellsizeBar.position, 9);
-  EXPECT_EQ(W().WizSizeLbl.caption, "36 pixels");
-  EXPECT_EQ(C().quality.CellsizeBar.position, 36);
-  EXPECT_EQ(W().WizAmountLbl.caption, "24 t9");
-  EXPECT_EQ(C().quality.AmountBar.position, 24);
-  EXPECT_EQ(W().WizBlendBar.position, 10);
-  EXPECT_EQ(C().color.BlendBar.position, 10);
-  EXPECT_EQ(W().WizColLbl.caption, "0%");
+  EXPECT_EQ(C().quality.CellsizeBar.position, 50);
+  EXPECT_EQ(C().color.ColzBar.position, 8);
+  EXPECT_EQ(C().color.BlendBar.position, 7);
+  EXPECT_TRUE(C().color.BlendBox.checked);
   EXPECT_FALSE(C().color.ColBox.checked);
+  EXPECT_EQ(W().WizCellsizeBar.position, 12);  // Round(12.5), half to even
+  EXPECT_EQ(W().WizSizeLbl.caption, "50 pixels");
+  EXPECT_EQ(W().WizAmountLbl.caption, "24 t9");
+  EXPECT_EQ(W().WizBlendBar.position, 1);
+  EXPECT_EQ(W().WizBlendLbl.caption, "35%");
+  EXPECT_EQ(W().WizColBar.position, 2);
+  EXPECT_EQ(W().WizColLbl.caption, "40% (off)");
+  EXPECT_EQ(G().cellW, 50);
 
   // Off: paper A4, whose smaller range takes the wizard's largest amount down to 50.
   Change("WizAmountBar", 32);
