@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "FuzzSupport.h"
@@ -145,6 +146,49 @@ std::string Bmp(int bits, bool topDown, int colorsUsed = 0) {
   return b;
 }
 
+// A run-length compressed BMP (RLE8 for 8 bits, RLE4 for 4) of w x h with a 16-colour palette
+// and the stream given.
+std::string RleBmp(int bits, int w, int h, bool topDown, std::initializer_list<int> stream) {
+  const int paletteEntries = 16;
+  const int headerBytes = 14 + 40 + 4 * paletteEntries;
+  std::string b;
+  auto le = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b += "BM";
+  le(static_cast<uint32_t>(headerBytes) + static_cast<uint32_t>(stream.size()), 4);
+  le(0, 4);
+  le(headerBytes, 4);
+  le(40, 4);
+  le(static_cast<uint32_t>(w), 4);
+  le(static_cast<uint32_t>(topDown ? -h : h), 4);
+  le(1, 2);
+  le(static_cast<uint32_t>(bits), 2);
+  le(bits == 8 ? 1 : 2, 4);
+  le(static_cast<uint32_t>(stream.size()), 4);
+  le(2835, 4);
+  le(2835, 4);
+  le(paletteEntries, 4);
+  le(0, 4);
+  for (int i = 0; i < paletteEntries; ++i) le(0x00F01050u + 0x000A1F03u * static_cast<uint32_t>(i), 4);
+  for (int v : stream) b += static_cast<char>(v);
+  return b;
+}
+
+void RleSeeds(const std::string& harness) {
+  // Valid: runs, an odd literal run with its pad byte, a delta, ends of line, the end of picture.
+  Seed(harness, "rle8", RleBmp(8, 6, 4, false, {6, 1, 0, 0, 0, 3, 2, 3, 4, 0, 3, 5, 0, 0, 1, 7, 0, 2, 3, 1, 2, 9, 0, 1}));
+  Seed(harness, "rle4", RleBmp(4, 7, 3, false, {7, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 2, 0xAB, 0, 0, 0, 2, 4, 0,
+                                                3, 0xCD, 0, 1}));
+  // Valid: top-down, the last row ending with the data; an end of picture at once.
+  Seed(harness, "rle8_top_down_no_end", RleBmp(8, 3, 2, true, {3, 4, 0, 0, 0, 3, 1, 2, 3, 0}));
+  Seed(harness, "rle4_end_at_once", RleBmp(4, 5, 5, false, {0, 1}));
+  // Damaged: a run past the row, a literal run cut short, a delta past the last row.
+  Seed(harness, "rle8_run_past_the_row", RleBmp(8, 4, 2, false, {5, 1, 0, 1}));
+  Seed(harness, "rle4_literal_cut_short", RleBmp(4, 6, 2, false, {0, 6, 0x12, 0x34}));
+  Seed(harness, "rle8_delta_past_the_end", RleBmp(8, 4, 2, false, {0, 2, 1, 2, 0, 1}));
+}
+
 int WriteToString(GifFileType* gif, const GifByteType* bytes, int length) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
   return length;
@@ -225,12 +269,14 @@ void PictureSeeds() {
   Seed("bmp", "written_24", Encoded(scratch / "seed.bmp"));
   for (int bits : {1, 4, 8, 16, 24, 32}) Seed("bmp", "bits_" + std::to_string(bits), Bmp(bits, false));
   Seed("bmp", "top_down_8_three_colours", Bmp(8, true, 3));
+  RleSeeds("bmp");
 
   Seed("gif", "plain", Gif(5, 4, 0, 0, 5, 4, false, false, false));
   Seed("gif", "interlaced_transparent", Gif(6, 9, 0, 0, 6, 9, true, true, false));
   Seed("gif", "offset_frame_local_map", Gif(8, 8, 2, 3, 4, 3, false, false, true));
 
   Seed("picture", "bmp", Encoded(scratch / "seed.bmp"));
+  Seed("picture", "bmp_rle8", RleBmp(8, 6, 2, false, {6, 1, 0, 0, 0, 3, 2, 3, 4, 0, 3, 5, 0, 1}));
   Seed("picture", "jpeg", Encoded(scratch / "seed.jpg"));
   Seed("picture", "png_alpha", Encoded(scratch / "seed.png"));
   Seed("picture", "gif", Gif(5, 4, 0, 0, 5, 4, true, true, false));

@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libwebp-dev
   libfreetype-dev fonts-dejavu-core libexif-dev
   parallel poppler-utils
+  imagemagick python3-pil
   qt6-base-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth

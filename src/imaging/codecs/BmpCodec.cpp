@@ -2,8 +2,8 @@
 //
 // Reads: core (12-byte) and info headers of 40 bytes and more (V4, V5); 1, 4 and 8 bits with a
 // palette, 16 bits (5-5-5 or bit fields), 24 bits, 32 bits (alpha only when bit fields name an
-// alpha mask; plain 32-bit files leave their fourth byte undefined); rows bottom-up or top-down.
-// Run-length compressed files are refused. Writes: 24-bit, uncompressed, bottom-up.
+// alpha mask; plain 32-bit files leave their fourth byte undefined); 8- and 4-bit run-length
+// compressed (RLE8, RLE4); rows bottom-up or top-down. Writes: 24-bit, uncompressed, bottom-up.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -16,6 +16,8 @@ namespace tessarik::codecs {
 namespace {
 
 constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kBiAlphaBitfields = 6;
 
@@ -32,7 +34,8 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
   PutLe16(out, v >> 16);
 }
 
-// Extracts one channel described by a bit mask and scales it to 0..255.
+// Extracts one channel described by a bit mask and scales it to 0..255, rounded down (v * 255 /
+// max) as Pillow does, so that a 5- or 6-bit channel gives the same levels as there.
 struct MaskChannel {
   uint32_t mask = 0;
   int shift = 0;
@@ -46,9 +49,77 @@ struct MaskChannel {
   uint8_t operator()(uint32_t pixel) const {
     if (mask == 0) return 0;
     const uint32_t v = (pixel & mask) >> shift;
-    return static_cast<uint8_t>((uint64_t{v} * 255 + max / 2) / max);
+    return static_cast<uint8_t>(uint64_t{v} * 255 / max);
   }
 };
+
+
+// Walks run-length compressed indices (RLE8 when `bitCount` is 8, RLE4 when 4) in
+// data[begin, end) for a width x height picture and, when `picture` is given, writes their colours
+// into it. The picture must already hold palette[0]: a pixel the stream leaves out (skipped by a
+// delta, or after an early end of line or of the picture) keeps it. Rows come in file order: the
+// first is the bottom row unless the picture is top-down.
+//
+// The stream is a series of two-byte codes: a count and an index pair (a run of one colour, or of
+// the pair's two nibbles by turns for RLE4), or 0 and an escape: 0 end of line, 1 end of picture,
+// 2 a delta (two more bytes: right, down), 3..255 that many literal indices padded to a two-byte
+// boundary. Pixels of a run past the end of its row are dropped, as Pillow does: ImageMagick
+// encodes each row with its padding to four bytes. False, with nothing read or written out of
+// bounds, for damage: a run after the last row, a delta out of the picture, or a stream that ends
+// before the picture does. The last row may end with the data, without an end code.
+bool WalkRle(const uint8_t* data, size_t begin, size_t end, int bitCount, int width, int height, bool topDown,
+             const Pixel32* palette, Bitmap32* picture) {
+  const bool rle4 = bitCount == 4;
+  int x = 0, y = 0;  // the next pixel; y counts rows in file order
+  size_t pos = begin;
+  auto row = [&] { return picture->Row(topDown ? y : height - 1 - y) + x; };
+  while (true) {
+    if (end - pos < 2) return y >= height || (y == height - 1 && x == width);
+    const int count = data[pos];
+    const int code = data[pos + 1];
+    pos += 2;
+    if (count > 0) {  // a run of `count` pixels
+      if (y >= height) return false;
+      const int n = std::min(count, width - x);
+      if (picture) {
+        Pixel32* d = row();
+        if (rle4) {
+          const Pixel32 pair[2] = {palette[code >> 4], palette[code & 0x0F]};
+          for (int i = 0; i < n; ++i) d[i] = pair[i & 1];
+        } else {
+          std::fill(d, d + n, palette[code]);
+        }
+      }
+      x += n;
+    } else if (code == 0) {  // end of line
+      if (y < height) ++y;
+      x = 0;
+    } else if (code == 1) {  // end of picture
+      return true;
+    } else if (code == 2) {  // delta: the next pixel is `right` further on and `down` rows on
+      if (end - pos < 2) return false;
+      const int right = data[pos];
+      const int down = data[pos + 1];
+      pos += 2;
+      if (y >= height || right > width - x || down >= height - y) return false;
+      x += right;
+      y += down;
+    } else {  // `code` literal indices, two to a byte for RLE4, padded to a two-byte boundary
+      const size_t bytes = rle4 ? (static_cast<size_t>(code) + 1) / 2 : static_cast<size_t>(code);
+      if (y >= height || end - pos < bytes) return false;
+      const int n = std::min(code, width - x);
+      if (picture) {
+        Pixel32* d = row();
+        for (int i = 0; i < n; ++i) {
+          const uint8_t b = data[pos + static_cast<size_t>(rle4 ? i / 2 : i)];
+          d[i] = palette[rle4 ? ((i & 1) ? b & 0x0F : b >> 4) : b];
+        }
+      }
+      x += n;
+      pos += std::min(end - pos, (bytes + 1) / 2 * 2);
+    }
+  }
+}
 
 }  // namespace
 
@@ -90,6 +161,9 @@ Result<DecodedPicture> DecodeBmp(const uint8_t* data, size_t size) {
         for (int i = 0; i < maskCount; ++i) masks[i] = Le32(data + afterHeader + 4 * i);
         afterHeader += 4 * maskCount;
       }
+    } else if (compression == kBiRle8 || compression == kBiRle4) {
+      // Run-length data holds 8- or 4-bit indices, as its kind says.
+      if (bitCount != (compression == kBiRle8 ? 8 : 4)) return Error{kDamaged, ""};
     } else if (compression != kBiRgb) {
       return Error{kUnsupported, ""};
     }
@@ -100,7 +174,8 @@ Result<DecodedPicture> DecodeBmp(const uint8_t* data, size_t size) {
   if (width < 0) return Error{kDamaged, ""};
   if (!SizeAllowed(width, height)) return Error{kTooLarge, ""};
   const bool paletted = bitCount == 1 || bitCount == 4 || bitCount == 8;
-  const bool bitfields = compression != kBiRgb;
+  const bool runLength = compression == kBiRle8 || compression == kBiRle4;
+  const bool bitfields = compression == kBiBitfields || compression == kBiAlphaBitfields;
   if (!paletted && bitCount != 16 && bitCount != 24 && bitCount != 32) return Error{kUnsupported, ""};
   if (bitfields && bitCount != 16 && bitCount != 32) return Error{kUnsupported, ""};
   if (!bitfields && bitCount == 16) {
@@ -124,10 +199,31 @@ Result<DecodedPicture> DecodeBmp(const uint8_t* data, size_t size) {
   }
 
   const int64_t stride = (width * bitCount + 31) / 32 * 4;
-  if (pixelOffset > size || static_cast<int64_t>(size - pixelOffset) < stride * height) return Error{kDamaged, ""};
+  if (pixelOffset > size) return Error{kDamaged, ""};
+  // Run-length data has no fixed size; it is checked whole before the picture is allocated, so
+  // that damaged data costs no memory. A code of two bytes gives at most 255 pixels, so an encoder
+  // that writes every pixel needs a byte for each 128; deltas and end codes may skip any number.
+  // Beyond a megapixel, a stream too short to write even half of its picture is refused: otherwise
+  // a file of a few bytes could claim 400 megapixels (1.6 GB) of the first colour.
+  if (runLength) {
+    constexpr int64_t kFreePixels = int64_t{1} << 20;
+    const int64_t area = width * height;
+    if (area > kFreePixels && area / 256 > static_cast<int64_t>(size - pixelOffset)) return Error{kDamaged, ""};
+    if (!WalkRle(data, pixelOffset, size, bitCount, static_cast<int>(width), static_cast<int>(height), topDown,
+                 palette, nullptr))
+      return Error{kDamaged, ""};
+  } else if (static_cast<int64_t>(size - pixelOffset) < stride * height) {
+    return Error{kDamaged, ""};
+  }
 
   DecodedPicture decoded;
   if (!TryAllocate(decoded.picture, static_cast<int>(width), static_cast<int>(height))) return Error{kOutOfMemory, ""};
+  if (runLength) {
+    decoded.picture.Fill(palette[0]);
+    WalkRle(data, pixelOffset, size, bitCount, static_cast<int>(width), static_cast<int>(height), topDown, palette,
+            &decoded.picture);  // checked above
+    return decoded;
+  }
   const MaskChannel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
   decoded.hasAlpha = bitfields && masks[3] != 0;
   const int w = static_cast<int>(width);

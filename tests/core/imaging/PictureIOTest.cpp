@@ -48,6 +48,11 @@ double MeanAbsoluteDifference(const Bitmap32& a, const Bitmap32& b) {
 
 std::string Le16(uint32_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
 std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += char(b);
+  return s;
+}
 
 // A BMP file: file header, info header of `headerSize` bytes (masks inside it when it is 108),
 // palette entries (B, G, R, 0) and the rows as given (in file order), each padded to 4 bytes.
@@ -194,6 +199,9 @@ TEST(PictureIOForeign, BmpVariants) {
       {"4-bit palette", MakeBmp(40, 3, 1, 4, 0, rgb, {}, {std::string("\x21\x00", 2)}), 3, 1, false,
        {red, green, blue}},
       {"16-bit 5-5-5", MakeBmp(40, 2, 1, 16, 0, {}, {}, {Le16(0x7C00) + Le16(0x001F)}), 2, 1, false, {red, blue}},
+      {"16-bit 5-6-5 bit fields: levels v * 255 / max rounded down, as Pillow gives them",
+       MakeBmp(108, 1, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {Le16(3 << 11 | 5 << 5 | 16)}), 1, 1, false,
+       {Pixel32{131, 20, 24, 255}}},
       {"32-bit plain, top-down, fourth byte ignored",
        MakeBmp(40, 2, -2, 32, 0, {}, {}, {Le32(0x00FF0000) + Le32(0x0000FF00), Le32(0x000000FF) + Le32(0x00FFFFFF)}),
        2, 2, false, {red, green, blue, white}},
@@ -208,6 +216,55 @@ TEST(PictureIOForeign, BmpVariants) {
     ASSERT_EQ(read->picture.Width(), c.w);
     ASSERT_EQ(read->picture.Height(), c.h);
     EXPECT_EQ(read->hasAlpha, c.hasAlpha);
+    for (int i = 0; i < c.w * c.h; ++i) EXPECT_EQ(read->picture.Data()[i], c.expected[i]) << "pixel " << i;
+  }
+}
+
+// A run-length compressed BMP (compression 1: 8 bits, 2: 4 bits): the headers as MakeBmp writes
+// them and the stream as given, unpadded.
+std::string MakeRleBmp(int bits, int32_t w, int32_t h, const std::vector<uint32_t>& palette, const std::string& stream) {
+  return MakeBmp(40, w, h, bits, bits == 8 ? 1 : 2, palette, {}, {}) + stream;
+}
+
+TEST(PictureIOForeign, BmpRunLengthStreams) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int w, h;
+    std::vector<Pixel32> expected;  // top row first
+  };
+  const Pixel32 W{255, 255, 255, 255}, B{255, 0, 0, 255}, G{0, 255, 0, 255}, R{0, 0, 255, 255};
+  // The first entry is white: a pixel the stream skips shows it.
+  const std::vector<uint32_t> palette = {0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000};  // W, B, G, R
+  const Case cases[] = {
+      {"RLE8 runs, an odd literal run with its padding, end of line, early end; bottom-up",
+       MakeRleBmp(8, 4, 3, palette,
+                  Bytes({4, 1, 0, 0,                    // bottom row: 4 x B
+                     0, 3, 1, 2, 3, 0, 1, 2, 0, 0,  // B G R literally, a pad byte, then 1 x G
+                     2, 3, 0, 1})),                 // top row: 2 x R, then the end of the picture
+       4, 3, {R, R, W, W, B, G, R, G, B, B, B, B}},
+      {"RLE8 delta skips pixels and rows, they keep the first colour",
+       MakeRleBmp(8, 4, 3, palette, Bytes({1, 1, 0, 2, 2, 1, 1, 3, 0, 0, 0, 1})), 4, 3,
+       {W, W, W, W, W, W, W, R, B, W, W, W}},
+      {"RLE4 runs alternate the two nibbles; odd literal run of nibbles with its padding",
+       MakeRleBmp(4, 5, 2, palette, Bytes({5, 0x12, 0, 0, 0, 5, 0x31, 0x23, 0x10, 0, 0, 1})), 5, 2,
+       {R, B, G, R, B, B, G, B, G, B}},
+      {"RLE8 runs past the row's end are cut there (ImageMagick encodes its rows' padding)",
+       MakeRleBmp(8, 3, 2, palette, Bytes({4, 1, 0, 0, 0, 5, 2, 3, 1, 2, 3, 0, 0, 1})), 3, 2, {G, R, B, B, B, B}},
+      {"RLE4 run past the row's end is cut there", MakeRleBmp(4, 3, 1, palette, Bytes({4, 0x12, 0, 1})), 3, 1,
+       {B, G, B}},
+      {"RLE4 end of picture at once: every pixel the first colour", MakeRleBmp(4, 3, 2, palette, Bytes({0, 1})), 3, 2,
+       {W, W, W, W, W, W}},
+      {"RLE8 top-down, the last row ending with the data (no end code)",
+       MakeRleBmp(8, 2, -2, palette, Bytes({2, 1, 0, 0, 1, 2, 1, 3})), 2, 2, {B, B, G, R}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = ReadBytes(c.bytes);
+    ASSERT_TRUE(read) << read.error().Describe();
+    ASSERT_EQ(read->picture.Width(), c.w);
+    ASSERT_EQ(read->picture.Height(), c.h);
+    EXPECT_FALSE(read->hasAlpha);
     for (int i = 0; i < c.w * c.h; ++i) EXPECT_EQ(read->picture.Data()[i], c.expected[i]) << "pixel " << i;
   }
 }
@@ -456,8 +513,21 @@ TEST(PictureIOErrors, BrokenFilesGiveClearErrorsNeverCrashes) {
       {"absurd_bmp_header", MakeBmp(40, 100000, 100000, 24, 0, {}, {}, {}), tooLarge},
       {"absurd_jpeg_header", WithJpegSize(jpeg, 60000, 60000), tooLarge},
       {"gif_frame_larger_than_its_data", GifWithFrameSize(gif, 20000, 20000), kDamagedMessage},
-      {"run_length_bmp", MakeBmp(40, 4, 4, 8, 1, {0, 0}, {}, {"\0\0"}),
+      {"jpeg_inside_bmp", MakeBmp(40, 4, 4, 8, 4, {0, 0}, {}, {"\0\0"}),
        "The picture uses a variant of its format that cannot be read"},
+      // Run-length streams of a 4 x 2 picture that break it.
+      {"rle8_run_after_the_last_row", MakeRleBmp(8, 4, 2, {0, 0}, Bytes({4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1})),
+       kDamagedMessage},
+      {"rle8_delta_past_the_right", MakeRleBmp(8, 4, 2, {0, 0}, Bytes({2, 1, 0, 2, 3, 0, 0, 1})), kDamagedMessage},
+      {"rle8_delta_past_the_last_row", MakeRleBmp(8, 4, 2, {0, 0}, Bytes({0, 2, 0, 2, 0, 1})), kDamagedMessage},
+      {"rle8_ends_before_the_picture", MakeRleBmp(8, 4, 2, {0, 0}, Bytes({4, 1, 0, 0, 2, 1})), kDamagedMessage},
+      {"rle8_literal_run_cut_short", MakeRleBmp(8, 4, 2, {0, 0}, Bytes({4, 1, 0, 0, 0, 4, 1, 1})), kDamagedMessage},
+      {"rle4_literal_run_cut_short", MakeRleBmp(4, 4, 2, {0, 0}, Bytes({4, 1, 0, 0, 0, 4, 0x11})), kDamagedMessage},
+      {"rle8_delta_cut_short", MakeRleBmp(8, 4, 2, {0, 0}, Bytes({0, 2, 1})), kDamagedMessage},
+      {"rle8_no_stream", MakeRleBmp(8, 4, 2, {0, 0}, ""), kDamagedMessage},
+      // Two megapixels from a 2-byte stream: beyond a megapixel, a stream skipping more than half.
+      {"rle8_end_code_for_a_large_picture", MakeRleBmp(8, 2000, 1000, {0, 0}, Bytes({0, 1})), kDamagedMessage},
+      {"rle8_with_4_bit_indices", MakeBmp(40, 4, 2, 4, 1, {0, 0}, {}, {}) + Bytes({0, 1}), kDamagedMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

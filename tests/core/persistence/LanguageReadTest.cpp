@@ -19,6 +19,7 @@ namespace tessarik {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;  // "..."s keeps the zero bytes and no more
 
 // The repository's root, found from this file's own path (tests/core/persistence/...).
 fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
@@ -131,7 +132,7 @@ TEST_F(LanguageReadTest, AFileThatCannotBeUsedChangesNothing) {
   };
   const Case cases[] = {
       {"Missing", [](const fs::path&) {}, "The language file does not exist"},
-      {"Binary", [](const fs::path& file) { testing::WriteFileBytes(file, std::string("\x89\x00\xFF\x13garbage=1\n", 16)); },
+      {"Binary", [](const fs::path& file) { testing::WriteFileBytes(file, "\x89\x00\xFF\x13garbage=1\n"s); },
        "The language file holds no texts: none of its sections is [interface], [dynamic], [messages] or [temporary]"},
       {"Unknown", [](const fs::path& file) { testing::WriteFileBytes(file, "[extra]\n5=No\n"); },
        "The language file holds no texts: none of its sections is [interface], [dynamic], [messages] or [temporary]"},

@@ -18,6 +18,7 @@ namespace tessarik {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;  // "..."s keeps the zero bytes and no more
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
@@ -288,7 +289,7 @@ TEST_F(ProjectFilesTest, AFileWithoutProjectSettingsIsNamedAndChangesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"Binary.tpr", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0Var1=40", 30), noSection},
+      {"Binary.tpr", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0Var1=40"s, noSection},
       {"Text.tpr", "Dear diary,\nVar1=40 is not a setting here.\n", noSection},
       {"Empty.tpr", "", noSection},
       {"NoNumber.tpr", "[Project]\nVar1=forty\nComment=mine\n",
