@@ -224,11 +224,14 @@ std::string WebPageHtml(const std::string& title, int width, int height) {
   #viewer { position: absolute; inset: 0; }
   #label { position: fixed; display: none; pointer-events: none; padding: 3px 7px; border-radius: 3px;
            background: rgba(0, 0, 0, 0.8); color: #fff; white-space: nowrap; z-index: 10; }
+  #cell { position: fixed; display: none; pointer-events: none; box-sizing: border-box;
+          border: 2px solid rgba(255, 255, 255, 0.9); outline: 1px solid rgba(0, 0, 0, 0.6); z-index: 9; }
 </style>
 </head>
 <body>
 <div id="viewer"></div>
 <div id="label"></div>
+<div id="cell"></div>
 <script src="openseadragon/openseadragon.min.js"></script>
 <script>
   // The cell table arrives by the call in mosaic_cells.js.
@@ -271,21 +274,36 @@ std::string WebPageHtml(const std::string& title, int width, int height) {
   }
   // Labels show once a cell is at least this many screen pixels wide.
   var closeZoom = 48;
-  var label = document.getElementById("label");
+  var label = document.getElementById("label"), frame = document.getElementById("cell");
+  function hideLabel() { label.style.display = frame.style.display = "none"; }
   viewer.element.addEventListener("mousemove", function (e) {
     var box = viewer.element.getBoundingClientRect();
     var at = viewer.viewport.viewerElementToImageCoordinates(
         new OpenSeadragon.Point(e.clientX - box.left, e.clientY - box.top));
     var scale = viewer.viewport.getZoom(true) * viewer.viewport.getContainerSize().x / width;
     var c = cellTable ? cellAt(Math.floor(at.x), Math.floor(at.y)) : null;
-    if (!c || c[2] * scale < closeZoom) { label.style.display = "none"; return; }
+    if (!c || c[2] * scale < closeZoom) { hideLabel(); return; }
     label.textContent = labelOf(c);
     label.style.left = (e.clientX + 14) + "px";
     label.style.top = (e.clientY + 14) + "px";
     label.style.display = "block";
+    // A frame around the cell, so that it is clear which one the label names.
+    var r = viewer.viewport.viewportToViewerElementRectangle(viewer.viewport.imageToViewportRectangle(c[0], c[1], c[2], c[3]));
+    frame.style.left = (box.left + r.x) + "px";
+    frame.style.top = (box.top + r.y) + "px";
+    frame.style.width = r.width + "px";
+    frame.style.height = r.height + "px";
+    frame.style.display = "block";
   });
-  viewer.element.addEventListener("mouseleave", function () { label.style.display = "none"; });
-  viewer.addHandler("animation-start", function () { label.style.display = "none"; });
+  viewer.element.addEventListener("mouseleave", hideLabel);
+  viewer.addHandler("animation-start", hideLabel);
+  // The navigator only helps once zoomed in; at the whole picture it would only hide a corner.
+  viewer.addHandler("zoom", function (e) {
+    if (viewer.navigator) viewer.navigator.element.style.display = e.zoom > viewer.viewport.getHomeZoom() * 1.2 ? "" : "none";
+  });
+  viewer.addHandler("open", function () {
+    if (viewer.navigator) viewer.navigator.element.style.display = "none";
+  });
 </script>
 </body>
 </html>

@@ -141,7 +141,7 @@ async function settled(tab) {
 // Where the picture's pixel rectangle (x, y, w, h) lies on the screen.
 function screenRect(tab, x, y, w, h) {
   return tab.evaluate((x, y, w, h) => {
-    const r = viewer.viewport.imageToViewerElementRectangle(new OpenSeadragon.Rect(x, y, w, h));
+    const r = viewer.viewport.viewportToViewerElementRectangle(viewer.viewport.imageToViewportRectangle(x, y, w, h));
     const box = viewer.element.getBoundingClientRect();
     return { x: r.x + box.left, y: r.y + box.top, w: r.width, h: r.height };
   }, x, y, w, h);
@@ -213,6 +213,8 @@ async function hover(tab, rect) {
   check(full.w > width / 2 || full.h > height / 2, `the first level fills the view: ${JSON.stringify(full)}`);
   const controls = await controlRects(tab);
   const diff = meanDifference(shot, full, controls);
+  console.log(`full view: mosaic ${mosaic.width} x ${mosaic.height} drawn at ${full.w.toFixed(0)} x ${full.h.toFixed(0)}, ` +
+    `mean difference ${diff.mean.toFixed(2)} per channel over ${diff.pixels} pixels`);
   check(diff.pixels > 10000 && diff.mean < 12, `full view vs the mosaic scaled: mean difference ${diff.mean.toFixed(2)} over ${diff.pixels} pixels`);
   // The same comparison against the mosaic shifted by a cell must fail, or it proves nothing.
   const shifted = meanDifference(shot, { ...full, x: full.x + full.w / 10 }, controls);
@@ -242,6 +244,8 @@ async function hover(tab, rect) {
     ? [0, 2, 4].map((i) => parseInt(name.match(/tile-([0-9a-f]{6})/)[1].slice(i, i + 2), 16)) : null;
   check(expected !== null, `the cell's tile has its name: ${name}`);
   const off = expected ? Math.max(...colour.map((v, i) => Math.abs(v - expected[i]))) : 999;
+  console.log(`zoomed: cell ${cell.slice(0, 4).join(",")} drawn ${rect.w.toFixed(0)} px wide, colour ` +
+    `${colour.map((v) => v.toFixed(0))}, its tile ${name} ${expected}`);
   check(rect.w > 150 && off < 10, `zoomed in (${rect.w.toFixed(0)} px wide), the cell shows its tile ${name}: ` +
     `${colour.map((v) => v.toFixed(0))} vs ${expected}`);
 
