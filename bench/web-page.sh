@@ -81,7 +81,7 @@ if [[ $mode == memory || $mode == all ]]; then
     { cat "$work/join.log" >&2; exit 1; }
   end=$(date +%s%N)
   peak=$(grep 'Maximum resident set size' "$work/join.log" | grep -o '[0-9]*$')
-  dims=$(grep -o 'Width="[0-9]*" *Height="[0-9]*"' "$work/giga-page/mosaic.dzi" | head -1)
+  dims=$(grep -o '\(Width\|Height\)="[0-9]*"' "$work/giga-page/mosaic.dzi" | tr '\n' ' ')
   echo "gigapixel: parts made in $t_parts s; joined into the web page ($dims) in" \
        "$(awk -v ns=$((end - start)) 'BEGIN { printf "%.1f", ns / 1e9 }') s (matching included)," \
        "peak resident $((peak / 1024)) MB; $(grep -o 'Wrote web page .*' "$work/join.log")"
