@@ -23,15 +23,15 @@
 namespace tessarik {
 
 // One cell of the mosaic as the page shows it: its box in the picture's pixels (left, top,
-// width, height), its tile (index in the library from 1, 0 for none), the tile's file name
-// without folders (empty when names are left out), its rank among the cell's candidates and
-// whether it was changed by hand after the run.
+// width, height), its tile (index in the library from 1, 0 for none), its rank among the cell's
+// candidates, whether it was changed by hand after the run, and the tile's file name without
+// folders (empty when names are left out).
 struct WebCell {
   int x = 0, y = 0, w = 0, h = 0;
   int tile = 0;
-  std::string name;
   int rank = 0;
   bool changed = false;
+  std::string name;
 };
 
 struct WebPageContent {
