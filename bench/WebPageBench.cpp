@@ -49,17 +49,21 @@ void BM_PosterWebPage(benchmark::State& state) {
   const Bitmap32& poster = Poster();
   const fs::path folder = Scratch();
   const Folders folders = ResolveFolders(FolderOverrides{});
-  for (auto _ : state) {
-    // A cell table of the poster's size, as a 150 x 112 grid gives.
-    WebPageContent content;
-    for (int column = 0; column < 150; ++column) {
-      for (int row = 0; row < 112; ++row) {
-        content.cells.push_back({column * 64, row * 64, 64, 64, 1 + (column * 112 + row) % 1500,
-                                 1, false, "picture-" + std::to_string((column * 112 + row) % 1500) + ".jpg"});
-      }
+  // A cell table of the poster's size, as a 150 x 112 grid gives.
+  WebPageContent content;
+  for (int column = 0; column < 150; ++column) {
+    for (int row = 0; row < 112; ++row) {
+      content.cells.push_back({column * 64, row * 64, 64, 64, 1 + (column * 112 + row) % 1500, 1, false,
+                               "picture-" + std::to_string((column * 112 + row) % 1500) + ".jpg"});
     }
+  }
+  for (auto _ : state) {
     const Status written = WriteWebPage(folder / "page", poster, content, folders.viewer);
     if (!written) state.SkipWithError(written.error().Describe().c_str());
+    // Each export is a first one, into a new folder, as the JPEG is a new file.
+    state.PauseTiming();
+    fs::remove_all(folder / "page");
+    state.ResumeTiming();
   }
   fs::remove_all(folder);
 }

@@ -14,6 +14,8 @@ namespace tessarik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 class WebExportTest : public testing::ProgramFixture {
  protected:

@@ -14,6 +14,9 @@ namespace tessarik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
 
 constexpr Pixel32 kRed{0, 0, 255, 255};  // blue, green, red, alpha
 constexpr Pixel32 kBlue{255, 0, 0, 255};
