@@ -34,6 +34,7 @@
 #include "job/LibraryLoad.h"
 #include "job/MacroMosaics.h"
 #include "job/MatchTable.h"
+#include "job/WebExport.h"
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
 #include "ui/LibraryMaintenance.h"
@@ -104,6 +105,7 @@ Usage:
                       [--seed N] [--report-similarity]
                       [--substitute COLUMN,ROW,RANK[,all]]...
                       [--mosaic-data] [--stone-data] [--report-dir DIR]
+                      [--web DIR [--web-names none]]
                       --out FILE.jpg|FILE.bmp
       Runs the Start command as the window's Start button does and writes the
       result view's picture: JPEG at quality 95 or 24-bit BMP, 300 dots per
@@ -123,11 +125,14 @@ Usage:
       refused with other patterns. The reports' folder is checked (and made)
       before the run; when a report cannot be written the mosaic is not
       written either (status 1).
+      --web DIR also writes the mosaic as a zoomable web page (--out may then
+      be left out): see "The zoomable web page" below.
 
   tessarik-cli macro [--home DIR] [--source PICTURE]
                      [--library NAME | --tiles-from-source] [--set NAME=VALUE]...
                      [--seed N] [--project FILE.tpr] --parts H,V --tile-size S
                      [--dpi D] [--bmp] [--only-part I,J] --out BASE
+                     [--web DIR [--web-names none] [--join-parts]]
       Matches the mosaic as `mosaic` does, then renders it again in H x V parts
       (1..24 each) with tiles S pixels wide (48..1000) and saves every part as
       BASE_ I_ J.jpg (quality 100, EXIF) or, with --bmp, BASE_ I_ J.bmp, at D
@@ -136,6 +141,9 @@ Usage:
       processes agree on every tile, so parts can be spread over processes and
       machines (see the README). Parts are cut from the columns and rows of the
       rectangular grid: other patterns are refused before the run.
+      --web DIR joins the saved JPEG parts into a
+      zoomable web page; with --join-parts the parts are not rendered but
+      read as saved by earlier runs (--only-part on other machines).
   tessarik-cli print [the options of mosaic] --pdf FILE.pdf [--pages N]
                      [--landscape | --portrait] [--center] [--fill | --scale P]
                      [--out FILE.jpg|FILE.bmp]
@@ -216,6 +224,15 @@ Usage:
 
   tessarik-cli --version
       The program's version.
+
+The zoomable web page (mosaic and macro, --web DIR):
+      DIR gets index.html, which any browser opens from the folder or from a
+      web server, with the picture pyramid (mosaic.dzi, mosaic_files/), the
+      cell table (mosaic_cells.js) and the viewer (openseadragon/); nothing is
+      loaded from the network. Hovering a cell at close zoom shows its tile's
+      file name (without folders), its rank and whether it was changed by hand;
+      --web-names none leaves the names out. DIR must be new, empty or an
+      earlier web page, which is replaced once the new one is complete.
 
 Options:
   Each command takes the options its usage above shows (and the settings by
@@ -314,6 +331,10 @@ struct Options {
   // Every option given, as typed ("--cells"), with the key the command table knows it by ("--set"
   // for --set and the named settings options), in order.
   std::vector<std::pair<std::string, std::string>> given;
+  // mosaic and macro: the zoomable web page
+  std::optional<fs::path> web;        // --web DIR
+  bool webNames = true;               // --web-names none leaves the tiles' names out
+  bool joinParts = false;             // macro: the parts exist already; only match and join them
 };
 
 // The help text, with the named settings options from their table before the exit status.
@@ -346,7 +367,8 @@ const std::vector<std::string> kOtherOptions = {
     "--seed",  "--set",     "--json",        "--quiet", "--help",         "--resize",
     "--ratio", "--copies-to", "--replace", "--substitute", "--center", "--mosaic-data", "--stone-data",
     "--report-dir", "--pdf", "--pages", "--landscape", "--portrait", "--fill", "--scale", "--out-dir",
-    "--parts", "--tile-size", "--dpi", "--bmp", "--only-part"};
+    "--parts", "--tile-size", "--dpi", "--bmp", "--only-part",
+    "--web", "--web-names", "--join-parts"};
 
 Substitution ParseSubstitution(const std::string& text) {
   Substitution s;
@@ -407,12 +429,13 @@ const std::vector<CommandOptions>& CommandOptionTable() {
       {"install", "", {"--home"}},
       {"settings", "", {"--home", "--source", "--project", "--set", "--language", "--library", "--json"}},
       {"mosaic", "", {TESSARIK_RUN_OPTIONS, "--tiles-from-source", "--report-similarity", "--substitute",
-                      "--mosaic-data", "--stone-data", "--report-dir", "--center", "--out", "--quiet"}},
+                      "--mosaic-data", "--stone-data", "--report-dir", "--center", "--out", "--quiet", "--web", "--web-names"}},
       {"print", "", {TESSARIK_RUN_OPTIONS, "--tiles-from-source", "--report-similarity", "--substitute",
                      "--mosaic-data", "--stone-data", "--report-dir", "--center", "--out", "--quiet", "--pdf",
                      "--pages", "--landscape", "--portrait", "--fill", "--scale"}},
       {"macro", "", {TESSARIK_RUN_OPTIONS, "--tiles-from-source", "--center", "--parts", "--tile-size", "--dpi",
-                     "--bmp", "--only-part", "--out", "--quiet"}},
+                     "--bmp", "--only-part", "--out", "--quiet", "--web", "--web-names",
+                     "--join-parts"}},
       {"match", "", {TESSARIK_RUN_OPTIONS, "--center", "--csv"}},
       {"gray", "", {TESSARIK_RUN_OPTIONS, "--out-dir"}},
       {"demo", "", {"--home", "--set", "--seed", "--language", "--tiles-from-source", "--out", "--quiet"}},
@@ -471,6 +494,20 @@ void CheckOptionsOfCommand(const Options& options) {
                  UsageOf(options.command, subcommand).c_str());
     std::exit(kUsageError);
   }
+}
+
+// --web and its companions: only for mosaic and macro, and the page's folder usable before any run.
+void CheckWebOptions(const Options& options) {
+  const bool companions = !options.webNames || options.joinParts;
+  if (!options.web) {
+    if (companions) Fail("--web-names and --join-parts go with --web DIR");
+    return;
+  }
+  if (options.command != "mosaic" && options.command != "macro") Fail("--web is for mosaic and macro");
+  if (options.joinParts && options.command != "macro") Fail("--join-parts is for macro");
+  if (options.command == "macro" && options.bmp) Fail("--web joins JPEG parts: leave out --bmp");
+  if (options.command == "macro" && options.onlyPart) Fail("--web needs every part: leave out --only-part");
+  if (Status usable = CheckWebPageFolder(*options.web); !usable) Fail(usable.error().Describe());
 }
 
 Options ParseArguments(int argc, char** argv) {
@@ -582,6 +619,14 @@ Options ParseArguments(int argc, char** argv) {
       options.bmp = true;
     } else if (arg == "--only-part") {
       options.onlyPart = ParsePair(arg, value(), "I,J", 1, 24);
+    } else if (arg == "--web") {
+      options.web = value();
+    } else if (arg == "--web-names") {
+      const std::string& names = value();
+      if (names != "none" && names != "all") Fail("--web-names takes none or all, not \"" + names + "\"");
+      options.webNames = names == "all";
+    } else if (arg == "--join-parts") {
+      options.joinParts = true;
     } else if (arg == "--pdf") {
       options.pdf = path();
     } else if (arg == "--pages" || arg == "--scale") {
@@ -633,6 +678,7 @@ Options ParseArguments(int argc, char** argv) {
   if (options.reportDir && !options.mosaicData && !options.stoneData) {
     Fail("--report-dir is the folder of the reports: it goes with --mosaic-data or --stone-data");
   }
+  CheckWebOptions(options);
   const size_t allowedOperands = options.command == "library"                                ? 3
                                  : options.command == "artwork" || options.command == "project" ? 2
                                                                                                 : 0;
@@ -1337,6 +1383,17 @@ int RunPreview(const Options& options) {
   return 0;
 }
 
+// The web page of --web DIR, after the mosaic or its parts were made; `write` makes it.
+template <typename Write>
+int WriteWebPageOption(const Options& options, Write&& write) {
+  const auto started = std::chrono::steady_clock::now();
+  const Status written = write();
+  if (!written) Fail(written.error().Describe(), kRunFailed);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  if (!options.quiet) std::printf("Wrote web page %s in %.2f s\n", options.web->c_str(), took.count());
+  return 0;
+}
+
 // The mosaic matched (and rendered only when CBLoRes asks for its low-resolution copy), then its
 // parts rendered and saved one at a time.
 int RunMacro(const Options& options) {
@@ -1376,6 +1433,10 @@ int RunMacro(const Options& options) {
   program.job.stopAfterMatching = false;
   if (const std::optional<int> failed = RunGaveNoMosaic(program)) return *failed;
   const MacroGeometry g = CurrentMacroGeometry(program);
+  if (options.joinParts) {
+    // The parts were rendered by earlier runs (on this machine or others): only join them.
+    return WriteWebPageOption(options, [&] { return ExportMacroWebPage(program, base, *options.web, options.webNames); });
+  }
   const MacroRunOutcome outcome = RenderMacroParts(program, MacroRunRequest{base, options.bmp, options.onlyPart});
   if (outcome.failure) Fail(outcome.failure->Describe(), kRunFailed);
   if (outcome.stopped || gInterrupted) {
@@ -1391,19 +1452,22 @@ int RunMacro(const Options& options) {
                               options.onlyPart ? options.onlyPart->second : 1, options.bmp).c_str(),
                 took.count());
   }
-  return 0;
+  if (!options.web) return 0;
+  return WriteWebPageOption(options, [&] { return ExportMacroWebPage(program, base, *options.web, options.webNames); });
 }
 
 int RunMosaic(const Options& options) {
-  if (!options.out) Fail("mosaic needs --out FILE.jpg or FILE.bmp");
+  if (!options.out && !options.web) Fail("mosaic needs --out FILE.jpg or FILE.bmp (or --web DIR)");
   if (options.library && options.tilesFromSource) Fail("choose either --library or --tiles-from-source");
-  const bool bmp = OutputIsBmp(*options.out);
+  const bool bmp = options.out && OutputIsBmp(*options.out);
   CliHost host;
   host.quiet = options.quiet;
   Program program(host, FoldersFor(options));
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
-  return MakeMosaic(program, options, *options.out, bmp);
+  const int made = MakeMosaic(program, options, options.out.value_or(fs::path()), bmp);
+  if (made != 0 || !options.web) return made;
+  return WriteWebPageOption(options, [&] { return ExportMosaicWebPage(program, *options.web, options.webNames); });
 }
 
 // A control of the print options window changed as the user changes it, and its handler run.

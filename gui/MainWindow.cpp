@@ -290,6 +290,7 @@ void MainWindow::BuildMenus() {
   command(file, "Savemosaic1")->setShortcut(QKeySequence::Save);
   command(file, "Savepaintbrush1");
   command(file, "Printmosaic1")->setShortcut(QKeySequence::Print);
+  command(file, "ExportWebpage1");
   file->addSeparator();
   command(file, "Exit1")->setShortcut(QKeySequence::Quit);
 

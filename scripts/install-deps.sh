@@ -15,6 +15,9 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth
   dpkg-dev help2man desktop-file-utils appstream
+  # the zoomable web page: libvips makes the pyramid; node fetches the viewer and drives
+  # chromium in the browser test
+  libvips-dev nodejs chromium
 )
 for option in "$@"; do
   case $option in
@@ -29,6 +32,8 @@ for pkg in "${packages[@]}"; do
     missing+=("$pkg")
   fi
 done
+# Some node builds bring npm with them; Debian's own node needs its npm package.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if ((${#missing[@]} == 0)); then
   exit 0

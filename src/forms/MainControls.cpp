@@ -75,7 +75,7 @@ std::vector<Control*> MainControls::All() {
       &wizard.WizSourceBtn, &wizard.Label3, &wizard.Label5, &wizard.Label12, &wizard.Label13, &wizard.Step4Lbl,
       &wizard.WizCellsizeBar, &wizard.WizAmountBar, &wizard.WizBlendBar, &wizard.WizColBar, &wizard.WizSizeLbl,
       &wizard.WizAmountLbl, &wizard.WizBlendLbl, &wizard.WizColLbl, &wizard.WizBox, &wizard.NormalBox,
-      &menus.File1, &menus.New1, &menus.Open1, &menus.Savemosaic1, &menus.Printmosaic1, &menus.Showlogfile1,
+      &menus.File1, &menus.New1, &menus.Open1, &menus.Savemosaic1, &menus.Printmosaic1, &menus.ExportWebpage1, &menus.Showlogfile1,
       &menus.Exit1, &menus.Library1, &menus.Create1, &menus.Load2, &menus.Delete1, &menus.Libraryinfo1,
       &menus.Mergelibraries1, &menus.Showdefaults1, &menus.Projects1, &menus.OpenProject1, &menus.Saveproject1,
       &menus.Resettodefault1, &menus.View1, &menus.Masks1, &menus.Colors1, &menus.Patterns1,

@@ -338,6 +338,7 @@ struct MainMenuControls {
   MenuItem Open1{"Open1", "Open"};
   MenuItem Savemosaic1{"Savemosaic1", "Save mosaic"};
   MenuItem Printmosaic1{"Printmosaic1", "Print mosaic"};
+  MenuItem ExportWebpage1{"ExportWebpage1", "Export zoomable web page..."};
   MenuItem Showlogfile1{"Showlogfile1", "Show log file"};
   MenuItem Exit1{"Exit1", "Exit"};
   MenuItem Library1{"Library1", "Library"};

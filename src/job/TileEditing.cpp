@@ -134,6 +134,11 @@ SubstituteGridSize SubstituteGrid(int variety) {
 void RecordBuiltMosaic(Program& program, const RunSettings& settings) {
   EditingState& e = program.editing;
   e.history.Clear();
+  const int cells = program.job.candidates.Cells() - 1;
+  if (!program.job.reuseCandidates || static_cast<int>(e.matchedRanks.size()) != cells + 1) {
+    e.matchedRanks.assign(static_cast<size_t>(std::max(0, cells)) + 1, 0);
+    for (int n = 1; n <= cells; ++n) e.matchedRanks[static_cast<size_t>(n)] = program.job.candidates.RecordedRank(n);
+  }
   e.builtWith = settings;
   e.adaptive = program.controls.pattern.SmartRB.checked && !program.adaptive.Empty();
   e.finestSide = program.controls.quality.CellsizeBar.position;
@@ -143,6 +148,12 @@ void RecordBuiltMosaic(Program& program, const RunSettings& settings) {
   e.oldImage = e.editImage = e.newImage = Bitmap32();
   program.window.result.editPosVisible = false;
   UpdateEditMenu(program);
+}
+
+bool ChangedByHand(const Program& program, int cell) {
+  const std::vector<int>& matched = program.editing.matchedRanks;
+  if (cell < 1 || cell >= static_cast<int>(matched.size()) || cell >= program.job.candidates.Cells()) return false;
+  return program.job.candidates.RecordedRank(cell) != matched[static_cast<size_t>(cell)];
 }
 
 void ForgetBuiltMosaic(Program& program) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "editing/EditHistory.h"
 #include "engine/RunSettings.h"
@@ -38,11 +39,16 @@ struct EditingState {
   Bitmap32 oldImage, editImage, newImage;  // "Old", the substitutes, "New"
   EditHistory history;
   bool unsaved = false;                  // edits since the mosaic was built or saved
+  // Per cell (from 1) the rank matching gave it: a cell whose recorded rank differs was changed by
+  // hand. Rebuilding from the recorded choices keeps it, as the run repeats those choices.
+  std::vector<int> matchedRanks;
 };
 
 // After a complete run: the mosaic may now be edited with the settings it was built with; the
 // previous mosaic's selection and history are gone.
 void RecordBuiltMosaic(Program& program, const RunSettings& settings);
+// Whether cell `cell` shows another tile than matching chose for it (an edit changed it).
+bool ChangedByHand(const Program& program, int cell);
 // The mosaic can no longer be edited (a stopped or failed run, a new picture in the view).
 void ForgetBuiltMosaic(Program& program);
 

@@ -9,6 +9,9 @@
 
 #include "core/FileReading.h"
 
+#ifndef TESSARIK_BUILD_VIEWER_DIR
+#error "TESSARIK_BUILD_VIEWER_DIR must name the build tree's copy of the web page viewer"
+#endif
 #ifndef TESSARIK_SOURCE_ASSETS_DIR
 #error "TESSARIK_SOURCE_ASSETS_DIR must name the source tree's assets folder"
 #endif
@@ -174,6 +177,9 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
                     : Normal(fs::path(TESSARIK_SOURCE_ASSETS_DIR));
   }
   f.languages = f.program / "Languages";
+  // The web page viewer is installed beside the languages; a program run from the build tree
+  // finds the copy its build made.
+  f.viewer = IsFolder(f.program / "viewer") ? f.program / "viewer" : Normal(fs::path(TESSARIK_BUILD_VIEWER_DIR));
 
   f.pictures = UserPicturesDir(configHome, home).value_or(home / "Pictures");
   f.macroPath = f.pictures / "Super";

@@ -7,6 +7,7 @@
 //              with Libraries, Sources, Masks, Textures, Projects below it
 //   program    $TESSARIK_PROGRAM_DIR, else <folder of the executable>/../share/tessarik when it
 //              exists, else the source tree's assets folder; Languages below it
+//   viewer     program/viewer when it exists, else the build tree's copy: the web page viewer
 //   pictures   XDG_PICTURES_DIR from user-dirs.dirs in the XDG config folder, else ~/Pictures;
 //              macroPath = pictures/Super (a base path for file names, not a folder to create)
 //   temp       data/Temp: the program's own temporary files (the emergency picture), in a folder
@@ -27,7 +28,7 @@ namespace tessarik {
 
 struct Folders {
   std::filesystem::path program, data, libraries, sources, masks, textures, projects, languages,
-      pictures, macroPath, temp, config;
+      pictures, macroPath, temp, config, viewer;
 
   // The settings store file: config/registry.ini.
   std::filesystem::path StoreFile() const;

@@ -7,6 +7,7 @@
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/TileEditing.h"
+#include "job/WebExport.h"
 #include "job/Processing.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
@@ -84,6 +85,7 @@ void RegisterMainControls(Program& program) {
   r.Bind("Resettodefault1", Event::Click, &ProjectOpenOrSave);
   r.Bind("Savemosaic1", Event::Click, &SaveResult);
   r.Bind("Savepaintbrush1", Event::Click, &SaveResult);
+  r.Bind("ExportWebpage1", Event::Click, &ExportWebPageClick);
   r.Bind("Button1", Event::Click, &LoadSourceMask);
   r.Bind("Button3", Event::Click, &Testing);
   RegisterWindowHandlers(program);

@@ -40,6 +40,10 @@ for size in 48x48 128x128 256x256 scalable; do
   ls "$usr/share/icons/hicolor/$size/apps/"tessarik.* >/dev/null 2>&1 || fail "no $size icon"
 done
 zcat -f "$usr"/share/man/man1/tessarik-cli.1* | grep -q "tessarik-cli" || fail "no manual page"
+# The zoomable web page: the viewer copied into every page, and libvips that makes the pyramid.
+[[ -f $usr/share/tessarik/viewer/openseadragon.min.js && -d $usr/share/tessarik/viewer/images ]] ||
+  fail "no web page viewer in the package"
+dpkg-deb --field "$deb" Depends | grep -q libvips || fail "the package does not depend on libvips"
 completion="$usr/share/bash-completion/completions/tessarik-cli"
 bash -n "$completion" || fail "the bash completion does not parse"
 grep -q -- "--cells" "$completion" || fail "the bash completion lacks the named options"
