@@ -48,6 +48,7 @@
 #include "ResultViewer.h"
 #include "Skins.h"
 #include "SourceThumbnail.h"
+#include "WheelGuard.h"
 #include "WizardPanel.h"
 #include "job/Progress.h"
 #include "persistence/OwnTexts.h"
@@ -217,6 +218,11 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   };
   connect(timer1_, &QTimer::timeout, this, tick);
   timer1_->start(program_.job.timerInterval);
+
+  // The wheel over the option tabs and the wizard scrolls them rather than moving their sliders.
+  auto* wheelGuard = new WheelGuard(this);
+  wheelGuard->Guard(optionTabs_);
+  wheelGuard->Guard(wizardPanel_);
 
   // Every key passes the window first (the insert switch of the paintbrush).
   qApp->installEventFilter(this);

@@ -166,7 +166,9 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
   }
   f.languages = f.program / "Languages";
 
-  f.pictures = UserPicturesDir(configHome, home).value_or(home / "Pictures");
+  // A home override keeps the user's own pictures folder out of it, as it keeps the settings out.
+  f.pictures = overrides.home ? Normal(fs::absolute(*overrides.home)) / "Pictures"
+                              : UserPicturesDir(configHome, home).value_or(home / "Pictures");
   f.macroPath = f.pictures / "Super";
   f.temp = f.data / "Temp";
   return f;

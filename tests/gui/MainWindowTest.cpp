@@ -23,6 +23,9 @@
 #include <QDragEnterEvent>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
@@ -819,6 +822,43 @@ class MainWindowTest : public QObject {
     QVERIFY(W().OptionTabs()->isVisible());
     QVERIFY(!W().Wizard()->isVisible());
     QVERIFY(!W().OptionTabs()->isTabVisible(W().OptionTabs()->indexOf(qobject_cast<QWidget*>(W().Binder().Bound("TabMasks")))));
+  }
+
+  // The wheel over the option tabs scrolls the tab; it moves a slider or a list only once the user
+  // has clicked it (or reached it with Tab).
+  void wheelScrollsTheOptionsAndTurnsOnlyAFocusedControl() {
+    W().resize(1022, 420);  // short enough for the Quality tab to scroll
+    W().OptionTabs()->setCurrentWidget(qobject_cast<QWidget*>(W().Binder().Bound("TabQuality")));
+    QCoreApplication::processEvents();
+    auto* area = qobject_cast<QScrollArea*>(W().OptionTabs()->currentWidget()->findChild<QScrollArea*>());
+    QVERIFY(area != nullptr);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    auto wheel = [](QWidget* over) {
+      const QPointF at(over->width() / 2.0, over->height() / 2.0);
+      QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(over, &event);
+    };
+    for (const char* name : {"CellsizeBar", "PaperBox"}) {
+      auto* control = qobject_cast<QWidget*>(W().Binder().Bound(name));
+      QVERIFY(control != nullptr);
+      QCOMPARE(control->focusPolicy(), Qt::StrongFocus);
+      const int position = ControlValue(*P().registry.Find(name));
+      area->verticalScrollBar()->setValue(0);
+      W().setFocus();
+      wheel(control);
+      QVERIFY2(area->verticalScrollBar()->value() > 0, name);
+      QCOMPARE(ControlValue(*P().registry.Find(name)), position);
+    }
+    // Focused, the slider takes the wheel.
+    auto* slider = qobject_cast<QSlider*>(W().Binder().Bound("CellsizeBar"));
+    W().activateWindow();
+    slider->setFocus();
+    QTRY_VERIFY(slider->hasFocus());
+    const int before = slider->value();
+    wheel(slider);
+    QVERIFY(slider->value() != before);
+    QCOMPARE(P().controls.quality.CellsizeBar.position, slider->value());
   }
 
   void aboutBoxShowsTheBuildsVersion() {
