@@ -386,8 +386,16 @@ QWidget* MainWindow::BuildLeftColumn() {
   wizardPanel_ = new WizardPanel(program_, *binder_, [this](const std::string& section) {
     RunCommand([this, section] { Dispatch(program_, section, Event::Click); }, false);
   });
-  wizardPanel_->hide();
-  layout->addWidget(wizardPanel_, 1);
+  // Open steps keep their text whole and the panel scrolls, as the option tabs do: squeezed into
+  // the column, two open steps clipped their wrapped questions.
+  wizardScroll_ = new QScrollArea;
+  wizardScroll_->setObjectName("WizPanelScroll");
+  wizardScroll_->setFrameShape(QFrame::NoFrame);
+  wizardScroll_->setWidgetResizable(true);
+  wizardScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  wizardScroll_->setWidget(wizardPanel_);
+  wizardScroll_->hide();
+  layout->addWidget(wizardScroll_, 1);
   return column;
 }
 
@@ -972,7 +980,7 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   showPage(workTabs_, program_.activeWorkPage);
   showPage(optionTabs_, program_.activeOptionPage);
   optionTabs_->setVisible(program_.window.wizard.optionTabsVisible);
-  wizardPanel_->setVisible(program_.controls.wizard.WizPanel.visible);
+  wizardScroll_->setVisible(program_.controls.wizard.WizPanel.visible);
   wizardPanel_->Refresh();
   aboutBox_->Refresh();
   if (maskRotationGroup_ != nullptr) {

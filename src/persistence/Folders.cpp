@@ -143,6 +143,8 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
     const fs::path root = Normal(fs::absolute(*overrides.home));
     f.config = root / "config";
     f.data = root / "data";
+    // The user's own pictures folder stays out of a trial home, as the settings do.
+    f.pictures = root / "Pictures";
   } else {
     f.config = PathVariable(environment, "TESSARIK_CONFIG_DIR")
                    .value_or(configHome / "Vandrel" / "TessarikPro");
@@ -166,9 +168,7 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
   }
   f.languages = f.program / "Languages";
 
-  // A home override keeps the user's own pictures folder out of it, as it keeps the settings out.
-  f.pictures = overrides.home ? Normal(fs::absolute(*overrides.home)) / "Pictures"
-                              : UserPicturesDir(configHome, home).value_or(home / "Pictures");
+  if (!overrides.home) f.pictures = UserPicturesDir(configHome, home).value_or(home / "Pictures");
   f.macroPath = f.pictures / "Super";
   f.temp = f.data / "Temp";
   return f;

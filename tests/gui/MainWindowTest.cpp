@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QMimeData>
 #include <QUrl>
@@ -822,6 +823,43 @@ class MainWindowTest : public QObject {
     QVERIFY(W().OptionTabs()->isVisible());
     QVERIFY(!W().Wizard()->isVisible());
     QVERIFY(!W().OptionTabs()->isTabVisible(W().OptionTabs()->indexOf(qobject_cast<QWidget*>(W().Binder().Bound("TabMasks")))));
+  }
+
+  // Made as small as it goes (asked for 400 x 300), with the option tabs or with the wizard and its
+  // steps open, the window keeps every control's text whole: no wrapped label is squeezed below
+  // the height its text needs, and no two visible controls of the left column overlap.
+  void theSmallestWindowHoldsItsContents_data() {
+    QTest::addColumn<bool>("wizard");
+    QTest::newRow("option tabs") << false;
+    QTest::newRow("wizard, steps 2 and 3 open") << true;
+  }
+  void theSmallestWindowHoldsItsContents() {
+    QFETCH(bool, wizard);
+    if (wizard) {
+      qobject_cast<QAction*>(W().Binder().Bound("StartWizard1"))->trigger();
+      W().Wizard()->StepTitle(1)->click();
+      W().Wizard()->StepTitle(2)->click();
+      QVERIFY(qobject_cast<QWidget*>(W().Binder().Bound("WizCellsizeBar"))->isVisible());
+      QVERIFY(qobject_cast<QWidget*>(W().Binder().Bound("WizBlendBar"))->isVisible());
+    }
+    W().resize(400, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(W().width() >= W().minimumSizeHint().width() && W().height() >= W().minimumSizeHint().height());
+    QWidget* column = W().findChild<QWidget*>("Panel1");
+    QVERIFY(column != nullptr);
+    QStringList squeezed;
+    for (QLabel* label : column->findChildren<QLabel*>()) {
+      if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+      if (label->height() < label->heightForWidth(label->width())) squeezed << label->objectName() + ": " + label->text();
+    }
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join("\n")));
+    // The status bar's panels side by side, none over another.
+    QList<QLabel*> panels;
+    for (const char* name : {"RAMPanel", "StatusPanel", "PosPanel", "LibPanel", "InsPanel", "SizePanel", "DatePanel"})
+      panels << Shown<QLabel>(name);
+    for (int i = 0; i + 1 < panels.size(); ++i)
+      QVERIFY2(panels[i]->geometry().right() < panels[i + 1]->geometry().left(), qPrintable(panels[i]->objectName()));
+    QVERIFY(panels.back()->geometry().right() <= W().statusBar()->width());
   }
 
   // The wheel over the option tabs scrolls the tab; it moves a slider or a list only once the user
