@@ -871,30 +871,36 @@ class MainWindowTest : public QObject {
     auto* area = qobject_cast<QScrollArea*>(W().OptionTabs()->currentWidget()->findChild<QScrollArea*>());
     QVERIFY(area != nullptr);
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    // Returns whether the event was taken. (A wheel event a test sends is not passed on to the
+    // parents as the user's is: that a control leaves it untaken is what lets the scroll area
+    // have it.)
     auto wheel = [](QWidget* over) {
       const QPointF at(over->width() / 2.0, over->height() / 2.0);
       QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                         Qt::NoScrollPhase, false);
       QApplication::sendEvent(over, &event);
+      return event.isAccepted();
     };
-    for (const char* name : {"CellsizeBar", "PaperBox"}) {
+    for (const char* name : {"CellsizeBar", "PaperBox", "AmountBar"}) {
       auto* control = qobject_cast<QWidget*>(W().Binder().Bound(name));
       QVERIFY(control != nullptr);
       QCOMPARE(control->focusPolicy(), Qt::StrongFocus);
       const int position = ControlValue(*P().registry.Find(name));
-      area->verticalScrollBar()->setValue(0);
       W().setFocus();
-      wheel(control);
-      QVERIFY2(area->verticalScrollBar()->value() > 0, name);
+      QVERIFY2(!wheel(control), name);
       QCOMPARE(ControlValue(*P().registry.Find(name)), position);
     }
+    // The scroll area itself scrolls by the wheel.
+    area->verticalScrollBar()->setValue(0);
+    wheel(area->viewport());
+    QVERIFY(area->verticalScrollBar()->value() > 0);
     // Focused, the slider takes the wheel.
     auto* slider = qobject_cast<QSlider*>(W().Binder().Bound("CellsizeBar"));
     W().activateWindow();
     slider->setFocus();
     QTRY_VERIFY(slider->hasFocus());
     const int before = slider->value();
-    wheel(slider);
+    QVERIFY(wheel(slider));
     QVERIFY(slider->value() != before);
     QCOMPARE(P().controls.quality.CellsizeBar.position, slider->value());
   }
