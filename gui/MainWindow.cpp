@@ -48,6 +48,7 @@
 #include "ResultViewer.h"
 #include "Skins.h"
 #include "SourceThumbnail.h"
+#include "WheelGuard.h"
 #include "WizardPanel.h"
 #include "job/Progress.h"
 #include "persistence/OwnTexts.h"
@@ -218,6 +219,11 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, tick);
   timer1_->start(program_.job.timerInterval);
 
+  // The wheel over the option tabs and the wizard scrolls them rather than moving their sliders.
+  auto* wheelGuard = new WheelGuard(this);
+  wheelGuard->Guard(optionTabs_);
+  wheelGuard->Guard(wizardPanel_);
+
   // Every key passes the window first (the insert switch of the paintbrush).
   qApp->installEventFilter(this);
   setAcceptDrops(true);
@@ -381,8 +387,16 @@ QWidget* MainWindow::BuildLeftColumn() {
   wizardPanel_ = new WizardPanel(program_, *binder_, [this](const std::string& section) {
     RunCommand([this, section] { Dispatch(program_, section, Event::Click); }, false);
   });
-  wizardPanel_->hide();
-  layout->addWidget(wizardPanel_, 1);
+  // Open steps keep their text whole and the panel scrolls, as the option tabs do: squeezed into
+  // the column, two open steps clipped their wrapped questions.
+  wizardScroll_ = new QScrollArea;
+  wizardScroll_->setObjectName("WizPanelScroll");
+  wizardScroll_->setFrameShape(QFrame::NoFrame);
+  wizardScroll_->setWidgetResizable(true);
+  wizardScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  wizardScroll_->setWidget(wizardPanel_);
+  wizardScroll_->hide();
+  layout->addWidget(wizardScroll_, 1);
   return column;
 }
 
@@ -967,7 +981,7 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
   showPage(workTabs_, program_.activeWorkPage);
   showPage(optionTabs_, program_.activeOptionPage);
   optionTabs_->setVisible(program_.window.wizard.optionTabsVisible);
-  wizardPanel_->setVisible(program_.controls.wizard.WizPanel.visible);
+  wizardScroll_->setVisible(program_.controls.wizard.WizPanel.visible);
   wizardPanel_->Refresh();
   aboutBox_->Refresh();
   if (maskRotationGroup_ != nullptr) {

@@ -22,6 +22,7 @@
 class QDialog;
 class QGroupBox;
 class QMenu;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 
@@ -135,6 +136,7 @@ class MainWindow : public QMainWindow, public HostView {
   ControlBinder* binder_;
   QTabWidget* optionTabs_ = nullptr;
   WizardPanel* wizardPanel_ = nullptr;
+  QScrollArea* wizardScroll_ = nullptr;  // holds the wizard panel
   AboutBox* aboutBox_ = nullptr;
   QTabWidget* workTabs_ = nullptr;
   CropView* cropView_ = nullptr;

@@ -5,7 +5,10 @@
 #include <QInputDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -13,7 +16,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cassert>
+#include <vector>
 #include <cstdio>
 
 #include "ProgressDialog.h"
@@ -131,6 +136,30 @@ MessageAnswer QtHost::ShowMessage(const std::string& text, MessageIcon icon, Mes
   return AnswerFor(box->standardButton(box->clickedButton()), buttons);
 }
 
+std::optional<int> QtHost::AskChoice(const ChoiceRequest& request) {
+  if (unattended) {
+    std::fprintf(stderr, "tessarik: %s\n", request.text.c_str());
+    return request.defaultChoice;
+  }
+  QString shown = QString::fromStdString(request.text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kMessageTitle), shown, QMessageBox::NoButton,
+                  view_ ? view_->DialogParent() : nullptr);
+  box.setObjectName("ChoiceBox");
+  box.setTextFormat(Qt::PlainText);
+  std::vector<QAbstractButton*> buttons;
+  for (const std::string& choice : request.choices)
+    buttons.push_back(box.addButton(QString::fromStdString(choice), QMessageBox::AcceptRole));
+  QAbstractButton* cancel = box.addButton(QMessageBox::Cancel);
+  if (request.defaultChoice >= 0 && request.defaultChoice < static_cast<int>(buttons.size()))
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons[static_cast<size_t>(request.defaultChoice)]));
+  box.setEscapeButton(cancel);
+  box.exec();
+  const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  if (chosen == buttons.end()) return std::nullopt;
+  return static_cast<int>(chosen - buttons.begin());
+}
+
 void QtHost::SetStatus(const std::string& text, bool busy) {
   if (view_) view_->ShowStatus(QStringLiteral(" ") + QString::fromStdString(text), busy);
 }
@@ -189,10 +218,24 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
+QString DialogStartFolder(const std::string& folder) {
+  if (!folder.empty()) {
+    for (QFileInfo at(QDir::cleanPath(QString::fromStdString(folder))); !at.filePath().isEmpty();) {
+      if (at.isDir()) return at.absoluteFilePath();
+      const QString parent = at.absolutePath();
+      if (parent == at.absoluteFilePath()) break;  // the root itself is missing
+      at = QFileInfo(parent);
+    }
+  }
+  return QDir::homePath();
+}
+
 namespace {
 
 std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request, bool save, QWidget* parent) {
-  QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.initialFolder));
+  QFileDialog dialog(parent, QString::fromStdString(request.title), DialogStartFolder(request.initialFolder));
+  // The proposed name alone, never a folder's name taken for one.
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
   const QStringList filters = NameFilters(request.filter);
   dialog.setNameFilters(filters);
   if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
@@ -260,7 +303,7 @@ std::optional<std::string> QtHost::ChooseFolder(const FolderDialogRequest& reque
   // The platform's folder dialog has the tree and a button that makes a new folder.
   const QString title = QString::fromStdString(request.title + (request.label.empty() ? "" : ": " + request.label));
   const QString folder = QFileDialog::getExistingDirectory(view_ ? view_->DialogParent() : nullptr, title,
-                                                           QString::fromStdString(request.initialFolder));
+                                                           DialogStartFolder(request.initialFolder));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }

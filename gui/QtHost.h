@@ -69,6 +69,8 @@ class QtHost : public Host {
   void SetView(HostView* view) { view_ = view; }
 
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
+  // A message box with a button per choice and Cancel; unattended, the default choice.
+  std::optional<int> AskChoice(const ChoiceRequest& request) override;
   void SetStatus(const std::string& text, bool busy) override;
   void ProcessMessages() override;
   void ShowProgress(const ProgressWindow& window) override;
@@ -133,6 +135,11 @@ class QtHost : public Host {
 // A filter of the core's dialogs ("Description|*.a;*.b|...") as Qt's name filters ("Description
 // (*.a *.b)"), in order.
 QStringList NameFilters(const std::string& filter);
+
+// The folder a file or folder dialog opens in: `folder` when it exists, else its nearest existing
+// parent, else the user's home folder. Qt's dialogs read a folder that does not exist as a file
+// name and would propose it ("Pictures" on an account without a pictures folder).
+QString DialogStartFolder(const std::string& folder);
 
 // The title of the program's message boxes.
 inline constexpr const char* kMessageTitle = "Tessarik Pro";

@@ -28,6 +28,7 @@
 #include "MainWindow.h"
 #include "QtHost.h"
 #include "Skins.h"
+#include "UpdateDialog.h"
 #include "imaging/SourcePicture.h"
 #include "ui/MainProgram.h"
 #include "ui/About.h"
@@ -74,6 +75,9 @@ Options for documentation and tests (not needed for normal use):
                              of a wizard step such as Step2Panel); repeatable.
   --about                    With a screenshot: pictures the about box (Tools >
                              About us) instead of the main window.
+  --web-update               With a screenshot: pictures the web-update window
+                             (Tools > Web update) once the update page was
+                             asked for, instead of the main window.
   --panel NAME               With a screenshot: pictures the panel window NAME
                              (BasicPanel: Library > New, MergePanel: Library >
                              Merge libraries, MacroPanel: Special functions >
@@ -131,6 +135,7 @@ struct Options {
   bool startupReport = false;
   bool startAfterReport = false;
   bool about = false;  // --about: the about box is pictured
+  bool webUpdate = false;  // --web-update: the web-update window is pictured
 };
 
 // Qt has taken its own options (-platform, -style, ...) out of the list already.
@@ -209,6 +214,10 @@ bool ParseOptions(const QStringList& arguments, Options& options) {
     }
     if (argument == "--about") {
       options.about = true;
+      continue;
+    }
+    if (argument == "--web-update") {
+      options.webUpdate = true;
       continue;
     }
     if (argument == "--startup-report") {
@@ -345,7 +354,7 @@ int main(int argc, char** argv) {
   if (!options.file.isEmpty()) window.OpenGivenFile(options.file);
 
   if (!options.screenshot.isEmpty()) {
-    QTimer::singleShot(100, &window, [&window, &options, &program] {
+    QTimer::singleShot(100, &window, [&window, &options, &program, &host] {
       for (const auto& [name, value] : options.changes) {
         Control* control = program.registry.Find(name.toStdString());
         if (control != nullptr && control->Kind() == ControlKind::MenuItem) {
@@ -431,6 +440,11 @@ int main(int argc, char** argv) {
         Dispatch(program, "Aboutus1", Event::Click);
         window.SyncFromProgram(false);
         pictured = window.About();
+      }
+      if (options.webUpdate) {
+        Dispatch(program, "Webupdate1", Event::Click);
+        window.SyncFromProgram(false);
+        if (host.Update() != nullptr) pictured = host.Update();
       }
       if (options.printWindow) {
         Dispatch(program, "Printmosaic1", Event::Click);

@@ -86,6 +86,13 @@ shoot library-merge.png --screenshot --skin $light --panel MergePanel
 shoot wizard.png --screenshot --skin $light --set StartWizard1=1 --set Step1Panel=1 --set Step2Panel=1 \
   --set WizCellsizeBar=14 --set WizAmountBar=20
 shoot about-box.png --screenshot --skin $light --about
+# The smallest window (asked for 400 x 300 it keeps the size its contents need), with the option
+# tabs and with the wizard's steps 2 and 3 open (the panel scrolls rather than clip its questions);
+# the web-update window with no update page to read (the running version is shown all the same).
+shoot window-smallest.png --screenshot --skin $light --size 400,300
+shoot wizard-steps-open.png --screenshot --skin $light --size 400,300 --set StartWizard1=1 --set Step2Panel=1 \
+  --set Step3Panel=1
+shoot web-update.png --screenshot --skin $light --web-update
 # The black-and-white analysis window (method "Black and white optimized") for a photo against a
 # library of 400 photos, when the picture corpus is at hand ($TESSARIK_CORPUS, by default
 # ~/.cache/tessarik-corpus, with sources/ and tiles_photo/).

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Result.h"
 #include "host/Printer.h"
@@ -72,6 +73,15 @@ struct FolderDialogRequest {
   std::string initialFolder;
 };
 
+// A question answered by one of several buttons named for what they do, with a Cancel button
+// after them: the text ("\r\n" between lines), the buttons' captions in order, and the one that
+// Enter presses (and that a host which asks nobody takes).
+struct ChoiceRequest {
+  std::string text;
+  std::vector<std::string> choices;
+  int defaultChoice = 0;
+};
+
 // Where a web transfer's body goes. `data` gets the body's bytes as they arrive and returns false
 // to stop the transfer; `progress` hears the body's total size (-1 while unknown) and the bytes
 // received so far; `cancelled`, asked now and then (also while nothing arrives), stops it when true.
@@ -92,6 +102,10 @@ class Host {
 
   // A message box; `text` lines are separated by "\r\n". Returns the button pressed.
   virtual MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) = 0;
+
+  // The question of `request`: the position (0-based) of the button pressed, nullopt for Cancel
+  // (or the window closed). A host that asks nobody takes the default choice.
+  virtual std::optional<int> AskChoice(const ChoiceRequest& request) { return request.defaultChoice; }
 
   // Whether a user is there to be asked before unsaved work is replaced (the window: yes; the
   // command line, which writes its result itself: no).

@@ -15,6 +15,7 @@ void ScriptedHost::ClearRecords() {
   openedUrls.clear();
   fetchedUrls.clear();
   panelWindowEvents.clear();
+  choiceRequests.clear();
   processMessagesCalls = 0;
   shownFirstLine_.clear();
   shownStepText_.clear();
@@ -130,6 +131,14 @@ std::optional<std::string> ScriptedHost::AskText(const TextPromptRequest& reques
   if (textAnswers.empty()) return std::nullopt;
   std::optional<std::string> answer = textAnswers.front();
   textAnswers.pop_front();
+  return answer;
+}
+
+std::optional<int> ScriptedHost::AskChoice(const ChoiceRequest& request) {
+  choiceRequests.push_back(request);
+  if (choiceAnswers.empty()) return request.defaultChoice;
+  std::optional<int> answer = choiceAnswers.front();
+  choiceAnswers.pop_front();
   return answer;
 }
 

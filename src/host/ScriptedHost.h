@@ -45,6 +45,10 @@ class ScriptedHost : public Host {
   // a prompt is cancelled. Every request is recorded.
   std::deque<std::optional<std::string>> textAnswers;
   std::vector<TextPromptRequest> textPrompts;
+  // Answers for the next questions with named buttons (a position, nullopt = Cancel); with the
+  // queue empty the request's default choice. Every request is recorded.
+  std::deque<std::optional<int>> choiceAnswers;
+  std::vector<ChoiceRequest> choiceRequests;
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<FolderDialogRequest> folderDialogs;
   std::vector<std::string> openedWithDesktop;  // files handed to the desktop's "open"
@@ -88,6 +92,7 @@ class ScriptedHost : public Host {
   void ClearRecords();
 
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
+  std::optional<int> AskChoice(const ChoiceRequest& request) override;
   void SetStatus(const std::string& text, bool busy) override;
   void ProcessMessages() override;
   void ShowProgress(const ProgressWindow& window) override;

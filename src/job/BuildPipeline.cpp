@@ -112,6 +112,13 @@ void MakeSourceAlphaPicture(Program& p) {
 
 namespace {
 
+// "Saved MosaicDetails.csv in /home/me/Pictures": the written reports by name, and their folder.
+std::string ReportsSavedText(const Program& p, const std::vector<std::filesystem::path>& files) {
+  std::string names;
+  for (const std::filesystem::path& file : files) names += (names.empty() ? "" : ", ") + file.filename().string();
+  return Format(p.texts.Own(OwnText::ReportsSaved).c_str(), names.c_str(), files.front().parent_path().string().c_str());
+}
+
 void SaveLowResolutionCopy(Program& p) {
   std::filesystem::path file = p.folders.macroPath;
   file += "_LowRes.bmp";
@@ -467,7 +474,11 @@ void BuildMosaic(Program& program) {
   // A stopped run says so: the result view holds only part of a mosaic (or the bare source).
   job.runStopped = !job.running && !job.allocationFailure;
   if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
-  if (!job.reportProblems.empty()) SetStatus(program, job.reportProblems.front(), false);
+  if (!job.reportProblems.empty()) {
+    SetStatus(program, job.reportProblems.front(), false);
+  } else if (!job.reportFiles.empty()) {
+    SetStatus(program, ReportsSavedText(program, job.reportFiles), false);
+  }
   CreateEditPosImage(program);
   PostProcessChange(program, nullptr);
   RestoreOriginalValues(program);

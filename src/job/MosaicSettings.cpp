@@ -187,6 +187,8 @@ void QualityChange(Program& program, Control* sender) {
   PaperBoxChange(program, sender);
   // After the paper class, which writes the amount label without the adaptive level range.
   WriteAmountAndCellsizeLabels(program);
+  // The grid over the pre-process view shows the columns the information labels give.
+  RedrawRectangularGrid(program);
   if (program.controls.info.PaintBox.checked) ResetPainter(program, true);
   RefreshMacroControls(program);
 }
@@ -271,6 +273,8 @@ void NestBarChange(Program& program, Control* sender) {
     c.quality.PaperBox.SetItemIndex(0);
   }
   if (c.pattern.SmartRB.checked) AmountBarChange(program, sender);
+  // Ticking runs PatternChange through AmountBarChange; unticking must show the group again too.
+  UpdateGenuineBox(program);
 }
 
 void SaveMosaicData(Program& program, Control* sender) {

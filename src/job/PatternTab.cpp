@@ -33,6 +33,9 @@ int ViewH(const Program& p) { return std::max(1, p.window.crop.picture.Height())
 
 void ShowPreview(Program& p) { p.window.crop.patternLayer = p.patternTab.preview; }
 
+// The rectangular grid of the present columns and cell shape on program.patternTab.preview.
+void DrawRectangularGrid(Program& program);
+
 }  // namespace
 
 PreviewKind CheckedPatternKind(const Program& program) {
@@ -63,8 +66,13 @@ void PatternChange(Program& program, Control* sender) {
   }
   if (program.job.mosaicComplete) c.info.TabPostproc.tabVisible = rectangular;
   if (!rectangular) c.info.PaintBox.checked = false;
-  c.editing.GenuineBox.visible = rectangular && !pa.SmartRB.checked;
+  UpdateGenuineBox(program);
   GaugeBarChange(program, sender);
+}
+
+void UpdateGenuineBox(Program& program) {
+  const PatternTab& pa = program.controls.pattern;
+  program.controls.editing.GenuineBox.visible = pa.Radio1.checked && !pa.SmartRB.checked;
 }
 
 void GaugeBarChange(Program& program, Control* sender) {
@@ -117,6 +125,23 @@ void DrawPatternPreview(Program& program, PreviewKind kind) {
 void RectangularPreview(Program& program) {
   // With adaptive patterns on, the layer shows the generated pattern until it is generated again.
   if (!program.controls.pattern.Radio1.checked || program.settings.adaptiveFlag) return;
+  DrawRectangularGrid(program);
+  ShowPreview(program);
+  PatternChange(program, nullptr);
+}
+
+void RedrawRectangularGrid(Program& program) {
+  const PatternTab& pa = program.controls.pattern;
+  // The check box, not the adaptive flag: the flag stays set after unticking until the amount
+  // handler has run, and this runs inside it.
+  if (!pa.Radio1.checked || pa.SmartRB.checked) return;
+  DrawRectangularGrid(program);
+  ShowPreview(program);
+}
+
+namespace {
+
+void DrawRectangularGrid(Program& program) {
   PatternTabState& state = program.patternTab;
   const CropViewState& view = program.window.crop;
   const int wv = ViewW(program), hv = ViewH(program);
@@ -158,9 +183,9 @@ void RectangularPreview(Program& program) {
                kPreviewLine);
     }
   }
-  ShowPreview(program);
-  PatternChange(program, nullptr);
 }
+
+}  // namespace
 
 void UpdatePatternLabels(Program& program) {
   MainControls& c = program.controls;

@@ -28,13 +28,19 @@ PreviewKind CheckedPatternKind(const Program& program);
 
 // Click on Radio1..Radio4: the controls adapted to the pattern, then the preview dispatcher.
 void PatternChange(Program& program, Control* sender);
+// The Specials tab's genuine paintbrush group: shown with the plain rectangular grid only (neither
+// another pattern nor adaptive patterns), whichever of those controls changed last.
+void UpdateGenuineBox(Program& program);
 // The preview dispatcher (GaugeBarChange): change of a circular slider; draws the preview of the
 // checked pattern into the crop view's pattern layer.
 void GaugeBarChange(Program& program, Control* sender);
 // Draws the preview of `kind` on program.patternTab.preview (already sized and white).
 void DrawPatternPreview(Program& program, PreviewKind kind);
-// The rectangular grid over the crop view (only with Radio1).
+// The rectangular grid over the crop view (only with Radio1), then PatternChange.
 void RectangularPreview(Program& program);
+// The rectangular grid drawn again after a change of its columns (the amount, the random grid's
+// density), with nothing else of PatternChange; only while the plain rectangular grid is chosen.
+void RedrawRectangularGrid(Program& program);
 // The circular sliders' labels; with hexagons AmountBar and CellsizeBar follow the sliders.
 void UpdatePatternLabels(Program& program);
 // CircTransBar or TransShow: the pattern layer's opacity and visibility.

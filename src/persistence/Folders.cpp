@@ -155,6 +155,8 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
     const fs::path root = Normal(Absolute(*overrides.home));
     f.config = root / "config";
     f.data = root / "data";
+    // The user's own pictures folder stays out of a trial home, as the settings do.
+    f.pictures = root / "Pictures";
   } else {
     f.config = PathVariable(environment, "TESSARIK_CONFIG_DIR")
                    .value_or(configHome / "Vandrel" / "TessarikPro");
@@ -181,7 +183,7 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
   // finds the copy its build made.
   f.viewer = IsFolder(f.program / "viewer") ? f.program / "viewer" : Normal(fs::path(TESSARIK_BUILD_VIEWER_DIR));
 
-  f.pictures = UserPicturesDir(configHome, home).value_or(home / "Pictures");
+  if (!overrides.home) f.pictures = UserPicturesDir(configHome, home).value_or(home / "Pictures");
   f.macroPath = f.pictures / "Super";
   f.temp = f.data / "Temp";
   return f;

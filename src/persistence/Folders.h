@@ -13,9 +13,10 @@
 //   temp       data/Temp: the program's own temporary files (the emergency picture), in a folder
 //              of mode 0700 (MakePrivateFolder) rather than a shared one such as /tmp, where
 //              another user could plant a link under the name the program writes
-// A home override (the command line's --home DIR) puts config at DIR/config and data at DIR/data,
-// whatever the environment says; the front ends refuse a home that CheckUsableFolder refuses (an
-// empty one, a file) before they resolve the folders. Empty variables count as unset; relative XDG_* values are
+// A home override (the command line's --home DIR) puts config at DIR/config, data at DIR/data and
+// pictures at DIR/Pictures, whatever the environment says (the folder is made when first written);
+// the front ends refuse a home that CheckUsableFolder refuses (an empty one, a file) before they
+// resolve the folders. Empty variables count as unset; relative XDG_* values are
 // ignored, as the XDG rules ask.
 #pragma once
 

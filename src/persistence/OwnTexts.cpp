@@ -25,6 +25,28 @@ const std::array<OwnTextLine, static_cast<size_t>(OwnText::Count)>& Lines() {
        "Bibliothek erneut.\r\nDie fehlenden Bilder endgültig aus der Bibliothek entfernen?"},
       {"The mosaic has changes that are not saved. Save, discard or cancel?",
        "Das Mosaik hat Änderungen, die nicht gespeichert sind. Speichern, verwerfen oder abbrechen?"},
+      {"Saved %s in %s", "%s in %s gespeichert"},
+      {"Library %s was deleted; its tiles stay in use until another library is opened.",
+       "Die Bibliothek %s wurde gelöscht; ihre Kacheln bleiben in Gebrauch, bis eine andere Bibliothek geöffnet "
+       "wird."},
+      {"A library cannot be merged with itself: choose two different libraries.",
+       "Eine Bibliothek kann nicht mit sich selbst zusammengeführt werden: wählen Sie zwei verschiedene "
+       "Bibliotheken."},
+      {"The folder for the resized copies does not exist: %s\r\nChoose an existing folder, or make one with the "
+       "chooser's new folder button and select it.",
+       "Der Ordner für die verkleinerten Kopien existiert nicht: %s\r\nWählen Sie einen vorhandenen Ordner, oder "
+       "legen Sie mit der Schaltfläche für neue Ordner einen an und wählen Sie ihn."},
+      {"The resized copies would go into the folder of the pictures themselves: %s\r\nChoose or make another "
+       "folder for them.",
+       "Die verkleinerten Kopien kämen in den Ordner der Bilder selbst: %s\r\nWählen Sie einen anderen Ordner "
+       "oder legen Sie einen an."},
+      {"%d resized copies will be written into this folder:\r\n%s\r\nGo on?",
+       "%d verkleinerte Kopien werden in diesen Ordner geschrieben:\r\n%s\r\nFortfahren?"},
+      {"The current library holds only the three built-in textures, so the mosaic would be a checkerboard "
+       "that has little to do with the picture.\r\nWhere should the tiles come from?",
+       "Die aktuelle Bibliothek enthält nur die drei eingebauten Texturen; das Mosaik wäre ein Schachbrett, das "
+       "mit dem Bild wenig zu tun hat.\r\nWoher sollen die Kacheln kommen?"},
+      {"A folder of your pictures for the new library", "Ein Ordner mit Ihren Bildern für die neue Bibliothek"},
   }};
   return kLines;
 }
@@ -64,6 +86,9 @@ constexpr OwnWord kOwnWords[] = {
      "Mit der Einfügetaste (EINFG/ÜBERSCHR) wählen, ob gemalte Zellen übermalt werden."},
     {"Set the eraser thickness with the slider on the right.", "Die Stärke des Radierers mit dem Regler rechts einstellen."},
     {"Set color", "Farbe wählen"},
+    {"A library of my pictures...", "Eine Bibliothek meiner Bilder..."},
+    {"Tiles from this picture", "Kacheln aus diesem Bild"},
+    {"The built-in textures", "Die eingebauten Texturen"},
     {"Stop", "Stopp"},
     {"Drag a rectangle to use only that part of the picture; click to use all of it.",
      "Ziehen Sie ein Rechteck auf, um nur diesen Teil des Bildes zu verwenden; ein Klick verwendet das ganze Bild."},

@@ -15,6 +15,14 @@ enum class OwnText {
   // found, the number listed, the library's name, one missing path)
   MissingPicturesQuestion,
   UnsavedEditsQuestion,  // an edited mosaic not saved is about to be replaced
+  ReportsSaved,          // status after a run wrote its reports (a format: the files' names, the folder)
+  CurrentLibraryDeleted,  // status after deleting the library in use (a format: its name)
+  MergeWithItself,        // the merge window was given the same library twice
+  CopyFolderMissing,      // the folder chooser gave no existing folder for resized copies (a format: the path)
+  CopyFolderHoldsPictures,  // resized copies would go beside the pictures they are made of (a format: the path)
+  CopiesQuestion,         // before writing resized copies (a format: their number, the folder)
+  OwnTilesQuestion,       // the first Start with the built-in library: where the tiles come from
+  OwnTilesFolderTitle,    // the folder chooser of that question
   Count
 };
 

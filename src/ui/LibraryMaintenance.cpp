@@ -18,6 +18,7 @@
 #include "job/Progress.h"
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
+#include "persistence/OwnTexts.h"
 #include "persistence/TextTable.h"
 #include "ui/MainProgram.h"
 
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTxtPicturesFound = 32;
+constexpr int kTxtMergeCaption = 72;
 constexpr int kTxtResizeWord = 90;
 constexpr int kTxtLibraryWord = 115;
 constexpr int kTxtAnalyse = 151;
@@ -169,6 +171,30 @@ void CreateTheLibrary(Program& program, const std::string& name, const std::vect
   AfterLibraryReplaced(program);
 }
 
+// The folder the chooser gave for resized copies, checked before anything is written: it must be
+// an existing folder (the chooser gives only those; anything else is not what the user chose), it
+// must not hold any of the pictures themselves (the copies would mix with them), and the user
+// agrees to the number of copies going there, the folder named in full.
+bool CopyFolderAccepted(Program& program, const std::string& folder, const std::vector<std::string>& pictures) {
+  std::error_code error;
+  if (folder.empty() || !fs::path(folder).is_absolute() || !fs::is_directory(folder, error)) {
+    program.host.ShowMessage(Format(program.texts.Own(OwnText::CopyFolderMissing).c_str(), folder.c_str()),
+                             MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+  }
+  for (const std::string& picture : pictures) {
+    std::error_code ignored;
+    if (fs::equivalent(fs::path(picture).parent_path(), folder, ignored)) {
+      program.host.ShowMessage(Format(program.texts.Own(OwnText::CopyFolderHoldsPictures).c_str(), folder.c_str()),
+                               MessageIcon::Warning, MessageButtons::Ok);
+      return false;
+    }
+  }
+  const std::string question = Format(program.texts.Own(OwnText::CopiesQuestion).c_str(),
+                                      static_cast<int>(pictures.size()), folder.c_str());
+  return program.host.ShowMessage(question, MessageIcon::Confirmation, MessageButtons::OkCancel) == MessageAnswer::Ok;
+}
+
 // ActuallyAddNewLib; true when the name prompt is to open again.
 bool AddNewLibrary(Program& program, const std::string& name) {
   if (Status checked = CheckLibraryName(name); !checked) {
@@ -222,6 +248,12 @@ void FillMergeBoxes(Program& program) {
   c.LibTwoBox.SetItems(items);
   c.LibOneBox.SetItemIndex(0);
   c.LibTwoBox.SetItemIndex(0);
+}
+
+// Whether two list files of the Libraries folder are one library: the same name in any letter case.
+bool SameLibrary(const Program& program, const std::string& a, const std::string& b) {
+  return FindLibraryIgnoringCase(program.folders, LibraryName(a)) ==
+         FindLibraryIgnoringCase(program.folders, LibraryName(b));
 }
 
 // The library's lock, taken without waiting; an error when another program holds it.
@@ -279,13 +311,9 @@ void ActuallyAddNewFolderLib(Program& program, const std::string& name, const st
   LibraryTab& c = program.controls.library;
   ChangeLibSize(program, nullptr);
   program.host.ProcessMessages();
-  std::error_code error;
-  if (!fs::is_directory(folder, error) && !fs::create_directories(folder, error)) {
-    ShowError(program.host, Error{"The folder for the copies cannot be made: " + error.message(), folder});
-    return;
-  }
-  const CopySize target = ResizedCopySize(c.LibResizeBar.position, c.LibRatioBar.position);
   const int count = static_cast<int>(state.ListBox2.size());
+  if (!CopyFolderAccepted(program, folder, state.ListBox2)) return;
+  const CopySize target = ResizedCopySize(c.LibResizeBar.position, c.LibRatioBar.position);
   SetStatus(program, "Working", true);
   c.LibCountBar.SetRange(0, std::max(count - 1, 1));
   c.LibCountBar.SetPosition(0);
@@ -324,7 +352,7 @@ void ShowMergeLibraryForm(Program& program, Control* sender) {
   }
   RefreshLibraryMenus(program);
   FillMergeBoxes(program);
-  OpenPanelWindow(program, PanelWindow::Library, kMergePanel, program.Txt(kTxtLibraryCaption));
+  OpenPanelWindow(program, PanelWindow::Library, kMergePanel, TxtOr(program, kTxtMergeCaption, "Merge libraries"));
 }
 
 void MergeTwoLibs(Program& program, Control* /*sender*/) {
@@ -339,6 +367,11 @@ void MergeTwoLibs(Program& program, Control* /*sender*/) {
   const int second = c.LibTwoBox.itemIndex;
   const int count = static_cast<int>(lists.libraries.size());
   if (first < 0 || second < 0 || first >= count || second >= count) return;
+  // The same library twice would only list every picture twice.
+  if (SameLibrary(program, lists.libraries[static_cast<size_t>(first)], lists.libraries[static_cast<size_t>(second)])) {
+    program.host.ShowMessage(program.texts.Own(OwnText::MergeWithItself), MessageIcon::Warning, MessageButtons::Ok);
+    return;
+  }
   std::string target = FindLibraryIgnoringCase(program.folders, name);
   if (!target.empty()) {
     const std::string question =
@@ -391,14 +424,20 @@ void DeleteLibrary(Program& program, Control* sender) {
     ShowError(program.host, lock.error());
     return;
   }
+  bool deleted = true;
   for (const fs::path& file : {ListFilePath(program.folders, listFile), DataFilePath(program.folders, listFile)}) {
     std::error_code error;
     if (!fs::remove(file, error) && error && error != std::errc::no_such_file_or_directory) {
       ShowError(program.host, Error{"The library's file cannot be deleted: " + error.message(), file.string()});
+      deleted = false;
       break;
     }
   }
   RefreshLibraryMenus(program);
+  // The tiles of the library in use stay loaded and a run goes on with them; the user is told, as
+  // nothing in Library > Open is ticked any more.
+  if (deleted && (listFile == lists.currentLibraryFile || listFile == program.library.name))
+    SetStatus(program, Format(program.texts.Own(OwnText::CurrentLibraryDeleted).c_str(), name.c_str()), false);
 }
 
 std::string LibraryDateText(std::time_t time) {

@@ -6,6 +6,7 @@
 #include "job/BuildPipeline.h"
 #include "job/Program.h"
 #include "persistence/OwnTexts.h"
+#include "ui/TileSourceOffer.h"
 
 namespace tessarik {
 
@@ -83,7 +84,7 @@ bool KeepEditsOrGoOn(Program& program) {
 }
 
 void StartClick(Program& program, Control* sender) {
-  if (program.job.busy || !KeepEditsOrGoOn(program)) return;
+  if (program.job.busy || !KeepEditsOrGoOn(program) || !OfferOwnTiles(program)) return;
   CreateMosaic(program, sender);
 }
 

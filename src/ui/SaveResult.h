@@ -48,7 +48,8 @@ void SaveResult(Program& program, Control* sender);
 // the caller may go on. Hosts that ask nobody go on at once.
 bool KeepEditsOrGoOn(Program& program);
 
-// The Start button: CreateMosaic, once unsaved edits are saved or given up.
+// The Start button: CreateMosaic, once unsaved edits are saved or given up and, with the built-in
+// library, the user has said where the tiles come from (OfferOwnTiles).
 void StartClick(Program& program, Control* sender);
 
 }  // namespace tessarik

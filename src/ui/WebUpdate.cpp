@@ -260,6 +260,8 @@ void ShowWebUpdate(Program& program, Control* /*sender*/) {
   for (size_t i = 0; i < window.names.size(); ++i) {
     window.names[i] = texts.DialogText(kDlgNamesFirst + static_cast<int>(i)) + ":";
   }
+  // The version running is known before the page arrives, and stays shown when it cannot be read.
+  window.values[2] = ProgramVersion();
   window.downloadCaption = texts.DialogText(kDlgDownload);
   window.closeCaption = texts.DialogText(kDlgClose);
   window.statusLine1.clear();

@@ -68,6 +68,8 @@ struct GuiProgram {
     installError = installed ? std::string() : installed.error().Describe();
     // The window starts with its option tabs; a test of the start wizard stores Wizard = 1 itself.
     if (installed) SetStoredValue("Wizard", 0);
+    // Nor does the first Start ask where the tiles come from: a test of that question clears it.
+    if (installed) SetStoredValue("TilesOffered", 1);
     program = std::make_unique<Program>(host, folders);
     host.Attach(*program);
   }

@@ -98,6 +98,8 @@ class LibraryWindowTest : public QObject {
     Trigger("Mergelibraries1");
     QDialog* merge = W().PanelWindow("MergePanel");
     QVERIFY(merge != nullptr);
+    QCOMPARE(merge->windowTitle(), QString::fromStdString(P().Txt(72)));  // "Merge libraries"
+    QVERIFY(merge->windowTitle() != QString::fromStdString(P().Txt(229)));
     auto* first = merge->findChild<QComboBox*>("LibOneBox");
     QCOMPARE(first->count(), 2);
     QCOMPARE(first->itemText(1), QString("2.  Trip pictures"));

@@ -17,12 +17,16 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QDragEnterEvent>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
@@ -819,6 +823,86 @@ class MainWindowTest : public QObject {
     QVERIFY(W().OptionTabs()->isVisible());
     QVERIFY(!W().Wizard()->isVisible());
     QVERIFY(!W().OptionTabs()->isTabVisible(W().OptionTabs()->indexOf(qobject_cast<QWidget*>(W().Binder().Bound("TabMasks")))));
+  }
+
+  // Made as small as it goes (asked for 400 x 300), with the option tabs or with the wizard and its
+  // steps open, the window keeps every control's text whole: no wrapped label is squeezed below
+  // the height its text needs, and no two visible controls of the left column overlap.
+  void theSmallestWindowHoldsItsContents_data() {
+    QTest::addColumn<bool>("wizard");
+    QTest::newRow("option tabs") << false;
+    QTest::newRow("wizard, steps 2 and 3 open") << true;
+  }
+  void theSmallestWindowHoldsItsContents() {
+    QFETCH(bool, wizard);
+    if (wizard) {
+      qobject_cast<QAction*>(W().Binder().Bound("StartWizard1"))->trigger();
+      W().Wizard()->StepTitle(1)->click();
+      W().Wizard()->StepTitle(2)->click();
+      QVERIFY(qobject_cast<QWidget*>(W().Binder().Bound("WizCellsizeBar"))->isVisible());
+      QVERIFY(qobject_cast<QWidget*>(W().Binder().Bound("WizBlendBar"))->isVisible());
+    }
+    W().resize(400, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(W().width() >= W().minimumSizeHint().width() && W().height() >= W().minimumSizeHint().height());
+    QWidget* column = W().findChild<QWidget*>("Panel1");
+    QVERIFY(column != nullptr);
+    QStringList squeezed;
+    for (QLabel* label : column->findChildren<QLabel*>()) {
+      if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+      if (label->height() < label->heightForWidth(label->width())) squeezed << label->objectName() + ": " + label->text();
+    }
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join("\n")));
+    // The status bar's panels side by side, none over another.
+    QList<QLabel*> panels;
+    for (const char* name : {"RAMPanel", "StatusPanel", "PosPanel", "LibPanel", "InsPanel", "SizePanel", "DatePanel"})
+      panels << Shown<QLabel>(name);
+    for (int i = 0; i + 1 < panels.size(); ++i)
+      QVERIFY2(panels[i]->geometry().right() < panels[i + 1]->geometry().left(), qPrintable(panels[i]->objectName()));
+    QVERIFY(panels.back()->geometry().right() <= W().statusBar()->width());
+  }
+
+  // The wheel over the option tabs scrolls the tab; it moves a slider or a list only once the user
+  // has clicked it (or reached it with Tab).
+  void wheelScrollsTheOptionsAndTurnsOnlyAFocusedControl() {
+    W().resize(1022, 420);  // short enough for the Quality tab to scroll
+    W().OptionTabs()->setCurrentWidget(qobject_cast<QWidget*>(W().Binder().Bound("TabQuality")));
+    QCoreApplication::processEvents();
+    auto* area = qobject_cast<QScrollArea*>(W().OptionTabs()->currentWidget()->findChild<QScrollArea*>());
+    QVERIFY(area != nullptr);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    // Returns whether the event was taken. (A wheel event a test sends is not passed on to the
+    // parents as the user's is: that a control leaves it untaken is what lets the scroll area
+    // have it.)
+    auto wheel = [](QWidget* over) {
+      const QPointF at(over->width() / 2.0, over->height() / 2.0);
+      QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(over, &event);
+      return event.isAccepted();
+    };
+    for (const char* name : {"CellsizeBar", "PaperBox", "AmountBar"}) {
+      auto* control = qobject_cast<QWidget*>(W().Binder().Bound(name));
+      QVERIFY(control != nullptr);
+      QCOMPARE(control->focusPolicy(), Qt::StrongFocus);
+      const int position = ControlValue(*P().registry.Find(name));
+      W().setFocus();
+      QVERIFY2(!wheel(control), name);
+      QCOMPARE(ControlValue(*P().registry.Find(name)), position);
+    }
+    // The scroll area itself scrolls by the wheel.
+    area->verticalScrollBar()->setValue(0);
+    wheel(area->viewport());
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    // Focused, the slider takes the wheel.
+    auto* slider = qobject_cast<QSlider*>(W().Binder().Bound("CellsizeBar"));
+    W().activateWindow();
+    slider->setFocus();
+    QTRY_VERIFY(slider->hasFocus());
+    const int before = slider->value();
+    QVERIFY(wheel(slider));
+    QVERIFY(slider->value() != before);
+    QCOMPARE(P().controls.quality.CellsizeBar.position, slider->value());
   }
 
   void aboutBoxShowsTheBuildsVersion() {

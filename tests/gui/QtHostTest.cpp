@@ -1,8 +1,13 @@
 // The Qt host: message boxes as the core asks for them, the throttled event passes, the progress
 // window and its stop button.
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QPushButton>
 #include <QtTest>
 
@@ -87,6 +92,143 @@ class QtHostTest : public QObject {
     QCOMPARE(host.ShowMessage("Go on?", MessageIcon::Confirmation, buttons), answer);
     QCOMPARE(watcher.seen.size(), size_t{1});
     QCOMPARE(watcher.seen[0].text, QString("Go on?"));
+  }
+
+  void askChoiceReturnsThePositionOfTheButtonPressed_data() {
+    QTest::addColumn<QString>("pressed");  // empty: Escape
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<int>("answer");        // -1: cancelled
+    QTest::newRow("first") << QString("Library") << false << 0;
+    QTest::newRow("last") << QString("Textures") << false << 2;
+    QTest::newRow("escape") << QString() << false << -1;
+    QTest::newRow("unattended: the default") << QString() << true << 1;
+  }
+  void askChoiceReturnsThePositionOfTheButtonPressed() {
+    QFETCH(QString, pressed);
+    QFETCH(bool, unattended);
+    QFETCH(int, answer);
+    QtHost host;
+    host.unattended = unattended;
+    QStringList shownButtons;
+    QString defaultButton;
+    QTimer press;
+    press.setInterval(10);
+    connect(&press, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      for (QAbstractButton* button : box->buttons()) shownButtons << button->text();
+      if (box->defaultButton() != nullptr) defaultButton = box->defaultButton()->text();
+      for (QAbstractButton* button : box->buttons()) {
+        if (!pressed.isEmpty() && button->text() == pressed) return button->click();
+      }
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    press.start();
+    ChoiceRequest request;
+    request.text = "Where from?";
+    request.choices = {"Library", "Picture", "Textures"};
+    request.defaultChoice = 1;
+    const std::optional<int> chosen = host.AskChoice(request);
+    QCOMPARE(chosen.value_or(-1), answer);
+    if (unattended) {
+      QVERIFY(shownButtons.isEmpty());
+      return;
+    }
+    shownButtons.sort();
+    QCOMPARE(shownButtons.size(), 4);  // the three choices and Cancel
+    QVERIFY(shownButtons.contains("Library") && shownButtons.contains("Textures"));
+    QCOMPARE(defaultButton, QString("Picture"));
+  }
+
+  void dialogsStartInTheNearestExistingFolder() {
+    QTemporaryDir home;
+    const QString root = QDir(home.path()).canonicalPath();
+    QDir(root).mkpath("Pictures/Holiday");
+    struct Case { std::string asked; QString expected; } cases[] = {
+        {(root + "/Pictures/Holiday").toStdString(), root + "/Pictures/Holiday"},
+        {(root + "/Pictures/Missing").toStdString(), root + "/Pictures"},
+        {(root + "/Nothing/Below/Here/").toStdString(), root},
+        {"", QDir::homePath()},
+    };
+    for (const Case& c : cases) QCOMPARE(DialogStartFolder(c.asked), c.expected);
+  }
+
+  // On an account without a pictures folder the save dialog opened in the home folder with the
+  // file name "Pictures" filled in; it opens in the nearest existing folder with the proposed name
+  // alone, and a dialog without one proposes nothing.
+  void saveDialogProposesOnlyTheGivenName_data() {
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("no name") << QString();
+    QTest::newRow("a name") << QString("TessarikPro.zip");
+  }
+  void saveDialogProposesOnlyTheGivenName() {
+    QFETCH(QString, proposed);
+    QTemporaryDir home;
+    const QString root = QDir(home.path()).canonicalPath();
+    QtHost host;
+    QString shownFolder, shownName;
+    QTimer look;
+    look.setInterval(10);
+    connect(&look, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      shownFolder = QDir(dialog->directory()).canonicalPath();
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) shownName = name->text();
+      dialog->reject();
+    });
+    look.start();
+    FileDialogRequest request;
+    request.title = "Save file";
+    request.filter = "All files|*.*";
+    request.initialFolder = (root + "/Pictures").toStdString();
+    request.fileName = proposed.toStdString();
+    QVERIFY(!host.ChooseSaveFile(request).has_value());
+    QCOMPARE(shownFolder, root);
+    QCOMPARE(shownName, proposed);
+  }
+
+  // A folder made with the chooser's New Folder button, its path typed into the name field and
+  // Enter pressed: the chooser answers that folder, not the one it was made in.
+  void folderChooserAnswersTheFolderMadeAndTyped() {
+    QTemporaryDir home;
+    const QString root = QDir(home.path()).canonicalPath();
+    QDir(root).mkpath("Pictures");
+    QtHost host;
+    int stage = 0;
+    QString made;
+    QTimer drive;
+    drive.setInterval(20);
+    connect(&drive, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      if (stage == 0) {
+        auto* newFolder = dialog->findChild<QToolButton*>("newFolderButton");
+        if (newFolder == nullptr) return dialog->reject();
+        newFolder->click();
+        stage = 1;
+        return;
+      }
+      if (stage == 1) {
+        const QStringList made_ = QDir(root + "/Pictures").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (made_.isEmpty()) return;
+        made = root + "/Pictures/" + made_.front();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setFocus();
+        name->setText(made);
+        QTest::keyClick(name, Qt::Key_Return);
+        stage = 2;
+        return;
+      }
+      dialog->reject();  // still open after Enter
+    });
+    drive.start();
+    FolderDialogRequest request;
+    request.title = "Folder for the copies";
+    request.initialFolder = (root + "/Pictures").toStdString();
+    const std::optional<std::string> chosen = host.ChooseFolder(request);
+    QVERIFY(!made.isEmpty());
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QString::fromStdString(*chosen), made);
   }
 
   void processMessagesRunsAtMostOnePassPer15ms() {

@@ -61,6 +61,24 @@ TEST_F(MosaicReportsRunTest, BothReportsAfterACompleteRun) {
   EXPECT_NE(std::find(host.progressTexts.begin(), host.progressTexts.end(), "T227..."), host.progressTexts.end());
 }
 
+// What the run wrote, and where, is said in the status line.
+TEST_F(MosaicReportsRunTest, TheStatusLineNamesTheWrittenReportsAndTheirFolder) {
+  struct Case { const char* name; std::vector<const char*> switches; std::string files; } cases[] = {
+      {"mosaic data", {"Savemosaicdata1"}, "MosaicDetails.csv"},
+      {"stone data", {"Savestonedata1"}, "TileDetails.csv, TileDetails.jpg, Mosaic_Layout.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* item : c.switches) Dispatch(P(), item, Event::Click);
+    host.ClearRecords();
+    Start();
+    ASSERT_TRUE(P().job.mosaicComplete);
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back().text, "Saved " + c.files + " in " + P().folders.pictures.string());
+    for (const char* item : c.switches) Dispatch(P(), item, Event::Click);  // off again
+  }
+}
+
 TEST_F(MosaicReportsRunTest, AStoppedRunWritesNoReport) {
   Dispatch(P(), "Savestonedata1", Event::Click);
   Dispatch(P(), "Savemosaicdata1", Event::Click);

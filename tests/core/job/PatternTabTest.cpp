@@ -94,5 +94,39 @@ TEST_F(PatternTabTest, ShapeBarSetsTheAspectLabelShiftMaximumAndSample) {
   EXPECT_EQ(C().pattern.ShapeBar.position, 160);
 }
 
+TEST_F(PatternTabTest, GenuinePaintbrushGroupFollowsThePlainRectangularGrid) {
+  // Each step is a user's click; the group shows only with Radio1 and without adaptive patterns,
+  // whichever of the two was clicked last.
+  struct Step { const char* control; bool checked; bool visible; } steps[] = {
+      {"SmartRB", true, false}, {"SmartRB", false, true},  {"Radio2", true, false}, {"Radio1", true, true},
+      {"SmartRB", true, false}, {"Radio3", true, false},   {"SmartRB", false, false}, {"Radio1", true, true}};
+  EXPECT_TRUE(C().editing.GenuineBox.visible);
+  for (const Step& step : steps) {
+    Click(step.control, step.checked);
+    EXPECT_EQ(C().editing.GenuineBox.visible, step.visible) << step.control << " " << step.checked;
+  }
+}
+
+TEST_F(PatternTabTest, GridPreviewFollowsEveryChangeOfTheColumns) {
+  struct Case { const char* name; std::vector<std::pair<const char*, int>> changes; } cases[] = {
+      {"amount", {{"AmountBar", 48}}},
+      {"amount down", {{"AmountBar", 12}}},
+      {"random grid's density", {{"RandBox", 1}, {"DensityBar", 30}}},
+  };
+  for (const Case& c : cases) {
+    const Bitmap32 before = P().window.crop.patternLayer;
+    ASSERT_FALSE(before.Empty());
+    for (const auto& [name, value] : c.changes) {
+      if (std::string(name) == "RandBox") Click(name, value != 0);
+      else Change(name, value);
+    }
+    const Bitmap32 shown = P().window.crop.patternLayer;
+    EXPECT_FALSE(shown == before) << c.name;
+    // What the preview draws from scratch for the columns the information gives.
+    RectangularPreview(P());
+    EXPECT_TRUE(shown == P().window.crop.patternLayer) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tessarik

@@ -17,32 +17,35 @@ struct FolderCase {
   const char* name;
   std::map<std::string, std::string> variables;
   std::optional<fs::path> home;
-  fs::path config, data, temp;
+  fs::path config, data, temp, pictures;
 };
 
 TEST(FoldersTest, ConfigDataAndTempFromOverridesAndEnvironment) {
   const FolderCase cases[] = {
       {"only HOME", {{"HOME", "/h"}}, std::nullopt,
        "/h/.config/Vandrel/TessarikPro", "/h/.local/share/Vandrel/Tessarik Pro",
-       "/h/.local/share/Vandrel/Tessarik Pro/Temp"},
+       "/h/.local/share/Vandrel/Tessarik Pro/Temp", "/h/Pictures"},
       // A shared TMPDIR is not used: the program's own temporary files stay in a private folder.
       {"XDG folders, TMPDIR not used",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"XDG_DATA_HOME", "/x/data"},
         {"TMPDIR", "/var/tmp/"}},
-       std::nullopt, "/x/conf/Vandrel/TessarikPro", "/x/data/Vandrel/Tessarik Pro", "/x/data/Vandrel/Tessarik Pro/Temp"},
+       std::nullopt, "/x/conf/Vandrel/TessarikPro", "/x/data/Vandrel/Tessarik Pro", "/x/data/Vandrel/Tessarik Pro/Temp",
+       "/h/Pictures"},
       {"own variables win over XDG",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"XDG_DATA_HOME", "/x/data"},
         {"TESSARIK_CONFIG_DIR", "/t/conf/"}, {"TESSARIK_DATA_DIR", "/t/data"}},
-       std::nullopt, "/t/conf", "/t/data", "/t/data/Temp"},
+       std::nullopt, "/t/conf", "/t/data", "/t/data/Temp", "/h/Pictures"},
       {"empty and relative values count as unset",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "relative/conf"}, {"XDG_DATA_HOME", ""},
         {"TESSARIK_CONFIG_DIR", ""}, {"TMPDIR", ""}},
        std::nullopt, "/h/.config/Vandrel/TessarikPro", "/h/.local/share/Vandrel/Tessarik Pro",
-       "/h/.local/share/Vandrel/Tessarik Pro/Temp"},
+       "/h/.local/share/Vandrel/Tessarik Pro/Temp", "/h/Pictures"},
+      // The user's pictures folder stays out of a trial home as well.
       {"home override wins over everything",
        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"TESSARIK_CONFIG_DIR", "/t/conf"},
         {"TESSARIK_DATA_DIR", "/t/data"}},
-       fs::path("/work/try/"), "/work/try/config", "/work/try/data", "/work/try/data/Temp"},
+       fs::path("/work/try/"), "/work/try/config", "/work/try/data", "/work/try/data/Temp",
+       "/work/try/Pictures"},
   };
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,6 +54,7 @@ TEST(FoldersTest, ConfigDataAndTempFromOverridesAndEnvironment) {
     EXPECT_EQ(f.config, c.config);
     EXPECT_EQ(f.data, c.data);
     EXPECT_EQ(f.temp, c.temp);
+    EXPECT_EQ(f.pictures, c.pictures);
     EXPECT_EQ(f.StoreFile(), c.config / "registry.ini");
     EXPECT_EQ(f.libraries, c.data / "Libraries");
     EXPECT_EQ(f.sources, c.data / "Sources");

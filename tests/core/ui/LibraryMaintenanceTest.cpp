@@ -146,6 +146,49 @@ TEST_F(LibraryMaintenanceTest, ResizedCopiesGoToTheChosenFolderAndBecomeTheList)
   EXPECT_EQ(P().library.TilePaths[1], (copies / "A.jpg").string());
 }
 
+// The folder chooser's answer is checked before a copy is written: a folder that does not exist (a
+// name typed but never made, a relative path), the pictures' own folder, or the user's No to the
+// question that names the folder leave everything as it was.
+TEST_F(LibraryMaintenanceTest, ResizedCopiesGoOnlyIntoAnExistingOtherFolderTheUserConfirms) {
+  const fs::path folder = MakeHolidayFolder();
+  C().library.LibResizeBox.checked = true;
+  const fs::path made = home / "made";
+  fs::create_directories(made);
+  struct Case {
+    const char* name;
+    std::string chosen;
+    std::vector<MessageAnswer> answers;
+    const char* said;  // a piece of the one message shown
+    MessageIcon icon;
+  } cases[] = {
+      {"never made", (home / "New Folder").string(), {}, "does not exist", MessageIcon::Warning},
+      {"relative", "made", {}, "does not exist", MessageIcon::Warning},
+      {"the pictures' own folder", folder.string(), {}, "folder of the pictures themselves", MessageIcon::Warning},
+      {"answered Cancel", made.string(), {MessageAnswer::Cancel}, "2 resized copies", MessageIcon::Confirmation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.ClearRecords();
+    host.answers.assign(c.answers.begin(), c.answers.end());
+    host.folderAnswers.push_back(c.chosen);
+    CreateThrough(folder, "Small");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find(c.said), std::string::npos) << host.messages[0].text;
+    EXPECT_NE(host.messages[0].text.find(c.chosen), std::string::npos) << host.messages[0].text;
+    EXPECT_EQ(host.messages[0].icon, c.icon);
+    EXPECT_FALSE(fs::exists(ListFile("Small")));
+    EXPECT_FALSE(fs::exists(home / "New Folder"));
+    EXPECT_FALSE(fs::exists(folder / "A.jpg"));
+    EXPECT_TRUE(fs::is_empty(made));
+  }
+  // Confirmed, the copies go where the user said.
+  host.ClearRecords();
+  host.folderAnswers.push_back(made.string());
+  CreateThrough(folder, "Small");
+  EXPECT_TRUE(fs::exists(made / "A.jpg"));
+  EXPECT_EQ(P().library.name, "Small.lst");
+}
+
 TEST_F(LibraryMaintenanceTest, AnalysisShowsSizesAndStopsAtAnEmptyPicture) {
   const fs::path folder = MakeHolidayFolder();
   ChangeLibraryFolder(P(), folder.string());
@@ -284,6 +327,22 @@ TEST_F(LibraryMaintenanceTest, MergingUnderAnExistingNameReplacesItWithoutASecon
   EXPECT_EQ(P().library, merged);
 }
 
+TEST_F(LibraryMaintenanceTest, MergingALibraryWithItselfIsRefused) {
+  WriteLibrary(folders, "Three", 3);
+  RefreshLibraryMenus(P());
+  Press("Mergelibraries1");
+  C().library.LibOneBox.SetItemIndex(1);
+  C().library.LibTwoBox.SetItemIndex(1);
+  C().library.NewLibEdit.text = "Six";
+  host.ClearRecords();
+  Press("MergeLibBtn");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "A library cannot be merged with itself: choose two different libraries.");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);
+  EXPECT_FALSE(fs::exists(ListFile("Six")));
+  EXPECT_EQ(OpenCaptions(), (std::vector<std::string>{" 1.  EmergencyLib", " 2.  Three"}));
+}
+
 TEST_F(LibraryMaintenanceTest, DeletingAsksSparesTheLastLibraryAndKeepsTheCurrentOneLoaded) {
   MenuList& remove = C().menu.LibraryDeleteMenu;
   ASSERT_EQ(remove.Count(), 1);
@@ -305,7 +364,13 @@ TEST_F(LibraryMaintenanceTest, DeletingAsksSparesTheLastLibraryAndKeepsTheCurren
   EXPECT_EQ(host.messages.back().text, "T311\r\nT312 \"Gone\" ?");
   EXPECT_TRUE(fs::exists(ListFile("Gone")));
 
+  host.ClearRecords();
   remove.onClick(P(), &remove.Item(2));  // Yes
+  // The status line says that the deleted library is still the one in use.
+  ASSERT_FALSE(host.statuses.empty());
+  EXPECT_EQ(host.statuses.back().text,
+            "Library Gone was deleted; its tiles stay in use until another library is opened.");
+  EXPECT_EQ(C().info.StatusPanel.caption, " " + host.statuses.back().text);
   EXPECT_FALSE(fs::exists(ListFile("Gone")));
   EXPECT_FALSE(fs::exists(DataFile("Gone")));
   EXPECT_EQ(remove.Captions(), (std::vector<std::string>{"EmergencyLib", "Keep"}));
@@ -313,10 +378,12 @@ TEST_F(LibraryMaintenanceTest, DeletingAsksSparesTheLastLibraryAndKeepsTheCurren
   EXPECT_EQ(P().library.name, "Gone.lst");  // still in memory until another is chosen
   EXPECT_EQ(P().library.TileCount, 2);
 
-  // Deleting another library keeps the current one checked where it now stands.
+  // Deleting another library keeps the current one checked where it now stands, and says nothing.
   P().lists.currentLibraryFile = "Keep.lst";
   RefreshLibraryMenus(P());
+  host.ClearRecords();
   remove.onClick(P(), &remove.Item(1));
+  EXPECT_TRUE(host.statuses.empty());
   EXPECT_EQ(OpenCaptions(), (std::vector<std::string>{" 1.  Keep"}));
   EXPECT_EQ(C().menu.LibraryOpenMenu.CheckedPosition(), 1);
 }

@@ -152,6 +152,8 @@ TEST_F(WebUpdateTest, ABrokenOrMissingPageIsReportedInTheWindow) {
   ASSERT_TRUE(Dispatch(P(), "Webupdate1", Event::Click));
   EXPECT_EQ(Window().statusLine1, "The update information could not be read.");
   EXPECT_NE(Window().statusLine2.find("404"), std::string::npos);
+  // The version running needs no page: it is shown all the same, the page's fields stay empty.
+  EXPECT_EQ(Window().values, (std::array<std::string, 4>{"", "", ProgramVersion(), ""}));
   CloseUpdateWindow(P());
 
   Offer("<html><mxVersion>10.1.0.7</mxVersion><mxDownload>file:///etc/passwd</mxDownload></html>");
