@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "engine/Matching.h"
 #include "job/Program.h"
+#include "job/SettingsDerived.h"
 
 namespace tessarik {
 
@@ -18,7 +19,7 @@ GraySettings CurrentGraySettings(const Program& program) {
   s.brightness = c.processing.BrightBar.position;
   s.contrast = c.processing.ContrastBar.position;
   s.saturation = c.processing.SatBar.position;
-  s.distBar = c.quality.DistBar.position;
+  s.distBar = RunVariety(program);
   s.qBar = c.quality.QBar.position;
   return s;
 }

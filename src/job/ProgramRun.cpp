@@ -4,6 +4,7 @@
 #include "engine/Matching.h"
 #include "job/MultiMask.h"
 #include "job/Program.h"
+#include "job/SettingsDerived.h"
 #include "job/Progress.h"
 #include "job/RunLog.h"
 
@@ -29,7 +30,7 @@ RunSettings ResolveRunSettings(const Program& program) {
   const PatternTab& pattern = c.pattern;
 
   s.match.method = c.quality.MethodBox.itemIndex;
-  s.match.distBar = c.quality.DistBar.position;
+  s.match.distBar = RunVariety(program);
   s.match.seed = program.seed;
 
   RenderSettings& r = s.render;
