@@ -30,6 +30,7 @@
 #include "library/LibraryMgt.h"
 #include "job/Program.h"
 #include "job/ProgramRun.h"
+#include "job/SettingsDerived.h"
 
 namespace tessarik {
 
@@ -384,8 +385,11 @@ void BuildMosaic(Program& program) {
       SizeAdaptiveMosaic(program);
     });
   }
-  // From here on the run's options are fixed: the engine takes them as values.
-  ProgramRun run(program);
+  // From here on the run's options are fixed: the engine takes them as values. The Variety is the
+  // one pre-processing chose for the library.
+  RunSettings runSettings = ResolveRunSettings(program);
+  runSettings.match.distBar = VarietyForLibrary(program);
+  ProgramRun run(program, runSettings);
   job.reportFiles.clear();
   job.reportProblems.clear();
   const bool engineRan = job.running;

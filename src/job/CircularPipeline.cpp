@@ -60,7 +60,7 @@ CircularRunSettings ResolveCircularRunSettings(const Program& p, CircularKind ki
   s.keepLightness = c.color.LumBox.checked;
   s.colorizeWeight = g.colorizeWeight;
   s.lumWindow = g.lumWindow;
-  s.variety = RunVariety(p);
+  s.variety = VarietyForLibrary(p);
   s.filter = run.render.filter;
   s.tileSheet = c.special.MosaCkBox.checked && p.job.libraryReload;
   s.tileSheetSize = c.special.MosBar.position;

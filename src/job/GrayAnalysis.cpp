@@ -3,7 +3,6 @@
 #include "core/Format.h"
 #include "engine/Matching.h"
 #include "job/Program.h"
-#include "job/SettingsDerived.h"
 
 namespace tessarik {
 
@@ -19,7 +18,7 @@ GraySettings CurrentGraySettings(const Program& program) {
   s.brightness = c.processing.BrightBar.position;
   s.contrast = c.processing.ContrastBar.position;
   s.saturation = c.processing.SatBar.position;
-  s.distBar = RunVariety(program);
+  s.distBar = c.quality.DistBar.position;
   s.qBar = c.quality.QBar.position;
   return s;
 }

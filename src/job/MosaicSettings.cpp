@@ -68,7 +68,7 @@ std::string EstimateText(const std::string& word, double estimate) {
 
 bool StoneMode(const Program& program) { return program.controls.menu.Savestonedata1.checked; }
 
-int RunVariety(const Program& program) {
+int VarietyForLibrary(const Program& program) {
   const ScrollBar& dist = program.controls.quality.DistBar;
   const int most = std::max(dist.min, Round((program.library.TileCount - 1) / 2.0));
   return std::min(dist.position, most);

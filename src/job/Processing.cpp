@@ -173,9 +173,9 @@ void PreProcess(Program& program) {
     post.blend = Bitmap32();
   }
 
-  // The variety cannot usefully exceed half the library: the run uses RunVariety, and the
+  // The variety cannot usefully exceed half the library: the run uses the lowered value, and the
   // Variety slider keeps the user's choice for the next library.
-  program.settings.grid.variety = RunVariety(program);
+  program.settings.grid.variety = VarietyForLibrary(program);
 
   program.source.lastRunCrop = program.source.crop;
 }

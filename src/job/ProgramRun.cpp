@@ -4,7 +4,6 @@
 #include "engine/Matching.h"
 #include "job/MultiMask.h"
 #include "job/Program.h"
-#include "job/SettingsDerived.h"
 #include "job/Progress.h"
 #include "job/RunLog.h"
 
@@ -30,7 +29,7 @@ RunSettings ResolveRunSettings(const Program& program) {
   const PatternTab& pattern = c.pattern;
 
   s.match.method = c.quality.MethodBox.itemIndex;
-  s.match.distBar = RunVariety(program);
+  s.match.distBar = c.quality.DistBar.position;
   s.match.seed = program.seed;
 
   RenderSettings& r = s.render;

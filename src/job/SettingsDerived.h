@@ -8,11 +8,11 @@ namespace tessarik {
 
 struct Program;
 
-// The Variety a run uses: the Variety slider's position, lowered to half the current library
-// (Round((TileCount - 1) / 2), but not below the slider's minimum) when the library is smaller.
-// The slider itself keeps its position: a run with a small library (the built-in one of a new
-// installation) must not cut the candidate lists of every later run with a larger one.
-int RunVariety(const Program& program);
+// The Variety a run uses with the current library: the Variety slider's position, lowered to half
+// the library (Round((TileCount - 1) / 2), but not below the slider's minimum) when the library is
+// smaller. The slider itself keeps its position: a run with a small library (the built-in one of
+// a new installation) must not cut the candidate lists of every later run with a larger one.
+int VarietyForLibrary(const Program& program);
 
 // The paper class name ("A5" ... "XXL") of a mosaic of `widthMm` × `heightMm` millimetres.
 std::string PaperClassOfMillimetres(double widthMm, double heightMm);

@@ -137,7 +137,7 @@ TEST_F(ProcessingTest, PreProcessLowersTheRunsVarietyToHalfTheLibrary) {
     C().quality.DistBar.SetPosition(c.before);
     TakeCrop(P());
     PreProcess(P());
-    EXPECT_EQ(RunVariety(P()), c.after) << c.tiles;
+    EXPECT_EQ(VarietyForLibrary(P()), c.after) << c.tiles;
     EXPECT_EQ(G().variety, c.after) << c.tiles;
     EXPECT_EQ(C().quality.DistBar.position, c.before) << c.tiles;
   }
