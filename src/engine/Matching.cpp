@@ -95,6 +95,14 @@ struct TileUse {
   }
 };
 
+// Lets pending events run (the stop button among them) and tells whether the run goes on. Called
+// once per column by the passes that have no gauge of their own; the host keeps the event pass
+// cheap when it comes that often.
+bool StillRunning(EngineRun& run) {
+  run.feedback.ProcessMessages();
+  return run.job.running;
+}
+
 }  // namespace
 
 // ---- Arrays and the Variety ----
@@ -289,6 +297,8 @@ void RepeatNeighbourPass(EngineRun& run, const PassGrid& grid) {
   for (int pass = 1; pass <= kRepeatNeighbourPasses; ++pass) {
     changes = 0;
     for (int x = 2; x <= grid.cols - 1; ++x) {
+      // A stop ends the pass at once: the run draws nothing after it.
+      if (!StillRunning(run)) return;
       for (int y = 2; y <= grid.rows - 1; ++y) {
         const int c = grid.Cell(x, y);
         bool repeated = false;
@@ -333,6 +343,7 @@ void VarietyPass(EngineRun& run, const PassGrid& grid) {
     int count = 0;
     float sum = 0.0f;
     for (int x = 1; x <= grid.cols; x += radius - 1) {
+      if (!StillRunning(run)) return;
       for (int y = 1; y <= grid.rows; y += radius - 1) {
         ++stamp;
         mark[state.ChosenTile(grid.Cell(x, y))] = stamp;

@@ -205,10 +205,51 @@ Bitmap32 DrawTileCatalogue(TextPainter& text, const std::string& listFileName, c
   return sheet;
 }
 
-Bitmap32 DrawLayoutPlan(TextPainter& text, const LayoutPlanInput& in, const std::function<void(int)>& progress) {
-  constexpr int u = 24;
-  const int fontSize = Round(u / 3.0);
+namespace {
+
+constexpr int kPlanUnit = 24;
+// Free pixels between a number and the edges of its cell's square, on each side.
+constexpr int kPlanNumberPadding = 1;
+
+bool NumberFits(TextPainter& text, int unit, int number, int size) {
+  const TextExtent extent = text.Measure(Format("%d", number), size);
+  return extent.width + 2 * kPlanNumberPadding <= unit && extent.height + 2 * kPlanNumberPadding <= unit;
+}
+
+}  // namespace
+
+int PlanNumberSize(TextPainter& text, int unit, int widestNumber) {
+  int size = Round(unit / 3.0);
+  while (size > kPlanNumberMinimumSize && !NumberFits(text, unit, widestNumber, size)) --size;
+  return size;
+}
+
+int PlanUnit(TextPainter& text, int widestNumber) {
+  int unit = kPlanUnit;
+  while (!NumberFits(text, unit, widestNumber, kPlanNumberMinimumSize)) ++unit;
+  return unit;
+}
+
+Bitmap32 DrawLayoutPlan(TextPainter& text, const LayoutPlanInput& in, const std::function<void(int)>& progress,
+                        std::vector<PlanNumberBox>* numberBoxes) {
   const int cols = in.cols, rows = in.rows;
+  const int cells = cols * rows;
+  // Digits are not all as wide: the plan's type is chosen for the widest of its numbers, so that
+  // every number is in the same size.
+  int widest = 0, widestWidth = 0;
+  for (int i = 1; i <= cells; ++i) {
+    const int t = in.chosenTile[static_cast<size_t>(i)];
+    if (t == 0 || t == widest) continue;
+    const int width = text.Measure(Format("%d", t), kPlanNumberMinimumSize).width;
+    if (width > widestWidth) {
+      widest = t;
+      widestWidth = width;
+    }
+  }
+  const int u = widest > 0 ? PlanUnit(text, widest) : kPlanUnit;
+  const int fontSize = Round(u / 3.0);
+  const int numberSize = widest > 0 ? PlanNumberSize(text, u, widest) : fontSize;
+  if (numberBoxes) numberBoxes->clear();
   Bitmap32 plan((cols + 5) * u, (rows + 5) * u);
   plan.Fill(ColorToPixel(kWhite));
 
@@ -219,7 +260,6 @@ Bitmap32 DrawLayoutPlan(TextPainter& text, const LayoutPlanInput& in, const std:
     text.Draw(plan, Round((cols + 3) * u + u / 4.0), Round((r + 2) * u + u / 4.0), Format("%d", r), fontSize, kBlue);
   }
 
-  const int cells = cols * rows;
   for (int i = 1; i <= cells; ++i) {
     if (cells > 200 && i % (cells / 50) == 0) progress(i);
     const int t = in.chosenTile[static_cast<size_t>(i)];
@@ -230,7 +270,16 @@ Bitmap32 DrawLayoutPlan(TextPainter& text, const LayoutPlanInput& in, const std:
     const Hsl colour = TileColour(*in.library, t);
     const Color pale = PixelToColor(HslToPixel({colour.h, colour.s * 0.6f, colour.l + (1 - colour.l) * 0.8f}));
     DrawRectangle(plan, px - u / 4, py - u / 4, px + 3 * u / 4, py + 3 * u / 4, pale, kWhite, 1);
-    text.Draw(plan, px, py, Format("%d", t), fontSize, kBlack);
+    // The number centred in the cell's square (px - u/4 .. px + 3u/4).
+    const std::string number = Format("%d", t);
+    const TextExtent extent = text.Measure(number, numberSize);
+    const int left = px - u / 4 + (u - extent.width) / 2;
+    const int top = py - u / 4 + (u - extent.height) / 2;
+    text.Draw(plan, left, top, number, numberSize, kBlack);
+    if (numberBoxes) {
+      numberBoxes->push_back(
+          PlanNumberBox{in.cellOrder[static_cast<size_t>(i)], left, top, extent.width, extent.height});
+    }
   }
 
   text.Draw(plan, Round(1.5 * u), Round(1.5 * u), "cm", fontSize, kBlack);

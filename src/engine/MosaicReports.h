@@ -51,11 +51,29 @@ struct LayoutPlanInput {
   const TileLibrary* library = nullptr;
 };
 
+// Where the layout plan wrote one cell's tile number: the text's box in plan pixels.
+struct PlanNumberBox {
+  int cell = 0;  // the cell (cell order entry)
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The type size of a tile number in a plan cell of `unit` pixels: the plan's size Round(unit / 3)
+// when the widest number fits inside the cell's square, else the largest smaller size that fits,
+// but not below kPlanNumberMinimumSize.
+constexpr int kPlanNumberMinimumSize = 5;
+int PlanNumberSize(TextPainter& text, int unit, int widestNumber);
+// The plan's unit: 24 pixels a cell, more when `widestNumber` (the largest tile number) would not
+// fit a 24-pixel square even in the smallest type.
+int PlanUnit(TextPainter& text, int widestNumber);
+
 // The layout plan, 24 pixels a cell: every cell's tile number on a pale version of the tile's
 // colour, the column and row numbers, centimetre scales for stones `stoneMillimetres` wide with
-// 1-millimetre joints, and grey guide lines every 4 cells. `progress(i)` is called at some
-// positions i of large plans.
-Bitmap32 DrawLayoutPlan(TextPainter& text, const LayoutPlanInput& input, const std::function<void(int)>& progress);
+// 1-millimetre joints, and grey guide lines every 4 cells. Each tile number is centred in its
+// cell's square in a type small enough for the plan's largest number (PlanNumberSize); libraries
+// whose numbers do not fit even then get larger cells (PlanUnit). `progress(i)` is called at some
+// positions i of large plans; `numberBoxes`, when given, receives where every number was written.
+Bitmap32 DrawLayoutPlan(TextPainter& text, const LayoutPlanInput& input, const std::function<void(int)>& progress,
+                        std::vector<PlanNumberBox>* numberBoxes = nullptr);
 
 struct ReportOutcome {
   std::vector<std::filesystem::path> written;

@@ -5,12 +5,14 @@
 
 #include "core/Arith.h"
 #include "engine/AdaptiveEngine.h"
+#include "engine/Engine.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
 #include "job/BuildPipeline.h"
 #include "job/MaskHandlers.h"
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
+#include "job/PatternTab.h"
 #include "job/ProgramRun.h"
 #include "job/ResultView.h"
 #include "job/TileEditing.h"
@@ -29,6 +31,8 @@ void ShowPatternOverCropView(Program& program, const Bitmap32& outlines) {
   const int top = crop.hasSelection ? crop.selection.top : 0;
   CopyRect(crop.patternLayer, left, top, outlines);
   crop.patternVisible = program.controls.window.TransShow.checked;
+  // The preview dispatcher shows the pattern tab's picture again later: it must be this one.
+  program.patternTab.preview = crop.patternLayer;
 }
 
 }  // namespace
@@ -78,6 +82,31 @@ void GenerateAdaptivePattern(Program& program) {
   ForgetBuiltMosaic(program);
   ShowResultAtActualSize(program);
   settings.generatingAdaptive = false;
+}
+
+AdaptivePattern PatternOfNextRun(Program& program, Bitmap32* outlines) {
+  const Bitmap32& working = program.job.workingSource;
+  if (working.Empty()) return {};
+  // What Start does before it generates (CreateAdaptiveGrid): the working source trimmed to whole
+  // cells of the current size, then the pattern of the current levels, amount and accuracy.
+  Bitmap32 trimmed = working;
+  const GridQuantities& g = program.settings.grid;
+  MatchCropWithCellSize(trimmed, g.cellW, g.cellH, ResizeFilter(program.controls.quality.HighQBox.checked));
+  const MainControls& c = program.controls;
+  const CropViewState& crop = program.window.crop;
+  const int w = crop.hasSelection ? crop.selection.width : crop.picture.Width();
+  const int h = crop.hasSelection ? crop.selection.height : crop.picture.Height();
+  return GenerateAdaptivePattern(trimmed, c.quality.AmountBar.position, c.pattern.NestBar.position,
+                                 c.pattern.AccuBar.position, outlines, w, h);
+}
+
+void PreviewNextRunPattern(Program& program) {
+  const PatternTab& pattern = program.controls.pattern;
+  if (!pattern.Radio1.checked || !pattern.SmartRB.checked) return;
+  if (program.job.workingSource.Empty() || program.window.crop.picture.Empty()) return;
+  Bitmap32 outlines;
+  PatternOfNextRun(program, &outlines);
+  ShowPatternOverCropView(program, outlines);
 }
 
 void ShowAdaptiveOutlines(Program& program) {

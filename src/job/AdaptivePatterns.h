@@ -2,6 +2,9 @@
 // pattern" button, live redraw, Start) and running the adaptive engine for the Start command.
 #pragma once
 
+#include "imaging/Bitmap32.h"
+#include "patterns/AdaptivePattern.h"
+
 namespace tessarik {
 
 class CellLayout;
@@ -16,6 +19,15 @@ void CreateAdaptiveGrid(Program& program, Control* sender);
 // its outlines over the crop view and over the analysed picture in the result view. A call while
 // one runs returns at once.
 void GenerateAdaptivePattern(Program& program);
+
+// The pattern the next Start will generate and draw with the current settings and working source
+// (Start trims the working source to whole cells first); with `outlines`, its outlines at the crop
+// view's size (or its selection's). Changes nothing in the program.
+AdaptivePattern PatternOfNextRun(Program& program, Bitmap32* outlines = nullptr);
+// The crop view's pattern layer shows the outlines of PatternOfNextRun: with adaptive patterns on,
+// the pattern preview shows the cells a Start will draw, whether or not live redraw regenerated
+// the analysed picture in the result view.
+void PreviewNextRunPattern(Program& program);
 
 // Draws the outlines of the pattern last generated over the crop view again, at its current size.
 void ShowAdaptiveOutlines(Program& program);

@@ -30,6 +30,7 @@
 #include "library/LibraryMgt.h"
 #include "job/Program.h"
 #include "job/ProgramRun.h"
+#include "job/SettingsDerived.h"
 
 namespace tessarik {
 
@@ -83,12 +84,16 @@ void RunGridEngine(Program& p, EngineRun& run) {
   }
   RunPostPass(run);
   FinalSort(run);
+  if (!p.job.running) {  // stopped during the post-pass
+    ShowLibraryCoverage(p);
+    return;
+  }
   if (p.job.stopAfterMatching) return;
   PrepareEffects(run);
   RenderTiles(run);
-  p.job.mosaicComplete = true;
-  // A stopped run leaves part of a mosaic: nothing to report on.
+  // A stopped run leaves part of a mosaic: it is not complete and there is nothing to report on.
   if (p.job.running) {
+    p.job.mosaicComplete = true;
     ReportOutcome reports = WriteMosaicReports(run);
     p.job.reportFiles = std::move(reports.written);
     p.job.reportProblems = std::move(reports.problems);
@@ -409,34 +414,53 @@ void BuildMosaic(Program& program) {
   std::optional<CellLayout> drawnBefore;
   if (job.reuseCandidates && c.pattern.SmartRB.checked) drawnBefore = program.layout;
   UpdateSourceData(program);
-  GenerateGrid(program);
+  // A stop pressed meanwhile ends the run before the cell grid is laid out (a long step for a
+  // large mosaic), as it does between the steps below.
+  program.host.ProcessMessages();
+  if (job.running) GenerateGrid(program);
   program.settings.snapshot = TakeSnapshot(program);
   job.startTime = job.lapTime = program.host.Now();
 
   ProgressSetStepText(program, Ellipsis(program, kTxtTrimming));
-  CreateSingleCell(program);
-  MatchCropWithCellSize(program);
-  MakeSourceAlphaPicture(program);
-  PreProcess(program);
-  if (c.special.MosaCkBox.checked) CreateMosatiles(program);
-  ComputeCellColours(program);
-  SetZoomBar(program);
-  MaskChange(program);
+  // Each step of the preparation runs only while the run goes on, and lets pending events (the
+  // stop button) through after it: a stop while preparing ends the run before the engine, and
+  // the result view keeps the picture it had.
+  auto prepare = [&](auto&& step) {
+    if (!job.running) return;
+    step();
+    program.host.ProcessMessages();
+  };
+  prepare([&] { CreateSingleCell(program); });
+  prepare([&] { MatchCropWithCellSize(program); });
+  prepare([&] { MakeSourceAlphaPicture(program); });
+  prepare([&] { PreProcess(program); });
+  if (c.special.MosaCkBox.checked) prepare([&] { CreateMosatiles(program); });
+  prepare([&] { ComputeCellColours(program); });
+  prepare([&] { SetZoomBar(program); });
+  prepare([&] { MaskChange(program); });
 
   const bool adaptive = c.pattern.SmartRB.checked;
   if (adaptive) {
-    if (program.adaptive.Empty()) GenerateAdaptivePattern(program);
-    SizeAdaptiveMosaic(program);
+    prepare([&] {
+      if (program.adaptive.Empty()) GenerateAdaptivePattern(program);
+      SizeAdaptiveMosaic(program);
+    });
   }
   if (job.prepareOnly) {
     EndPreparedRun(program);
     return;
   }
-  // From here on the run's options are fixed: the engine takes them as values.
-  ProgramRun run(program);
+  // From here on the run's options are fixed: the engine takes them as values. The Variety is the
+  // one pre-processing chose for the library.
+  RunSettings runSettings = ResolveRunSettings(program);
+  runSettings.match.distBar = VarietyForLibrary(program);
+  ProgramRun run(program, runSettings);
   job.reportFiles.clear();
   job.reportProblems.clear();
-  if (adaptive) {
+  const bool engineRan = job.running;
+  if (!engineRan) {
+    // Stopped while preparing.
+  } else if (adaptive) {
     RunAdaptiveMosaic(program, run, drawnBefore ? &*drawnBefore : nullptr);
   } else {
     RunGridEngine(program, run.engine);
@@ -444,13 +468,21 @@ void BuildMosaic(Program& program) {
 
   if (job.allocationFailure) {
     AllocationError(program);
-  } else {
-    if (c.color.BlendBox.checked) BlendWithSource(program);
-    if (c.masks.TxtBox.checked) ApplyTextureOverlay(program);
+  } else if (engineRan) {
+    // A stopped run shows what it had drawn as it was, at once: the whole-picture blend and
+    // texture and the post-processing preview, which take long on a large mosaic, are for
+    // finished mosaics, and no low-resolution file is written of an unfinished one.
+    const bool stopped = !job.running;
+    if (c.color.BlendBox.checked && !stopped) BlendWithSource(program);
+    if (c.masks.TxtBox.checked && !stopped) ApplyTextureOverlay(program);
     // The finished result moves into the view: the largest picture of the run is never held twice.
     job.resultView = std::move(job.result);
-    PostProcess(program);
-    if (c.processing.CBLoRes.checked) SaveLowResolutionCopy(program);
+    if (stopped) {
+      ClearPostProcessView(program);
+    } else {
+      PostProcess(program);
+    }
+    if (c.processing.CBLoRes.checked && !stopped) SaveLowResolutionCopy(program);
   }
 
   ProgressClose(program);

@@ -11,6 +11,7 @@
 #include "job/PatternTab.h"
 #include "job/Processing.h"
 #include "job/Program.h"
+#include "job/SettingsDerived.h"
 #include "job/ProgramRun.h"
 #include "job/Progress.h"
 #include "job/ResultView.h"
@@ -60,7 +61,7 @@ CircularRunSettings ResolveCircularRunSettings(const Program& p, CircularKind ki
   s.keepLightness = c.color.LumBox.checked;
   s.colorizeWeight = g.colorizeWeight;
   s.lumWindow = g.lumWindow;
-  s.variety = c.quality.DistBar.position;
+  s.variety = VarietyForLibrary(p);
   s.filter = run.render.filter;
   s.tileSheet = c.special.MosaCkBox.checked && p.job.libraryReload;
   s.tileSheetSize = c.special.MosBar.position;

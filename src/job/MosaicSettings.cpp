@@ -15,6 +15,7 @@
 #include "job/BuildPipeline.h"
 #include "job/PatternTab.h"
 #include "job/Program.h"
+#include "job/SettingsDerived.h"
 #include "job/TextureHandlers.h"
 #include "job/MacroMosaics.h"
 
@@ -67,9 +68,17 @@ std::string EstimateText(const std::string& word, double estimate) {
 
 bool StoneMode(const Program& program) { return program.controls.menu.Savestonedata1.checked; }
 
-std::string PaperClassName(int mosW, int mosH) {
-  const double longSide = std::max(mosW, mosH) * 25.4 / 300;
-  const double shortSide = std::min(mosW, mosH) * 25.4 / 300;
+int VarietyForLibrary(const Program& program) {
+  const ScrollBar& dist = program.controls.quality.DistBar;
+  const int most = std::max(dist.min, Round((program.library.TileCount - 1) / 2.0));
+  return std::min(dist.position, most);
+}
+
+std::string PaperClassName(int mosW, int mosH) { return PaperClassOfMillimetres(mosW * 25.4 / 300, mosH * 25.4 / 300); }
+
+std::string PaperClassOfMillimetres(double widthMm, double heightMm) {
+  const double longSide = std::max(widthMm, heightMm);
+  const double shortSide = std::min(widthMm, heightMm);
   struct Step { double longLimit, shortLimit; const char* name; };
   static constexpr Step kSteps[] = {{210, 148, "A4"}, {297, 210, "A3"}, {420, 297, "A2"},
                                     {594, 420, "A1"}, {840, 594, "A0"}, {1188, 840, "XXL"}};
@@ -141,9 +150,17 @@ void SizeChange(Program& program) {
   g.resultW = g.mosW + 4 * g.margin + 2 * g.jitter;
   g.resultH = g.mosH + 4 * g.margin + 2 * g.jitter;
   g.estimate = g.mosW / 1000.0 * g.mosH / 1000.0 * 3;
-  g.printWidthCm = Round(g.mosW * 2.54 / 300);
-  g.printHeightCm = Round(g.mosH * 2.54 / 300);
-  g.paperClass = PaperClassName(g.mosW, g.mosH);
+  if (StoneMode(program) && c.pattern.Radio1.checked && !c.pattern.SmartRB.checked) {
+    // Laid by hand, the mosaic is as large as its stones and joints, whatever the pixels.
+    const StoneSize stones = StoneMosaicSize(g.cols, g.rows, c.quality.CellsizeBar.position);
+    g.printWidthCm = Round(stones.widthMm / 10.0);
+    g.printHeightCm = Round(stones.heightMm / 10.0);
+    g.paperClass = PaperClassOfMillimetres(stones.widthMm, stones.heightMm);
+  } else {
+    g.printWidthCm = Round(g.mosW * 2.54 / 300);
+    g.printHeightCm = Round(g.mosH * 2.54 / 300);
+    g.paperClass = PaperClassName(g.mosW, g.mosH);
+  }
 
   // Information labels.
   const int cells = g.cols * g.rows;
@@ -263,7 +280,12 @@ void AmountBarChange(Program& program, Control* sender) {
   }
   const bool redrawSender =
       sender == &c.pattern.NestBar || sender == &c.pattern.AccuBar || sender == &c.quality.AmountBar;
-  if (redrawSender && c.pattern.RedrawBox.checked) CreateAdaptiveGrid(program, sender);
+  if (redrawSender && c.pattern.RedrawBox.checked) {
+    CreateAdaptiveGrid(program, sender);
+  } else {
+    // The amount may have been raised to the levels' minimum since the preview was drawn.
+    PreviewNextRunPattern(program);
+  }
 }
 
 void NestBarChange(Program& program, Control* sender) {

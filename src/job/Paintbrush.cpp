@@ -16,7 +16,9 @@
 #include "job/MaskHandlers.h"
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
+#include "job/Processing.h"
 #include "job/ProgramRun.h"
+#include "job/ResultView.h"
 #include "job/TileEditing.h"
 
 namespace tessarik {
@@ -138,10 +140,29 @@ void PaintBoxClick(Program& program, Control* /*sender*/) {
   c.window.InsPanel.fontColor = active ? kBlack : kSilver;
   if (!active) {
     program.paint.painting = false;
+    ShowPaintingAsResult(program);
     return;
   }
   CreateMosaic(program, nullptr);  // matches every cell and draws no tile
   SetPainter(program);
+}
+
+void ShowPaintingAsResult(Program& program) {
+  const std::optional<RunSettings>& built = program.editing.builtWith;
+  // Only the canvas of a finished paintbrush run: its run drew no tile, so the result view holds
+  // the bare source, and the painting is the mosaic the user made.
+  if (!program.job.mosaicComplete || !built || !built->render.paintbrush) return;
+  if (program.window.paintView.Empty()) return;
+  program.job.resultView = program.window.paintView;
+  // The strokes' history patches the canvas, which is no longer shown; the painting stays unsaved
+  // until it is saved as the mosaic.
+  program.editing.history.Clear();
+  UpdateEditMenu(program);
+  SetZoomBar(program);
+  program.activeWorkPage = "TabResult";
+  PostProcess(program);
+  PostProcessChange(program, nullptr);
+  program.host.RepaintResult();
 }
 
 void SetPainter(Program& program) {
@@ -300,7 +321,6 @@ bool PaintCells(Program& program, int x, int y) {
 
 void RegisterPaintHandlers(Program& program) {
   ControlRegistry& r = program.registry;
-  r.Bind("PaintBox", Event::Click, &PaintBoxClick);
   for (const char* name : {"MaskBoxPnt", "OverBoxPnt", "ResizeBoxPnt", "RotateBoxPnt", "ShadBoxPnt"}) {
     r.Bind(name, Event::Click, &MaskPaintBoxClick);
   }

@@ -32,8 +32,14 @@ struct PaintState {
   MosaicEdit stroke;           // the stroke being painted
 };
 
-// PaintBox clicked: a Start that only matches, then an empty canvas; off hides the tab.
+// PaintBox clicked: a Start that only matches, then an empty canvas; off hides the tab and shows
+// the painting as the mosaic result (ShowPaintingAsResult). The window binds the click through
+// PaintBoxToggle (ui/SaveResult.h), which first asks about unsaved edits.
 void PaintBoxClick(Program& program, Control* sender);
+// After a paintbrush run, the painted canvas becomes the result picture: the result view, the
+// post-processing view, printing and saving show what was painted, not the bare source the
+// matching-only run left. Nothing happens without a finished paintbrush run.
+void ShowPaintingAsResult(Program& program);
 // The canvas at the result's size in the background colour, the marks cleared, the options reset.
 void SetPainter(Program& program);
 // Unchecks the paint options (and with `switchOff` PaintBox, hiding the tab).

@@ -5,6 +5,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/Drawing.h"
+#include "job/AdaptivePatterns.h"
 #include "job/CircularPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
@@ -123,8 +124,13 @@ void DrawPatternPreview(Program& program, PreviewKind kind) {
 }
 
 void RectangularPreview(Program& program) {
-  // With adaptive patterns on, the layer shows the generated pattern until it is generated again.
-  if (!program.controls.pattern.Radio1.checked || program.settings.adaptiveFlag) return;
+  if (!program.controls.pattern.Radio1.checked) return;
+  // With adaptive patterns on, the layer shows the cells the next Start draws, not a uniform grid.
+  if (program.controls.pattern.SmartRB.checked) {
+    PreviewNextRunPattern(program);
+    return;
+  }
+  if (program.settings.adaptiveFlag) return;
   DrawRectangularGrid(program);
   ShowPreview(program);
   PatternChange(program, nullptr);

@@ -13,6 +13,7 @@
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
+#include "job/SettingsDerived.h"
 #include "job/SourceHandlers.h"
 
 namespace tessarik {
@@ -172,15 +173,9 @@ void PreProcess(Program& program) {
     post.blend = Bitmap32();
   }
 
-  // The variety cannot usefully exceed half the library.
-  ScrollBar& dist = program.controls.quality.DistBar;
-  const int most = Round((program.library.TileCount - 1) / 2.0);
-  if (dist.position > most) {
-    dist.SetPosition(most);
-    program.settings.grid.variety = dist.position;
-    // The label shows the lowered variety too (the other labels do not change with it).
-    program.controls.quality.DistLbl.caption = Format("%s: %d", program.Txt(kTxtDistLbl).c_str(), dist.position);
-  }
+  // The variety cannot usefully exceed half the library: the run uses the lowered value, and the
+  // Variety slider keeps the user's choice for the next library.
+  program.settings.grid.variety = VarietyForLibrary(program);
 
   program.source.lastRunCrop = program.source.crop;
 }
@@ -241,6 +236,13 @@ void PostProcess(Program& program) {
   if (!post.blend.Empty() && (post.blend.Width() != post.fitted.width || post.blend.Height() != post.fitted.height)) {
     Resize(post.blend, post.fitted.width, post.fitted.height, Resampler::Triangle);
   }
+}
+
+void ClearPostProcessView(Program& program) {
+  PostProcessViewState& post = program.window.post;
+  post.fittedResult = Bitmap32();
+  post.base = Bitmap32();
+  post.colorize = Bitmap32();
 }
 
 void CreateColzLayer(Program& program) {

@@ -51,6 +51,8 @@ void BlendWithSource(Program& program);
 // the result view picture, and the colorize layer (CreateColzLayer). Also after the view was
 // resized: the blend layer is then resized to the new fitted size.
 void PostProcess(Program& program);
+// After a stopped run: the post-processing preview shows nothing (there is no mosaic to adjust).
+void ClearPostProcessView(Program& program);
 
 // The colorize layer: every pixel of the base takes the hue and saturation of the colour of the
 // cell it lies in (the low-resolution copy stretched over the fitted size, nearest pixel) and

@@ -41,7 +41,7 @@ void WriteSettingsReport(Program& p) {
   auto txt = [&](int n) { return p.Txt(n).c_str(); };
 
   add(Format("%s: %d", txt(kTxtQuality), c.quality.QBar.position));
-  add(Format("%s: %d", txt(kTxtDist), c.quality.DistBar.position));
+  add(Format("%s: %d", txt(kTxtDist), g.variety));
   if (c.pattern.Radio1.checked) add(p.Txt(kTxtRectangular));
   else if (c.pattern.Radio2.checked) add(p.Txt(kTxtCircle));
   else if (c.pattern.Radio3.checked) add(p.Txt(kTxtSpiral));

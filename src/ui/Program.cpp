@@ -80,6 +80,7 @@ void RegisterMainControls(Program& program) {
   r.Bind("Savestonedata1", Event::Click, &SaveMosaicData);
   r.Bind("Savemosaicdata1", Event::Click, &SetSaveMosaicData);
   r.Bind("StartBtn", Event::Click, &StartClick);
+  r.Bind("PaintBox", Event::Click, &PaintBoxToggle);
   r.Bind("MskCombo", Event::Change, &MaskChangeHandler);
   r.Bind("Saveproject1", Event::Click, &ProjectOpenOrSave);
   r.Bind("Resettodefault1", Event::Click, &ProjectOpenOrSave);

@@ -4,6 +4,7 @@
 
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "job/Paintbrush.h"
 #include "job/Program.h"
 #include "persistence/OwnTexts.h"
 #include "ui/TileSourceOffer.h"
@@ -81,6 +82,16 @@ bool KeepEditsOrGoOn(Program& program) {
   SaveResult(program, &program.controls.menus.Savemosaic1);
   // A cancelled or failed save keeps the edits and what the user was doing.
   return !program.editing.unsaved;
+}
+
+void PaintBoxToggle(Program& program, Control* sender) {
+  CheckBox& box = program.controls.info.PaintBox;
+  // Switching the paintbrush on runs a matching-only Start: it replaces the mosaic as Start does.
+  if (box.checked && !program.job.busy && !KeepEditsOrGoOn(program)) {
+    box.checked = false;
+    return;
+  }
+  PaintBoxClick(program, sender);
 }
 
 void StartClick(Program& program, Control* sender) {

@@ -48,6 +48,11 @@ void SaveResult(Program& program, Control* sender);
 // the caller may go on. Hosts that ask nobody go on at once.
 bool KeepEditsOrGoOn(Program& program);
 
+// " Activate paintbrush" (PaintBox) clicked: switching it on replaces the mosaic by a matching-only
+// run, so unsaved edits are first saved or given up as for Start; cancelling leaves the box
+// unchecked and the mosaic as it was. Then PaintBoxClick.
+void PaintBoxToggle(Program& program, Control* sender);
+
 // The Start button: CreateMosaic, once unsaved edits are saved or given up and, with the built-in
 // library, the user has said where the tiles come from (OfferOwnTiles).
 void StartClick(Program& program, Control* sender);

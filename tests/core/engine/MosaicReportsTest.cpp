@@ -224,6 +224,63 @@ TEST_F(LayoutPlanTest, NumbersCellsOnPaleTileColoursWithScales) {
   EXPECT_TRUE(anyBlue(9 * 24 + 6, 78, 9 * 24 + 20, 92));
 }
 
+TEST_F(LayoutPlanTest, LongTileNumbersFitTheirCellsWithoutTouching) {
+  // A 12 × 8 grid whose neighbours carry 3-, 4- and 5-digit tile numbers, the widest digits among
+  // them; every number must lie inside its own cell's square, clear of every other number.
+  struct Case { int tiles; std::vector<int> numbers; };
+  const Case cases[] = {{1500, {143, 1232, 1485, 100, 935}},
+                        {9999, {8888, 9999, 4444, 1000, 7070}},
+                        {65535, {65535, 48888, 10000, 99, 20202}}};
+  for (const Case& c : cases) {
+    TileLibrary library;
+    library.SizeArrays(c.tiles);
+    const int cols = 12, rows = 8;
+    CellLayout layout;
+    layout.LayOutGrid(cols, rows, 20, 20);
+    for (LayoutCell& cell : layout.cells) {
+      cell.x = cell.column * 20;
+      cell.y = cell.row * 20;
+    }
+    std::vector<int> chosen(cols * rows + 1, 0), order(cols * rows + 1, 0);
+    for (int i = 1; i <= cols * rows; ++i) {
+      order[i] = i;
+      chosen[i] = c.numbers[static_cast<size_t>(i) % c.numbers.size()];
+    }
+    LayoutPlanInput input{cols, rows, cols * 20, rows * 20, 20, chosen, order, &layout, &library};
+    std::vector<PlanNumberBox> boxes;
+    const Bitmap32 plan = DrawLayoutPlan(*text, input, [](int) {}, &boxes);
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(cols * rows)) << c.tiles;
+    const int u = plan.Width() / (cols + 5);
+    EXPECT_EQ(plan.Height(), (rows + 5) * u);
+    for (const PlanNumberBox& box : boxes) {
+      // The cell's square: u wide from 3u plus its column's place.
+      const LayoutCell& cell = layout.cells[static_cast<size_t>(box.cell)];
+      const int left = (cell.column + 3) * u, top = (cell.row + 3) * u;
+      EXPECT_GT(box.width, 0);
+      EXPECT_GE(box.left, left) << c.tiles << " cell " << box.cell;
+      EXPECT_GE(box.top, top) << c.tiles << " cell " << box.cell;
+      EXPECT_LE(box.left + box.width, left + u) << c.tiles << " cell " << box.cell;
+      EXPECT_LE(box.top + box.height, top + u) << c.tiles << " cell " << box.cell;
+      // The number was written in it.
+      EXPECT_TRUE(AnyDark(plan, box.left, box.top, box.left + box.width, box.top + box.height)) << box.cell;
+    }
+    for (size_t a = 0; a < boxes.size(); ++a) {
+      for (size_t b = a + 1; b < boxes.size(); ++b) {
+        const PlanNumberBox& p = boxes[a];
+        const PlanNumberBox& q = boxes[b];
+        const bool apart = p.left + p.width <= q.left || q.left + q.width <= p.left || p.top + p.height <= q.top ||
+                           q.top + q.height <= p.top;
+        EXPECT_TRUE(apart) << c.tiles << ": cells " << p.cell << " and " << q.cell;
+      }
+    }
+    // Readable type: never below the floor, and the plan's own size when the numbers are short.
+    EXPECT_GE(PlanNumberSize(*text, u, 65535), kPlanNumberMinimumSize);
+  }
+  EXPECT_EQ(PlanNumberSize(*text, 24, 12), 8);
+  EXPECT_LT(PlanNumberSize(*text, 24, 8888), 8);
+  EXPECT_EQ(PlanUnit(*text, 8888), 24);
+}
+
 TEST_F(LayoutPlanTest, LargePlansMoveTheGaugeFiftyTimes) {
   TileLibrary library;
   library.SizeArrays(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
 #include "job/LibraryLoad.h"
+#include "job/PatternTab.h"
 #include "job/SourceHandlers.h"
 #include "job/TileEditing.h"
 #include "library/LibraryMgt.h"
@@ -193,6 +195,65 @@ TEST_F(AdaptiveMosaicTest, LiveRedrawRegeneratesOnlyWhenOn) {
   Change("AccuBar", 9);
   EXPECT_EQ(P().adaptive.levels, 4);
   EXPECT_EQ(P().adaptive.threshold, 10);
+}
+
+// Outlines of a pattern as the crop view's layer shows them: the whole picture, transparent between
+// the outlines.
+Bitmap32 LayerOf(const AdaptivePattern& pattern, const Bitmap32& cropPicture) {
+  Bitmap32 layer;
+  DrawAdaptiveOutlines(pattern, layer, cropPicture.Width(), cropPicture.Height());
+  return layer;
+}
+
+bool SameCells(const AdaptivePattern& a, const AdaptivePattern& b) {
+  if (a.levels != b.levels || a.coarseCols != b.coarseCols || a.coarseRows != b.coarseRows) return false;
+  for (int p = 1; p <= a.levels; ++p) {
+    for (int u = 1; u <= a.Cols(p); ++u) {
+      for (int v = 1; v <= a.Rows(p); ++v) {
+        if (a.IsCell(u, v, p) != b.IsCell(u, v, p)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The crop view's pattern layer shows the cells the next run draws, after every way of changing
+// the pattern's settings: live redraw on or off, "Generate pattern", a click on the crop view.
+TEST_F(AdaptiveMosaicTest, ThePreviewShowsTheCellsTheRunDraws) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Step> steps = {
+      {"Generate pattern", [&] { Change("AmountBar", 24); CreateAdaptiveGrid(P(), nullptr); }},
+      {"live redraw on, amount", [&] { Click("RedrawBox", true); Change("AmountBar", 32); }},
+      {"live redraw off, levels", [&] { Click("RedrawBox", false); Change("NestBar", 2); }},
+      {"live redraw off, accuracy", [&] { Change("AccuBar", 2); }},
+      {"live redraw off, amount", [&] { Change("AmountBar", 40); }},
+      {"a click on the crop view", [&] { Dispatch(P(), "AdaptiveBtn", Event::Click); ImgEnCropMouseDown(P(), 5, 5); }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const Bitmap32 layer = P().window.crop.patternLayer;
+    ASSERT_FALSE(layer.Empty()) << step.what;
+    CreateMosaic(P(), nullptr);
+    ASSERT_TRUE(P().job.mosaicComplete) << step.what;
+    const AdaptivePattern& run = P().adaptive;
+    // The run drew the pattern it generated: each drawn cell is a cell of it (those overhanging the
+    // mosaic area are left out).
+    ASSERT_GT(P().layout.Count(), 0) << step.what;
+    int coarser = 0;
+    for (int n = 1; n <= P().layout.Count(); ++n) {
+      const LayoutCell& cell = P().layout.cells[n];
+      const int side = 24 << (cell.level - 1);
+      EXPECT_TRUE(run.IsCell(cell.x / side + 1, cell.y / side + 1, cell.level)) << step.what << " cell " << n;
+      coarser += cell.level > 1 ? 1 : 0;
+    }
+    EXPECT_GT(coarser, 0) << step.what;  // the calm half merges cells
+    // The preview shown before the run is that pattern's outlines.
+    EXPECT_TRUE(layer == LayerOf(run, P().window.crop.picture)) << step.what;
+    EXPECT_TRUE(SameCells(PatternOfNextRun(P()), run)) << step.what;
+  }
 }
 
 }  // namespace

@@ -138,12 +138,14 @@ TEST_F(BuildPipelineTest, AllocationErrorOfALargeMosaic) {
 }
 
 TEST_F(BuildPipelineTest, StoppingTheRunLeavesTheMosaicUnmade) {
+  const Bitmap32 before = P().job.resultView;
   host.onProcessMessages = [&] { ProgressStopClick(P()); };
   Start();
   EXPECT_FALSE(P().job.running);
   EXPECT_FALSE(P().job.mosaicComplete);
   EXPECT_FALSE(P().job.busy);
-  EXPECT_EQ(P().job.resultView.Width(), G().resultW);
+  // Stopped while preparing: the engine did not run and the view keeps its picture.
+  EXPECT_TRUE(P().job.resultView == before);
   // The status says that the run was stopped, not that all is ready.
   EXPECT_TRUE(P().job.runStopped);
   EXPECT_EQ(host.statuses.back().text, P().texts.Own(OwnText::RunStopped));
@@ -153,6 +155,89 @@ TEST_F(BuildPipelineTest, StoppingTheRunLeavesTheMosaicUnmade) {
   Start();
   EXPECT_FALSE(P().job.runStopped);
   EXPECT_EQ(host.statuses.back().text, "T186");
+}
+
+// A stop pressed in any stage of the run ends it there: nothing more is matched, passed over or
+// drawn, the mosaic is not complete, and neither the reports nor the low-resolution copy are
+// written.
+TEST_F(BuildPipelineTest, AStopInAnyStageEndsTheRunThere) {
+  MakeFlatLibrary(48, 48);
+  ASSERT_FALSE(HasFailure());
+  Change("AmountBar", 20);
+  Change("CellsizeBar", 24);
+  Dispatch(P(), "Savestonedata1", Event::Click);
+  Dispatch(P(), "Savemosaicdata1", Event::Click);
+  Click("CBLoRes", true);
+  enum class Stage { Matching, PostPass, Drawing };
+  struct Case {
+    const char* name;
+    Stage stage;
+    int method;
+  };
+  const Case cases[] = {{"matching", Stage::Matching, 0},
+                        {"repeat-neighbour pass", Stage::PostPass, 0},
+                        {"variety pass", Stage::PostPass, 1},
+                        {"drawing", Stage::Drawing, 0}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(P().folders.pictures);
+    std::filesystem::path lowRes = P().folders.macroPath;
+    lowRes += "_LowRes.bmp";
+    std::filesystem::remove(lowRes);
+    Change("MethodBox", c.method);
+    bool stopped = false;
+    int drawnAtStop = -1;
+    auto drawn = [&] {
+      int n = 0;
+      for (size_t i = 1; i < P().job.drawnMarks.size(); ++i) n += P().job.drawnMarks[i];
+      return n;
+    };
+    host.onProcessMessages = [&] {
+      const ProgressWindow& w = P().job.progress;
+      if (stopped || !w.visible) return;
+      const bool matching = w.stepText == "T237...";
+      const bool here = c.stage == Stage::Matching ? matching && w.position >= 3 && w.position < w.maximum
+                        : c.stage == Stage::PostPass ? matching && w.position >= w.maximum
+                                                     : w.stepText == "T239..." && drawn() >= 5;
+      if (!here) return;
+      stopped = true;
+      drawnAtStop = drawn();
+      ProgressStopClick(P());
+    };
+    Start();
+    host.onProcessMessages = nullptr;
+    ASSERT_TRUE(stopped) << c.name << ": the run let no event through in that stage";
+    EXPECT_FALSE(P().job.busy) << c.name;
+    EXPECT_FALSE(P().job.mosaicComplete) << c.name;
+    EXPECT_TRUE(P().job.runStopped) << c.name;
+    EXPECT_FALSE(P().editing.builtWith.has_value()) << c.name;  // nothing to edit
+    EXPECT_EQ(drawn(), drawnAtStop) << c.name << ": cells were drawn after the stop";
+    if (c.stage != Stage::Drawing) {
+      EXPECT_EQ(P().job.tileLoads, 0) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(P().folders.pictures / "MosaicDetails.csv")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(P().folders.pictures / "Mosaic_Layout.jpg")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(lowRes)) << c.name;
+    // The result view shows what the run had made, at the size of the new mosaic.
+    EXPECT_EQ(P().job.resultView.Width(), G().resultW) << c.name;
+  }
+  // The same run unstopped is complete and writes its files.
+  Start();
+  EXPECT_TRUE(P().job.mosaicComplete);
+  EXPECT_TRUE(std::filesystem::exists(P().folders.pictures / "Mosaic_Layout.jpg"));
+
+  // A stop while preparing (trimming the source) ends the run before the engine: the finished
+  // mosaic stays in the view, but it is no longer the complete mosaic of the settings.
+  const Bitmap32 finished = P().job.resultView;
+  std::filesystem::remove_all(P().folders.pictures);
+  host.onProcessMessages = [&] {
+    if (P().job.progress.visible && P().job.progress.stepText == "T247...") ProgressStopClick(P());
+  };
+  Start();
+  host.onProcessMessages = nullptr;
+  EXPECT_TRUE(P().job.runStopped);
+  EXPECT_FALSE(P().job.mosaicComplete);
+  EXPECT_TRUE(P().job.resultView == finished);
+  EXPECT_FALSE(std::filesystem::exists(P().folders.pictures / "Mosaic_Layout.jpg"));
 }
 
 TEST_F(BuildPipelineTest, RunAdjustsConflictingOptions) {

@@ -129,6 +129,29 @@ TEST_F(MosaicSettingsTest, StoneModeTogglesTheCellSizeRangeAndUnit) {
   EXPECT_EQ(C().quality.CellsizeLbl.caption, "T33: 48");
 }
 
+
+TEST_F(MosaicSettingsTest, StoneModePrintSizeIsTheSizeOfTheStonesAndJoints) {
+  // Square cells, 44 columns of 20-millimetre stones on the 800 × 600 source: 33 rows.
+  Change("ShapeBar", 100);
+  ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
+  Change("AmountBar", 44);
+  ASSERT_EQ(C().quality.CellsizeBar.position, 20);
+  ASSERT_EQ(G().cols, 44);
+  ASSERT_EQ(G().rows, 33);
+  // 44 × 21 + 1 = 925 mm by 33 × 21 + 1 = 694 mm, as the layout plan's scales measure (92.5
+  // rounds to the even 92): beyond A1, within the A0 class.
+  EXPECT_EQ(G().printWidthCm, 92);
+  EXPECT_EQ(G().printHeightCm, 69);
+  EXPECT_EQ(G().paperClass, "A0");
+  EXPECT_EQ(C().info.PaperLbl.caption, "92 x 69 cm  (A0)");
+  // 10-millimetre stones: 44 × 11 + 1 = 485 mm by 33 × 11 + 1 = 364 mm, more than A3: A2.
+  Change("CellsizeBar", 10);
+  EXPECT_EQ(C().info.PaperLbl.caption, "48 x 36 cm  (A2)");
+  // Out of stone mode the size is the picture's at 300 dots per inch again.
+  ASSERT_TRUE(Dispatch(P(), "Savestonedata1", Event::Click));
+  EXPECT_EQ(G().printWidthCm, Round(G().mosW * 2.54 / 300));
+  EXPECT_EQ(G().paperClass, PaperClassName(G().mosW, G().mosH));
+}
 TEST_F(MosaicSettingsTest, LabelsShowTheirEntryAndValue) {
   Change("ColzBar", 3);
   Change("AngBar3", 70);

@@ -74,6 +74,36 @@ TEST_F(PaintbrushTest, ActivationMatchesWithoutDrawingAndGivesAnEmptyCanvas) {
   EXPECT_FALSE(C().info.TabPaint.visible);
 }
 
+// Switching the paintbrush off: the painting is the mosaic now, in the result view, the
+// post-processing view and what printing and saving take.
+TEST_F(PaintbrushTest, SwitchingOffShowsThePaintingAsTheResult) {
+  Stroke({{1, 1}, {2, 1}});
+  const Bitmap32 painting = P().window.paintView;
+  const Bitmap32 bare = P().job.resultView;
+  ASSERT_FALSE(painting == bare);
+  const Pixel32 painted = At(1, 1);
+  P().window.post.clientWidth = 300;
+  P().window.post.clientHeight = 200;
+
+  Click("PaintBox", false);
+  EXPECT_FALSE(C().info.TabPaint.visible);
+  EXPECT_TRUE(P().job.resultView == painting);
+  EXPECT_EQ(P().activeWorkPage, "TabResult");
+  // The post-processing view is made from the painting: its first cell shows the painted tile.
+  const Bitmap32& post = P().window.post.fittedResult;
+  ASSERT_FALSE(post.Empty());
+  const int x = post.Width() * (Built().cellW / 2) / Built().mosW;
+  const int y = post.Height() * (Built().cellH / 2) / Built().mosH;
+  EXPECT_LT(Distance(post.At(x, y), painted), 30);
+  // The painting is unsaved work: Start asks before replacing it.
+  EXPECT_TRUE(P().editing.unsaved);
+  host.ClearRecords();
+  host.answers = {MessageAnswer::Cancel};
+  Dispatch(P(), "StartBtn", Event::Click);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(P().job.resultView == painting);
+}
+
 TEST_F(PaintbrushTest, InsertLeavesPaintedCellsAloneOverwriteRepaintsThem) {
   Stroke({{1, 1}});
   ASSERT_EQ(P().paint.marks[Cell(1, 1)], 1);

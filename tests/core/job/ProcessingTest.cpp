@@ -9,6 +9,7 @@
 #include "imaging/Functions32.h"
 #include "job/BuildPipeline.h"
 #include "support/ProgramFixture.h"
+#include "job/SettingsDerived.h"
 #include "job/SourceHandlers.h"
 
 namespace tessarik {
@@ -119,7 +120,9 @@ TEST_F(ProcessingTest, FittedRectKeepsTheAspectAndCentres) {
   }
 }
 
-TEST_F(ProcessingTest, PreProcessLowersDistBarToHalfTheLibrary) {
+// The run's Variety is lowered to half the library; the slider keeps the user's choice, so that a
+// run with a small library does not shorten the candidate lists of later runs with larger ones.
+TEST_F(ProcessingTest, PreProcessLowersTheRunsVarietyToHalfTheLibrary) {
   struct Case { int tiles, before, after; };
   const Case cases[] = {
       {20, 6, 6},   // Round(9.5) = 10: not above
@@ -134,8 +137,9 @@ TEST_F(ProcessingTest, PreProcessLowersDistBarToHalfTheLibrary) {
     C().quality.DistBar.SetPosition(c.before);
     TakeCrop(P());
     PreProcess(P());
-    EXPECT_EQ(C().quality.DistBar.position, c.after) << c.tiles;
-    if (c.after < c.before) EXPECT_EQ(C().quality.DistLbl.caption, "T35: " + std::to_string(c.after)) << c.tiles;
+    EXPECT_EQ(VarietyForLibrary(P()), c.after) << c.tiles;
+    EXPECT_EQ(G().variety, c.after) << c.tiles;
+    EXPECT_EQ(C().quality.DistBar.position, c.before) << c.tiles;
   }
 }
 

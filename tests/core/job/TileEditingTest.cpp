@@ -110,6 +110,50 @@ TEST_F(TileEditingTest, SelectingNeedsZoomOneAndNoMaskVariants) {
   EXPECT_EQ(C().editing.Label33.caption, "T65: 3");
 }
 
+// A run with a library smaller than the Variety (a new installation's built-in library of three
+// textures) used to lower the Variety slider for good, so every later run, with any library,
+// offered a single substitute. Now the small run alone uses fewer candidates, and after it each
+// method offers the grid of the slider's Variety, filled with different tiles.
+TEST_F(TileEditingTest, EveryMethodOffersTheFullSubstituteGridAfterASmallLibraryRun) {
+  const auto folder = home / "three";
+  std::filesystem::create_directories(folder);
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_TRUE(WriteBmp(folder / Format("t%d.bmp", n), Bitmap32(48, 48, Pixel32{uint8_t(60 * n), 90, 200, 255}), 300).ok());
+  }
+  ASSERT_TRUE(CreateLibraryFromFolder(P(), folder, "Three").ok());
+  ASSERT_EQ(P().library.TileCount, 3);
+  CreateMosaic(P(), nullptr);
+  ASSERT_TRUE(P().job.mosaicComplete);
+  EXPECT_EQ(P().job.candidates.Ranks(), 2 * 2 + 1);  // this run: V = 2, the slider's minimum
+  EXPECT_EQ(C().quality.DistBar.position, 6);       // the user's Variety stays
+
+  ASSERT_TRUE(LoadLibrary(P(), "Flat").ok());
+  ASSERT_EQ(P().library.TileCount, 27);
+  struct Case { int method, variety, cols, rows; };
+  // "Force to use all tiles" lists Round(27 / 2) = 14 candidates a side: a 5 × 4 grid.
+  const Case cases[] = {{0, 6, 4, 3}, {1, 6, 4, 3}, {2, 14, 5, 4}, {3, 6, 4, 3}, {4, 6, 4, 3}};
+  for (const Case& c : cases) {
+    Change("MethodBox", c.method);
+    CreateMosaic(P(), nullptr);
+    ASSERT_TRUE(P().job.mosaicComplete) << c.method;
+    ASSERT_TRUE(SelectCell(P(), 1)) << c.method;
+    EXPECT_EQ(P().editing.grid.cols, c.cols) << c.method;
+    EXPECT_EQ(P().editing.grid.rows, c.rows) << c.method;
+    // Every place of the grid holds a substitute, no two the same tile, each one pickable.
+    std::set<int> tiles;
+    const int places = std::min(c.cols * c.rows, 2 * c.variety);
+    for (int rank = 1; rank <= places; ++rank) {
+      EXPECT_TRUE(PickSubstitute(P(), rank)) << c.method << " rank " << rank;
+      tiles.insert(P().job.candidates.Tile(rank, 1));
+    }
+    EXPECT_EQ(static_cast<int>(tiles.size()), places) << c.method;
+    // So a substitute other than the tile the cell shows can always be picked and applied.
+    const int other = P().job.candidates.RecordedRank(1) == 1 ? 2 : 1;
+    ASSERT_TRUE(PickSubstitute(P(), other));
+    EXPECT_TRUE(ApplySubstitute(P(), false)) << c.method;
+  }
+}
+
 TEST_F(TileEditingTest, PickingInTheEmptyPlacesOfTheSubstituteGridDoesNothing) {
   Change("PaperBox", 3);  // a paper whose variety reaches 9
   Change("DistBar", 9);   // 18 substitutes in a 5 x 4 grid: the last two places are empty
@@ -215,6 +259,44 @@ TEST_F(TileEditingTest, StartAsksBeforeReplacingUnsavedEdits) {
   StartClick(P(), &C().info.StartBtn);
   EXPECT_FALSE(P().editing.unsaved);
   EXPECT_FALSE(P().editing.history.CanUndo());
+}
+
+// Ticking " Activate paintbrush" runs a matching-only Start: it asks the same question first.
+TEST_F(TileEditingTest, ActivatingThePaintbrushAsksBeforeReplacingUnsavedEdits) {
+  ASSERT_TRUE(SelectCell(P(), 1));
+  ASSERT_TRUE(PickSubstitute(P(), 3));
+  ASSERT_TRUE(ApplySubstitute(P(), false));
+  const Bitmap32 edited = P().job.resultView;
+
+  host.ClearRecords();
+  host.answers = {MessageAnswer::Cancel};
+  Click("PaintBox", true);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNoCancel);
+  EXPECT_FALSE(C().info.PaintBox.checked);
+  EXPECT_FALSE(C().info.TabPaint.visible);
+  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().editing.history.CanUndo());
+  EXPECT_TRUE(C().menus.Undo1.enabled);
+
+  // Saving first: the edited mosaic is in the file, then the paintbrush's run goes on.
+  host.ClearRecords();
+  host.answers = {MessageAnswer::Yes};
+  host.fileAnswers = {(home / "before-paint.jpg").string()};
+  Click("PaintBox", true);
+  ASSERT_EQ(host.messages.size(), 1u);
+  Result<DecodedPicture> saved = ReadPicture(home / "before-paint.jpg");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->picture.Width(), edited.Width());
+  EXPECT_TRUE(C().info.PaintBox.checked);
+  EXPECT_TRUE(C().info.TabPaint.visible);
+
+  // Without edits nothing is asked, as for Start.
+  Click("PaintBox", false);
+  host.ClearRecords();
+  Click("PaintBox", true);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(C().info.PaintBox.checked);
 }
 
 }  // namespace
