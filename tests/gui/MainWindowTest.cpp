@@ -369,6 +369,7 @@ class MainWindowTest : public QObject {
     const std::string sourceLine = "Source: " + source.toStdString();
     auto runs = [&] { return std::count(P().job.runLog.begin(), P().job.runLog.end(), sourceLine); };
     const auto runsBefore = runs();
+    const QSize viewBefore(P().job.resultView.Width(), P().job.resultView.Height());
 
     bool progressWasShown = false;
     bool windowTookCommands = true;
@@ -396,6 +397,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(W().findChild<QTimer*>("Timer1")->interval(), 1000);
 
     QCOMPARE(W().WorkTabs()->currentWidget()->objectName(), QString("TabResult"));
+    if (!complete) {
+      // A stopped run shows nothing half-made: the result view keeps what it held before.
+      QCOMPARE(QSize(P().job.resultView.Width(), P().job.resultView.Height()), viewBefore);
+      return;
+    }
     ResultViewer* view = W().ResultView();
     const GridQuantities& g = P().settings.grid;
     QCOMPARE(QSize(P().job.resultView.Width(), P().job.resultView.Height()), QSize(g.resultW, g.resultH));

@@ -274,14 +274,21 @@ TEST_F(LibraryMaintenanceTest, MergeFailureLeavesTheCurrentLibraryAsItWas) {
   // of that name keeps both its files, and the current library stays. Once the old data file was
   // deleted first and the new list was left without data.
   WriteLibrary(folders, "Old", 1);
+  WriteLibrary(folders, "Other", 4);
   RefreshLibraryMenus(P());
+  auto indexOf = [&](const std::string& name) {
+    const std::vector<std::string>& items = C().library.LibOneBox.items;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].ends_with("  " + name)) return static_cast<int>(i);
+    return -1;
+  };
   const std::string oldList = ReadFileBytes(ListFile("Old"));
   const std::string oldData = ReadFileBytes(DataFile("Old"));
   for (const char* name : {"Old", "New"}) {
     SCOPED_TRACE(name);
     Press("Mergelibraries1");
-    C().library.LibOneBox.SetItemIndex(1);  // Good with itself: 8 tiles
-    C().library.LibTwoBox.SetItemIndex(1);
+    C().library.LibOneBox.SetItemIndex(indexOf("Good"));  // Good and Other: 8 tiles
+    C().library.LibTwoBox.SetItemIndex(indexOf("Other"));
     C().library.NewLibEdit.text = name;
     host.answers = {MessageAnswer::Yes};  // replace Old
     host.ClearRecords();
