@@ -4,7 +4,8 @@
 #
 #   bench/output-hashes.sh [BUILD_DIR] [TILE_FOLDER]
 #
-# BUILD_DIR defaults to build; TILE_FOLDER is a folder of photos for the real library (default: the
+# The last line is a paintbrush stroke over every cell of a canvas (bench/tools/PaintStroke.cpp,
+# built with the benchmarks). BUILD_DIR defaults to build; TILE_FOLDER is a folder of photos for the real library (default: the
 # 1,500 photo tiles of the measurement corpus under $CORPUS, else ~/.cache/tessarik-corpus). A flat-
 # colour library of 64 generated pictures is made beside it. Everything else is temporary.
 set -euo pipefail
@@ -61,6 +62,11 @@ runs=(
   "48x36:--library Photos --set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
   "flat:--library Flat"
   "flat masks:--library Flat --set MaskBox=1 --set ShadBox=1 --set MethodBox=1"
+  "circle:--library Photos --set Radio2=1"
+  "spiral:--library Photos --set Radio3=1 --set MaskBox=1"
+  "hexagons:--library Photos --set Radio4=1"
+  "adaptive:--library Photos --set SmartRB=1 --set NestBar=4"
+  "substitution:--library Photos --substitute 3,2,2 --substitute 5,4,3,all"
 )
 for run in "${runs[@]}"; do
   label=${run%%:*}
@@ -73,3 +79,13 @@ for run in "${runs[@]}"; do
   fi
   rm -f "$work/out.bmp"
 done
+if [[ -x $build/tessarik_paint_stroke ]]; then
+  if "$build/tessarik_paint_stroke" "$home" Photos "$work/source.jpg" "$work/out.bmp" AmountBar=20 \
+       >"$work/log" 2>&1; then
+    printf '%-20s %s\n' "paintbrush" "$(sha256sum <"$work/out.bmp" | cut -c1-64)"
+  else
+    printf '%-20s FAILED: %s\n' "paintbrush" "$(tail -1 "$work/log")"
+  fi
+else
+  printf '%-20s not built (%s)\n' "paintbrush" "$build/tessarik_paint_stroke"
+fi
