@@ -28,6 +28,7 @@ enum Effect { kPlain, kMask, kOverlay, kShadow, kRotation };
 struct MaskSetup {
   ScriptedHost host;
   std::unique_ptr<Program> program;
+  Bitmap32 tile_;
 
   explicit MaskSetup(Effect effect) {
     program = std::make_unique<Program>(host, Folders{});
@@ -42,7 +43,7 @@ struct MaskSetup {
     Bitmap32 tile(kCell, kCell);
     for (int y = 0; y < kCell; ++y)
       for (int x = 0; x < kCell; ++x) tile.At(x, y) = Pixel32{uint8_t(x * 5), uint8_t(y * 5), uint8_t(x + y), 255};
-    p.job.tilePicture = tile;
+    tile_ = tile;
 
     MasksTab& m = p.controls.masks;
     Bitmap32 unused;
@@ -64,7 +65,8 @@ void BM_DrawTile(benchmark::State& state) {
   int cell = 0;
   for (auto _ : state) {
     const int n = cell++ % (kCells * kCells);
-    DrawTile(ProgramRun(p).Engine(), p.job.result, 2 * kMargin + (n % kCells) * kCell, 2 * kMargin + (n / kCells) * kCell, n + 1);
+    DrawTile(ProgramRun(p).Engine(), p.job.result, 2 * kMargin + (n % kCells) * kCell, 2 * kMargin + (n / kCells) * kCell, n + 1,
+             setup.tile_);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());

@@ -7,7 +7,10 @@
 #   2. mosaics of sources/boats_4x3_2048.jpg (2048 x 1536) at 48-pixel cells, 48 x 36 and 100 x 75
 #      cells, and an adaptive mosaic of 4 levels whose finest grid is 96 x 72 (against metapixel's
 #      100 x 75), ROUNDS rounds (default 5) with the programs taking turns; median and minimum of
-#      each, and how many times faster ours is.
+#      each, and how many times faster ours is;
+#   3. the poster: 150 x 112 cells at 64 px (a 9632 x 7200 result), against metapixel with its tiles
+#      prepared at 64 x 64 (--scale=4.6875 makes its source 150 tiles wide): wall time as above and
+#      the peak memory (maximum resident set, /usr/bin/time -f %M) of both, median of the rounds.
 #
 #   bench/versus-metapixel.sh [BUILD_DIR]   BUILD_DIR defaults to build-release (a Release build)
 #
@@ -42,6 +45,17 @@ seconds() {
   start=$(date +%s%N)
   "$@" >"$work/log" 2>&1 || { echo "failed: $*" >&2; cat "$work/log" >&2; exit 1; }
   end=$(date +%s%N)
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+}
+
+# peak KB_FILE COMMAND...: like seconds, and appends the command's peak resident set (KB) to KB_FILE.
+peak() {
+  local file=$1 start end
+  shift
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/log" 2>&1 || { echo "failed: $*" >&2; cat "$work/log" >&2; exit 1; }
+  end=$(date +%s%N)
+  tail -1 "$work/rss" >>"$file"
   awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
 
@@ -86,3 +100,34 @@ for grid in "${grids[@]}"; do
   name=${grid%%:*}
   report "mosaic $name, 48 px" "$work/ours-$name" "$work/theirs-$name"
 done
+
+# jpeg_size FILE: the JPEG picture's width x height, from its frame header.
+jpeg_size() {
+  python3 - "$1" <<'PY'
+import sys
+d = open(sys.argv[1], "rb").read()
+i = 2
+while i + 9 < len(d):
+    marker, length = d[i + 1], d[i + 2] * 256 + d[i + 3]
+    if marker in (0xC0, 0xC1, 0xC2):
+        print("%dx%d" % (d[i + 7] * 256 + d[i + 8], d[i + 5] * 256 + d[i + 6]))
+        break
+    i += 2 + length
+PY
+}
+
+# The poster: metapixel's tiles prepared at its cell size, 64 x 64.
+mkdir -p "$work/metapixel64"
+metapixel-prepare --width=64 --height=64 "$tiles" "$work/metapixel64" >/dev/null 2>&1
+for ((round = 1; round <= rounds; ++round)); do
+  peak "$work/ours-poster-kb" "$cli" mosaic --home "$home" --library Photos --source "$source" --set PaperBox=2 \
+    --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64 --seed 1 --out "$work/ours-poster.jpg" \
+    >>"$work/ours-poster"
+  peak "$work/theirs-poster-kb" metapixel -l "$work/metapixel64" -w 64 -h 64 --scale=4.6875 --metapixel \
+    "$source" "$work/theirs-poster.jpg" >>"$work/theirs-poster"
+done
+report "poster 150x112, 64 px" "$work/ours-poster" "$work/theirs-poster"
+printf '%-22s ours peak median %6.0f MB | metapixel peak median %6.0f MB   (sizes: ours %s, metapixel %s)\n' \
+  "poster peak memory" "$(stats "$work/ours-poster-kb" | awk '{ print $1 / 1024 }')" \
+  "$(stats "$work/theirs-poster-kb" | awk '{ print $1 / 1024 }')" "$(jpeg_size "$work/ours-poster.jpg")" \
+  "$(jpeg_size "$work/theirs-poster.jpg")"

@@ -140,6 +140,7 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
   run.feedback.SetStepText(run.feedback.Text(kTxtAllocating) + "...");
   job.allocationFailure = false;
   job.tileLoads = 0;
+  job.tileSource.Clear();  // the files may have changed since the last run
 
   std::vector<Level> byLevel(static_cast<size_t>(levels) + 1);
   try {
@@ -231,6 +232,7 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     }
     RenderOptions options;
     options.stepText = run.feedback.Text(kTxtRendering) + Format(" (level %d) ...", q);
+    options.keepEveryTile = false;  // a level's cells are in tile order
     RenderCells(levelRun, level.drawOrder, RenderTarget{job.result, 0, 0}, options);
     level.SwapArrays(job);
   }

@@ -13,6 +13,7 @@
 #include "dialogs/ProgressWindow.h"
 #include "engine/CandidateTable.h"
 #include "engine/GrayEngine.h"
+#include "engine/TileSource.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/Functions32.h"
 
@@ -51,8 +52,10 @@ struct JobState {
   Bitmap32 lowRes;          // cols × rows
   Bitmap32 result;          // resultW × resultH while a run composes
   Bitmap32 resultView;      // what the result view shows
-  Bitmap32 cellCanvas;
-  Bitmap32 tilePicture;
+  Bitmap32 cellCanvas;      // the cell being composed, reused from cell to cell
+  Bitmap32 tileScratch;     // the tile being colorized, overlaid or turned, reused likewise
+  // the tile picture the renderer drew last (a tile file that cannot be read is drawn as it)
+  TilePicture tilePicture;
   Bitmap32 maskPicture;
   Bitmap32 overlayPicture;
   Bitmap32 shadowPicture;
@@ -76,6 +79,7 @@ struct JobState {
   std::vector<int> placementSequence;
   Bitmap32 sourceMaskGrid;
   int tileLoads = 0;
+  TileSource tileSource;  // the prepared tiles of the current run
   int patternCells = 0;  // the cells a circular or hexagon run drew (hexagons: visited)
 
   // per-run arrays (cols × rows + 1 entries; the candidate table 2V + 1 ranks per cell)

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -24,6 +25,7 @@
 #include "engine/EngineRun.h"
 #include "engine/Matching.h"
 #include "engine/Sampling.h"
+#include "engine/TileSource.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 
@@ -66,46 +68,8 @@ Bitmap32 MakeSourceMaskGrid(const Bitmap32& mask, int cols, int rows) {
 
 // ---- Tile files ----------------------------------------------------------------------------------
 
-// What a tile file is brought to: the cell's size and aspect, and the resampling filter.
-struct TileShape {
-  int cellW = 0, cellH = 0;
-  float aspect = 1.0f;
-  Resampler filter = Resampler::Nearest;
-  friend bool operator==(const TileShape&, const TileShape&) = default;
-};
-
 TileShape CurrentTileShape(const RunSettings& s) {
   return TileShape{s.grid.cellW, s.grid.cellH, s.render.cellAspect, s.render.filter};
-}
-
-struct PreparedTile {
-  bool ok = false;
-  Bitmap32 picture;   // cellW × cellH when ok
-  std::string error;  // why the file could not be read
-};
-
-// A tile file read, cropped to the cell's aspect and resized to the cell. JPEG files decode at
-// the smallest DCT scale that still covers the cell, so the crop and the resize work on a picture
-// only a few times larger than the cell. Needs nothing but its arguments: runs on any thread.
-PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape) {
-  PreparedTile prepared;
-  try {
-    Result<DecodedPicture> read = ReadPicture(path, ReadOptions{shape.cellW, shape.cellH});
-    if (!read) {
-      prepared.error = read.error().Describe();
-      return prepared;
-    }
-    Bitmap24 device = ToBitmap24(read->picture);
-    read->picture = Bitmap32();
-    CropToAspect(device, shape.aspect, shape.filter);
-    Resize(device, shape.cellW, shape.cellH, shape.filter);
-    prepared.picture = ToBitmap32(device);
-    prepared.ok = true;
-  } catch (const std::bad_alloc&) {
-    prepared = PreparedTile{};
-    prepared.error = Error{"There is not enough memory to read the picture", path}.Describe();
-  }
-  return prepared;
 }
 
 // Reading threads give way to the calling thread, which composes the tiles and answers the
@@ -253,6 +217,7 @@ class Renderer {
     run_.feedback.SetStepText(options_.stepText.empty() ? run_.feedback.Text(kTxtRendering) + "..." : options_.stepText);
     run_.feedback.SetProgressMaximum(count);
     FitTilePictureToCell();
+    CountShowings();
     StartPrefetch();
 
     const int loadsBefore = job_.tileLoads;
@@ -271,13 +236,15 @@ class Renderer {
           ++job_.tileLoads;
         }
         run_.feedback.ProcessMessages();
-        DrawTile(run_, target_.picture, cell.x + offset_ - target_.left, cell.y + offset_ - target_.top, at.cell);
+        DrawTile(run_, target_.picture, cell.x + offset_ - target_.left, cell.y + offset_ - target_.top, at.cell,
+                 *current_);
         previous = at.tile;
       }
       if (count > 200 && position % (count / 50) == 0) run_.feedback.SetProgressPosition(position);
       run_.feedback.ProcessMessages();
     }
     stats_.tilesPrepared = job_.tileLoads - loadsBefore;
+    job_.tilePicture = current_;
     return stats_;
   }
 
@@ -316,12 +283,46 @@ class Renderer {
   // and fits the cell: the last tile of an earlier run is brought to the cell's size, and before
   // any tile at all the cell is white.
   void FitTilePictureToCell() {
-    Bitmap32& tile = job_.tilePicture;
-    if (tile.Empty()) {
-      tile.SetSize(g_.cellW, g_.cellH, kOpaqueWhite);
-    } else if (tile.Width() != g_.cellW || tile.Height() != g_.cellH) {
-      Resize(tile, g_.cellW, g_.cellH, r_.filter);
+    const TilePicture& last = job_.tilePicture;
+    if (!last || last->Empty()) {
+      current_ = std::make_shared<const Bitmap32>(g_.cellW, g_.cellH, kOpaqueWhite);
+    } else if (last->Width() != g_.cellW || last->Height() != g_.cellH) {
+      current_ = std::make_shared<const Bitmap32>(Resized(*last, g_.cellW, g_.cellH, r_.filter));
+    } else {
+      current_ = last;
     }
+    job_.tilePicture = current_;
+  }
+
+  // The tile changes the loop is expected to make, as far as can be told before it starts, in
+  // order: a tile shown once is not kept in the tile source (in tile order, the usual case, no
+  // tile is shown twice), one shown again is.
+  std::vector<int> PlannedChanges() const {
+    std::vector<int> changes;
+    int previous = 0;
+    for (int position = 1; position <= static_cast<int>(indexes_.size()); ++position) {
+      const Placement at = PlacementAt(position);
+      if (at.tile == 0 || at.tile == previous) continue;
+      const LayoutCell& cell = run_.layout.cells[at.cell];
+      if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
+      if (SourceMaskValue(at.cell) <= g_.threshold) continue;
+      changes.push_back(at.tile);
+      previous = at.tile;
+    }
+    return changes;
+  }
+
+  void CountShowings() {
+    if (r_.paintbrush) return;
+    for (int tile : PlannedChanges()) ++showingsLeft_[tile];
+  }
+
+  // Whether the picture of `tile`, needed now, should stay in the tile source for later.
+  bool KeepForLater(int tile) {
+    if (options_.keepEveryTile) return true;
+    const auto found = showingsLeft_.find(tile);
+    if (found == showingsLeft_.end()) return false;
+    return --found->second > 0;
   }
 
   bool FromTileSheet() const { return r_.tilesFromSource && job_.libraryReload; }
@@ -338,19 +339,18 @@ class Renderer {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
   }
 
-  // The library files the loop will read, in order, as far as can be told before it starts.
+  // The library files the loop will read, in order, each once, leaving out those the tile source
+  // holds already.
   void StartPrefetch() {
     if (!options_.prefetch || !ReadsLibraryFiles() || r_.paintbrush) return;
+    const TileShape shape = CurrentTileShape(run_.settings);
     std::vector<PlannedRead> plan;
-    int previous = 0;
-    for (int position = 1; position <= static_cast<int>(indexes_.size()); ++position) {
-      const Placement at = PlacementAt(position);
-      if (at.tile == 0 || at.tile == previous) continue;
-      const LayoutCell& cell = run_.layout.cells[at.cell];
-      if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
-      if (SourceMaskValue(at.cell) <= g_.threshold) continue;
-      plan.push_back(PlannedRead{at.tile, TilePath(at.tile)});
-      previous = at.tile;
+    std::set<int> planned;
+    for (int tile : PlannedChanges()) {
+      if (!planned.insert(tile).second) continue;
+      std::string path = TilePath(tile);
+      if (job_.tileSource.HasFile(path, shape)) continue;
+      plan.push_back(PlannedRead{tile, std::move(path)});
     }
     if (plan.size() < 2) return;  // nothing to overlap
     try {
@@ -363,29 +363,37 @@ class Renderer {
   void PrepareTilePicture(int tile) {
     // With several masks the tiles take them in turn, the first again after the last.
     if (r_.multipleMasks && run_.nextMask) run_.nextMask();
-    Bitmap32& picture = job_.tilePicture;
     if (r_.singleCell) {
-      picture = ToBitmap32(job_.singleCell);
+      if (!singleCell_) singleCell_ = std::make_shared<const Bitmap32>(ToBitmap32(job_.singleCell));
+      current_ = singleCell_;
     } else if (job_.blankTile) {
       // Colorizing replaces every pixel by the cell colour: any content will do.
-      picture.SetSize(g_.cellW, g_.cellH, kOpaqueWhite);
+      if (!blank_) blank_ = std::make_shared<const Bitmap32>(g_.cellW, g_.cellH, kOpaqueWhite);
+      current_ = blank_;
     } else if (FromTileSheet()) {
-      const int s = r_.tileSheetSize;
-      const int sheetRows = std::max(1, job_.workingSource.Height() / s);
-      Bitmap24 device = ToBitmap24(
-          CropRect(job_.workingSource, (tile - 1) / sheetRows * s, (tile - 1) % sheetRows * s, s, s));
-      run_.feedback.ProcessMessages();
-      CropToAspect(device, r_.cellAspect, r_.filter);
-      Resize(device, g_.cellW, g_.cellH, r_.filter);
-      picture = ToBitmap32(device);
+      const TileShape shape = CurrentTileShape(run_.settings);
+      if (TilePicture cached = job_.tileSource.FindSheet(tile, shape)) {
+        current_ = std::move(cached);
+        ++stats_.fromCache;
+      } else {
+        current_ = job_.tileSource.Sheet(job_.workingSource, r_.tileSheetSize, tile, shape, KeepForLater(tile));
+        run_.feedback.ProcessMessages();
+      }
     } else {
       ReadTileFile(tile);
     }
+    job_.tilePicture = current_;
   }
 
   void ReadTileFile(int tile) {
     const std::string path = TilePath(tile);
     const TileShape shape = CurrentTileShape(run_.settings);
+    TileSource& source = job_.tileSource;
+    if (TilePicture cached = source.FindFile(path, shape)) {
+      current_ = std::move(cached);
+      ++stats_.fromCache;
+      return;
+    }
     std::optional<PreparedTile> prepared;
     if (prefetcher_ && prefetcher_->Shape() == shape) prepared = prefetcher_->Take(tile);
     if (prepared) {
@@ -396,7 +404,7 @@ class Renderer {
     }
     run_.feedback.ProcessMessages();
     if (prepared->ok) {
-      job_.tilePicture = std::move(prepared->picture);
+      current_ = source.KeepFile(path, shape, std::move(prepared->picture), KeepForLater(tile));
     } else if (reported_.insert(path).second) {
       run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " + prepared->error);
     }
@@ -413,6 +421,9 @@ class Renderer {
   RenderStats stats_;
   std::set<std::string> reported_;  // unreadable files already named in the run log
   std::optional<TilePrefetcher> prefetcher_;
+  TilePicture current_;                       // the tile picture cells are drawn with
+  TilePicture singleCell_, blank_;            // made once per render
+  std::unordered_map<int, int> showingsLeft_;  // planned tile changes to each tile not yet made
 };
 
 }  // namespace
@@ -457,26 +468,29 @@ RenderStats RenderTiles(EngineRun& run, const RenderOptions& options) {
   const RenderSettings& r = run.settings.render;
   if (r.background) PaintBackground(job.result, r.backgroundColor);
   job.tileLoads = 0;
+  job.tileSource.Clear();
   const int cells = g.cols * g.rows;
   std::vector<int> indexes(static_cast<size_t>(std::max(0, cells)));
   const bool randomOrder = r.randomSequence && static_cast<int>(job.placementSequence.size()) == cells + 1;
   for (int position = 1; position <= cells; ++position) {
     indexes[static_cast<size_t>(position - 1)] = randomOrder ? job.placementSequence[position] : position;
   }
-  return RenderCells(run, indexes, RenderTarget{job.result, 0, 0}, options);
+  RenderOptions whole = options;
+  whole.keepEveryTile = false;
+  return RenderCells(run, indexes, RenderTarget{job.result, 0, 0}, whole);
 }
 
-void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {
+void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell, const Bitmap32& prepared) {
   JobState& job = run.job;
   const RenderSettings& r = run.settings.render;
   const GridQuantities& g = run.settings.grid;
   const int margin = g.margin;
 
-  Bitmap32 tile = job.tilePicture;
+  int rotationStep = -1;  // the variant's rotation of the tile itself, when it has one
   if (r.VariantsOn()) {
     const int a = run.random(kVariantSteps);  // scale step; step 25 is built but never chosen
     const int b = run.random(kVariantSteps);  // rotation step
-    if (r.alsoTile && !tile.Empty()) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(r.variants, b), r.filter);
+    if (r.alsoTile && !prepared.Empty()) rotationStep = b;
     // The pictures keep the entry: the next run loads the mask and overlay and makes the shadow again.
     auto take = [&](bool on, const VariantCache& cache, Bitmap32& picture) {
       if (on && !cache[a][b].Empty()) picture = cache[a][b];
@@ -490,6 +504,14 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {
       y + g.cellH + margin > result.Height()) {
     return;
   }
+
+  // The prepared tile is shared (the tile source keeps it for later cells): a tile this cell
+  // changes is copied into the reused scratch picture first, else composed as it is.
+  const bool colorizes = (r.autoColorize && r.autoColorizeMethod) || (r.colorize && !r.autoColorize);
+  const bool changesTile = rotationStep >= 0 || colorizes || r.overlay;
+  if (changesTile) job.tileScratch = prepared;
+  Bitmap32& tile = job.tileScratch;  // worked on only when changesTile
+  if (rotationStep >= 0) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(r.variants, rotationStep), r.filter);
 
   Bitmap32& canvas = job.cellCanvas;
   const int canvasW = g.cellW + 2 * margin;
@@ -520,7 +542,7 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {
     }
   }
 
-  if (r.overlay && !job.overlayPicture.Empty() && !tile.Empty()) {
+  if (r.overlay && !job.overlayPicture.Empty() && !tile.Empty()) {  // changesTile holds
     if (job.overlayPicture.Width() == tile.Width() && job.overlayPicture.Height() == tile.Height()) {
       MultiplyOverlay(tile, job.overlayPicture);
     } else {
@@ -534,7 +556,8 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell) {
   const Bitmap32 turnedMask = turnMask ? Turned(job.maskPicture, AlternateTurn(r)) : Bitmap32();
   if (r.overlay && turnThisCell) TurnInPlace(tile, AlternateTurn(r));
 
-  MaskedComposite(canvas, tile, turnMask ? turnedMask : job.maskPicture, margin, margin, r.mask);
+  MaskedComposite(canvas, changesTile ? tile : prepared, turnMask ? turnedMask : job.maskPicture, margin, margin,
+                  r.mask);
 
   if (r.gridLines) {
     const Pixel32 line = ColorToPixel(r.gridColor);

@@ -12,10 +12,15 @@
 //
 // What is drawn and how comes from the run's settings values (EngineRun, RenderSettings).
 //
+// Tile pictures come from the job's tile source (engine/TileSource.h): a tile shown again later in
+// the loop is kept there, so each (tile, shape) is decoded once per render however the cells are
+// ordered; drawing cells again after the run (editing) keeps every tile it prepares.
+//
 // Threads: everything here runs on the calling thread, which makes every feedback call and changes
 // every piece of state. Only reading tile files (decode, crop to the cell's aspect, resize to the
-// cell) may run ahead on worker threads that see nothing but a list of paths; their pictures are
-// the very pictures the calling thread would have made, handed over in the loop's order.
+// cell) may run ahead on worker threads that see nothing but a list of paths, each file the loop
+// will need and the tile source does not hold, once, in the loop's order; their pictures are the
+// very pictures the calling thread would have made.
 #pragma once
 
 #include <string>
@@ -37,6 +42,9 @@ struct RenderOptions {
   int queueDepth = 8;    // how far ahead of the loop tile files may be read
   int readThreads = 0;   // worker threads reading ahead; 0: one per processor, at most 4
   std::string stepText;  // the progress step text while drawing; empty: the rendering text
+  // Keep every prepared tile in the tile source (drawing a few cells again); else only the tiles
+  // the loop will show again (the whole run).
+  bool keepEveryTile = true;
 };
 
 // What one render did, for tests and benchmarks.
@@ -44,6 +52,7 @@ struct RenderStats {
   int tilesPrepared = 0;  // the tile loads of the run
   int prefetched = 0;     // tile pictures read ahead by the worker threads
   int readDirectly = 0;   // tile files read on the calling thread
+  int fromCache = 0;      // tile pictures the tile source held already
 };
 
 // Where RenderCells draws: a picture and the place of its top-left corner in the result picture's
@@ -67,14 +76,16 @@ RenderStats RenderCells(EngineRun& run, const std::vector<int>& indexes, const R
 void PaintBackground(Bitmap32& picture, Color background);
 
 // The run's rendering: the background colour (BackgroundBox), then RenderCells of every position in
-// tile order (or the placement sequence) into the result, the tile loads counted from 0. A stopped
-// run leaves the tiles drawn so far.
+// tile order (or the placement sequence) into the result, the tile loads counted from 0 and the
+// tile source emptied first (the files may have changed since the last run). A stopped run leaves
+// the tiles drawn so far.
 RenderStats RenderTiles(EngineRun& run, const RenderOptions& options = {});
 
-// Composes the current tile picture into `result` for cell `cell`, whose top-left corner is
+// Composes the prepared tile picture `tile` into `result` for cell `cell`, whose top-left corner is
 // (x, y) in result coordinates. A cell whose canvas would leave the result is not drawn (the
-// random draws of the variant choice still happen).
-void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell);
+// random draws of the variant choice still happen). The cell's canvas and a tile that must be
+// changed (variants, colorizing, overlay, turns) are worked on in the job's reused buffers.
+void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell, const Bitmap32& tile);
 
 // The library coverage line: `word` (text table entry 52) and tile loads × 100 / tile count as
 // "%s: %4.1f%". A library without tiles has no coverage: the line then reads "<word>: -".

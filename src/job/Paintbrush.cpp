@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "engine/EngineRun.h"
 #include "engine/Render.h"
+#include "engine/TileSource.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
@@ -62,29 +63,27 @@ RunSettings PaintSettings(const Program& p) {
 
 // The tile cell `cell` shows, cropped to the cell's aspect and resized to the cell: from the tile
 // sheet when the tiles were cut from the source, else the library file. Empty when unreadable.
-Bitmap32 CellTile(const Program& p, const RunSettings& s, int cell) {
+Bitmap32 CellTile(Program& p, const RunSettings& s, int cell) {
   const int rank = p.job.candidates.RecordedRank(cell);
   if (rank < 1 || rank >= p.job.candidates.Ranks()) return {};
   const int tile = p.job.candidates.Tile(rank, cell);
   if (tile < 1) return {};
   const RenderSettings& r = s.render;
-  const GridQuantities& g = s.grid;
-  Bitmap24 device;
+  const TileShape shape{s.grid.cellW, s.grid.cellH, r.cellAspect, r.filter};
+  TileSource& tiles = p.job.tileSource;
+  TilePicture picture;
   if (r.tilesFromSource) {
-    const int side = r.tileSheetSize;
-    const int sheetRows = std::max(1, p.job.workingSource.Height() / side);
-    device = ToBitmap24(
-        CropRect(p.job.workingSource, (tile - 1) / sheetRows * side, (tile - 1) % sheetRows * side, side, side));
+    picture = tiles.FindSheet(tile, shape);
+    if (!picture) {
+      Bitmap32 square = SheetCell(p.job.workingSource, r.tileSheetSize, tile);
+      if (square.Empty()) return {};
+      picture = tiles.KeepSheet(tile, shape, PrepareTilePicture(ToBitmap24(square), shape));
+    }
   } else {
     if (tile >= static_cast<int>(p.library.TilePaths.size())) return {};
-    Result<DecodedPicture> read = ReadPicture(p.library.TilePaths[tile], ReadOptions{g.cellW, g.cellH});
-    if (!read) return {};
-    device = ToBitmap24(read->picture);
+    picture = tiles.File(p.library.TilePaths[tile], shape, nullptr);
   }
-  if (device.Width() == 0 || device.Height() == 0) return {};
-  CropToAspect(device, r.cellAspect, r.filter);
-  Resize(device, g.cellW, g.cellH, r.filter);
-  return ToBitmap32(device);
+  return picture ? *picture : Bitmap32();
 }
 
 }  // namespace
@@ -117,8 +116,7 @@ void PaintTile(Program& p, const RunSettings& s, Bitmap32 tile, int x0, int y0, 
   }
   if (e.BlendBoxPnt.checked) BlendCellSource(tile, p.job.workingSource, g, column, row);
   ProgramRun run(p, s);
-  p.job.tilePicture = std::move(tile);
-  DrawTile(run.engine, p.window.paintView, x0, y0, cell);
+  DrawTile(run.engine, p.window.paintView, x0, y0, cell, tile);
 }
 
 void RecordMark(PaintState& paint, int cell, uint8_t after) {

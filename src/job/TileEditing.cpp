@@ -9,6 +9,7 @@
 #include "engine/AdaptiveEngine.h"
 #include "engine/EngineRun.h"
 #include "engine/Render.h"
+#include "engine/TileSource.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 #include "job/AdaptivePatterns.h"
@@ -48,20 +49,13 @@ int ShownTile(const Program& p, int cell) {
 // cut from the source, else the library file. Empty when it cannot be read.
 Bitmap32 Thumbnail(const Program& p, int tile, int t) {
   const RenderSettings& r = p.editing.builtWith->render;
-  Bitmap24 device;
+  const TileShape shape{t, t, 1.0f, r.filter};
   if (r.tilesFromSource && p.job.libraryReload) {
-    const int s = r.tileSheetSize;
-    const int sheetRows = std::max(1, p.job.workingSource.Height() / s);
-    device = ToBitmap24(CropRect(p.job.workingSource, (tile - 1) / sheetRows * s, (tile - 1) % sheetRows * s, s, s));
-  } else {
-    if (tile < 1 || tile >= static_cast<int>(p.library.TilePaths.size())) return {};
-    Result<DecodedPicture> read = ReadPicture(p.library.TilePaths[tile], ReadOptions{t, t});
-    if (!read) return {};
-    device = ToBitmap24(read->picture);
+    return PrepareTilePicture(ToBitmap24(SheetCell(p.job.workingSource, r.tileSheetSize, tile)), shape);
   }
-  CropToAspect(device, 1.0f, r.filter);
-  Resize(device, t, t, r.filter);
-  return ToBitmap32(device);
+  if (tile < 1 || tile >= static_cast<int>(p.library.TilePaths.size())) return {};
+  PreparedTile prepared = PrepareTileFile(p.library.TilePaths[tile], shape);
+  return prepared.ok ? std::move(prepared.picture) : Bitmap32();
 }
 
 // The settings a cell of the mosaic is drawn with: the build's, with an adaptive level's grid.

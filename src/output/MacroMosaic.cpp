@@ -245,6 +245,7 @@ RenderStats MacroRenderer::RenderPart(int p, int q, Bitmap32& part) {
     const std::vector<int>& indexes = st.positions[static_cast<size_t>(p - 1) * g.partsDown + (q - 1)];
     RenderOptions options;
     options.queueDepth = 8;
+    options.keepEveryTile = false;  // large tiles: keep only those the part shows again
     stats = RenderCells(run, indexes, RenderTarget{part, (p - 1) * g.tilesAcross * g.tileW, (q - 1) * g.tilesDown * g.tileH},
                         options);
   }

@@ -12,6 +12,7 @@
 #include "engine/Matching.h"
 #include "engine/RunFeedback.h"
 #include "engine/ShellSortTop.h"
+#include "engine/TileSource.h"
 #include "imaging/PictureIO.h"
 #include "library/LibraryMgt.h"
 
@@ -142,8 +143,10 @@ class CellPainter {
     return library_.SortedTile[positions_[pick]];
   }
 
-  // Tile t cropped to wc / hc and resized to wc × hc. A library picture is decoded once per run of
-  // equal tiles, JPEG at the smallest DCT scale covering the box (again, larger, for a larger box).
+  // Tile t cropped to wc / hc and resized to wc × hc (the tile source's preparation). The cells of
+  // a ring differ in size, so the decoded picture is kept rather than a prepared one: a library
+  // picture is decoded once per run of equal tiles, JPEG at the smallest DCT scale covering the box
+  // (again, larger, for a larger box).
   Bitmap32 TilePicture(int tile, int wc, int hc) {
     if (tile != decodedTile_ || wc > decodedW_ || hc > decodedH_) {
       const int needW = tile == decodedTile_ ? std::max(wc, decodedW_) : wc;
@@ -156,33 +159,27 @@ class CellPainter {
       }
     }
     if (decoded_.Empty()) return Bitmap32(wc, hc, Pixel32{255, 255, 255, 255});
-    Bitmap24 picture = decoded_;
-    CropToAspect(picture, static_cast<float>(wc) / static_cast<float>(hc), s_.filter);
-    Resize(picture, wc, hc, s_.filter);
-    return ToBitmap32(picture);
+    return PrepareTilePicture(decoded_, TileShape{wc, hc, static_cast<float>(wc) / static_cast<float>(hc), s_.filter});
   }
 
   // False when the picture cannot be read: the previous tile stays (and the file is named once in
   // the run log).
   bool LoadTile(int tile, int needW, int needH) {
     if (s_.tileSheet) {
-      const int side = std::max(1, s_.tileSheetSize);
-      const int sheetRows = std::max(1, run_.workingSource.Height() / side);
-      decoded_ = ToBitmap24(CropRect(run_.workingSource, (tile - 1) / sheetRows * side, (tile - 1) % sheetRows * side,
-                                     side, side));
+      decoded_ = ToBitmap24(SheetCell(run_.workingSource, s_.tileSheetSize, tile));
       return true;
     }
     const std::string path =
         tile >= 0 && tile < static_cast<int>(library_.TilePaths.size()) ? library_.TilePaths[tile] : std::string();
-    Result<DecodedPicture> read = ReadPicture(path, ReadOptions{needW, needH});
-    if (!read) {
+    std::string error;
+    Bitmap24 read = DecodeTileFile(path, needW, needH, &error);
+    if (!error.empty()) {
       if (reported_.insert(path).second) {
-        run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " +
-                          read.error().Describe());
+        run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " + error);
       }
       return false;
     }
-    decoded_ = ToBitmap24(read->picture);
+    decoded_ = std::move(read);
     return true;
   }
 

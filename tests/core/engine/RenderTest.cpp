@@ -76,7 +76,7 @@ class RenderTest : public ProgramFixture {
     Job().cellOrder.assign(n + 1, 0);
     Job().drawnMarks.assign(n + 1, 0);
     for (int i = 1; i <= n; ++i) Job().cellOrder[i] = i;
-    Job().tilePicture = Bitmap32();
+    Job().tilePicture = nullptr;
     ProgressOpen(P(), "T233", n);
   }
 
@@ -384,8 +384,8 @@ TEST_F(RenderTest, CellWithinMarginOfTheResultEdgeIsNotDrawn) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     MakeGrid(1, 1, 6, 3);
     Bitmap32 result(20, 20, kGrey);
-    Job().tilePicture = Bitmap32(6, 6, kRed);
-    DrawTile(ProgramRun(P()).Engine(), result, c.x, c.y, 1);
+    const Bitmap32 tile = Bitmap32(6, 6, kRed);
+    DrawTile(ProgramRun(P()).Engine(), result, c.x, c.y, 1, tile);
     const bool changed = !(result == Bitmap32(20, 20, kGrey));
     EXPECT_EQ(changed, c.drawn);
     if (c.drawn) {
@@ -408,9 +408,9 @@ TEST_F(RenderTest, ShadowOffsetIsTwiceAPositiveDepthAndHalfANegativeOne) {
     C().masks.ShadBox.checked = true;
     Job().shadowPicture = Bitmap32(5, 5, kWhitePixel);
     Job().shadowPicture.At(2, 2) = kBlack;
-    Job().tilePicture = Bitmap32(cell, cell, kRed);
+    const Bitmap32 tile = Bitmap32(cell, cell, kRed);
     Bitmap32 result(x + cell + margin, y + cell + margin, Pixel32{200, 200, 200, 255});
-    DrawTile(ProgramRun(P()).Engine(), result, x, y, 1);
+    DrawTile(ProgramRun(P()).Engine(), result, x, y, 1, tile);
     // Everything the shadow does not darken is multiplied by white: 200 -> 199.
     int dark = 0;
     for (int py = y - margin; py < y + cell + margin; ++py) {
@@ -453,9 +453,9 @@ TEST_F(RenderTest, AlternateTurnsShadowsOfEvenCellsOnly) {
     C().masks.HalfBox.checked = !c.quarter;
     Job().shadowPicture = Bitmap32(4, 4, kWhitePixel);
     Job().shadowPicture.At(1, 0) = kBlack;
-    Job().tilePicture = Bitmap32(4, 4, kRed);
+    const Bitmap32 tile = Bitmap32(4, 4, kRed);
     Bitmap32 result(20, 20, kWhitePixel);
-    DrawTile(ProgramRun(P()).Engine(), result, 6, 6, c.cell);
+    DrawTile(ProgramRun(P()).Engine(), result, 6, 6, c.cell, tile);
     for (int py = 0; py < 4; ++py)
       for (int px = 0; px < 4; ++px)
         EXPECT_EQ(result.At(px, py).g == 0, px == c.darkX && py == c.darkY) << px << ", " << py;
@@ -467,10 +467,10 @@ TEST_F(RenderTest, GridFrameIsOnePixelOnTheCellsEdges) {
   C().color.GridBox.checked = true;
   P().settings.gridColor = MakeColor(0, 255, 0);
   const Pixel32 green{0, 255, 0, 255};
-  Job().tilePicture = Bitmap32(5, 5, kRed);
+  const Bitmap32 tile = Bitmap32(5, 5, kRed);
   Bitmap32 result(13, 13, kGrey);
   const int x = 4, y = 4;
-  DrawTile(ProgramRun(P()).Engine(), result, x, y, 1);
+  DrawTile(ProgramRun(P()).Engine(), result, x, y, 1, tile);
   for (int py = y - 2; py < y + 7; ++py) {
     for (int px = x - 2; px < x + 7; ++px) {
       const bool inCell = px >= x && px < x + 5 && py >= y && py < y + 5;
@@ -495,9 +495,9 @@ TEST_F(RenderTest, TheVariantOfEachTileIsTheCacheEntryOfTwoDraws) {
   twin.Seed(5);
   const int a = twin(25);
   const int b = twin(25);
-  Job().tilePicture = Bitmap32(8, 8, kRed);
+  const Bitmap32 tile = Bitmap32(8, 8, kRed);
   Bitmap32 result(20, 20, kGrey);
-  DrawTile(ProgramRun(P()).Engine(), result, 4, 4, 1);
+  DrawTile(ProgramRun(P()).Engine(), result, 4, 4, 1, tile);
   EXPECT_EQ(Job().maskPicture, Job().maskVariants[a][b]);
   EXPECT_NE(Job().maskVariants[a][b], Job().maskVariants[a][(b + 12) % 25]);  // the draw matters
 }
@@ -595,8 +595,8 @@ TEST_F(RenderTest, MaskedCompositeThroughAGeneratedMaskTurnsWithEvenCells) {
     C().masks.QuartBox.checked = false;
     SelectMask({"a_Half"}, 0);
     MaskChange(P());
-    Job().tilePicture = Bitmap32(8, 8, kRed);
-    DrawTile(ProgramRun(P()).Engine(), Job().result, CellOrigin(c.cell).first, CellOrigin(c.cell).second, c.cell);
+    const Bitmap32 tile = Bitmap32(8, 8, kRed);
+    DrawTile(ProgramRun(P()).Engine(), Job().result, CellOrigin(c.cell).first, CellOrigin(c.cell).second, c.cell, tile);
     const auto [x0, y0] = CellOrigin(c.cell);
     for (int x = 0; x < 8; ++x) {
       const bool tileShows = (x < 4) == c.tileOnTheLeft;
@@ -725,7 +725,7 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       Job().runLog.clear();
       P().random.Seed(77);
       PrepareEffects(ProgramRun(P()).Engine());
-      host.onProcessMessages = [&] { drawn[run].push_back(Job().tilePicture); };
+      host.onProcessMessages = [&] { drawn[run].push_back(Job().tilePicture ? *Job().tilePicture : Bitmap32()); };
       const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 3, readThreads[run], {}});
       host.onProcessMessages = nullptr;
       EXPECT_EQ(stats.prefetched > 0, prefetch);
