@@ -655,6 +655,34 @@ TEST_F(RenderTest, RandomPlacementCountsEveryNewRunOfATile) {
   }
 }
 
+TEST_F(RenderTest, EachTileIsDecodedOnceHoweverManyCellsShowIt) {
+  // Two tiles over 16 cells in random placement: the tile changes many times along the loop (the
+  // tile loads and the coverage line count every change, as they always have), but each file is
+  // decoded once and the other showings come from the tile source. Drawing cells again after the
+  // run decodes nothing more.
+  for (const bool prefetch : {false, true}) {
+    SCOPED_TRACE(prefetch ? "prefetch" : "sequential");
+    MakeGrid(8, 2, 4, 1);
+    SetLibrary({WriteFlatBmp("red.bmp", kRed, 4, 4), WriteFlatBmp("blue.bmp", kBlue, 4, 4)});
+    Choose({1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2});
+    C().pattern.RandSeqBox.checked = true;
+    P().random.Seed(5);
+    PrepareEffects(ProgramRun(P()).Engine());
+    const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 4, 2, {}});
+    ASSERT_GT(Job().tileLoads, 4);  // this seed interleaves the two tiles
+    EXPECT_EQ(stats.tilesPrepared, Job().tileLoads);
+    EXPECT_EQ(stats.prefetched + stats.readDirectly, 2);
+    EXPECT_EQ(stats.fromCache, Job().tileLoads - 2);
+    EXPECT_EQ(stats.prefetched > 0, prefetch);
+    for (int j = 1; j <= 16; ++j) EXPECT_TRUE(CellIs(j, j <= 8 ? kRed : kBlue)) << "cell " << j;
+
+    const RenderStats again = RenderCells(ProgramRun(P()).Engine(), {1, 9, 2, 10}, RenderTarget{Job().result, 0, 0});
+    EXPECT_EQ(again.tilesPrepared, 4);
+    EXPECT_EQ(again.prefetched + again.readDirectly, 0);
+    EXPECT_EQ(again.fromCache, 4);
+  }
+}
+
 // ---- Reading ahead ------------------------------------------------------------------------------------
 
 TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
@@ -729,9 +757,9 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       const RenderStats stats = RenderTiles(ProgramRun(P()).Engine(), RenderOptions{prefetch, 3, readThreads[run], {}});
       host.onProcessMessages = nullptr;
       EXPECT_EQ(stats.prefetched > 0, prefetch);
-      // In random order the loop needs reads the plan did not foresee; the calling thread does them.
-      if (prefetch && randomOrder) {
-        EXPECT_GT(stats.readDirectly, 0);
+      // In random order a tile shown again comes from the tile source.
+      if (randomOrder) {
+        EXPECT_GT(stats.fromCache, 0);
       }
       pictures[run] = Job().result;
       logs[run] = Job().runLog;
