@@ -7,6 +7,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -68,13 +69,13 @@ class ImageRefs {
 // kills the evaluation, and the save returns a failure at its next tile.
 struct StopWatch {
   const TessarikPyramidStop* stop = nullptr;
-  bool fired = false;
+  std::atomic<bool> fired{false};  // set from libvips' threads
 };
 
 void OnEval(VipsImage* image, VipsProgress* /*progress*/, void* data) {
   auto* watch = static_cast<StopWatch*>(data);
   if (watch->stop->stopped(watch->stop->context) != 0) {
-    watch->fired = true;
+    watch->fired.store(true);
     vips_image_set_kill(image, TRUE);
   }
 }
@@ -98,7 +99,7 @@ int SavePyramid(VipsImage* image, const char* prefix, const TessarikPyramidStop*
   const int failed = vips_dzsave(image, prefix, "tile_size", kTileSize, "overlap", kOverlap, "suffix", suffix, "depth",
                                  VIPS_FOREIGN_DZ_DEPTH_ONEPIXEL, nullptr);
   if (handler != 0) g_signal_handler_disconnect(image, handler);
-  if (watch.fired) {
+  if (watch.fired.load()) {
     vips_error_clear();
     SetError(error, "The web page's export was stopped");
     error->stopped = 1;
