@@ -508,6 +508,7 @@ void CheckWebOptions(const Options& options) {
   if (options.command == "macro" && options.bmp) Fail("--web joins JPEG parts: leave out --bmp");
   if (options.command == "macro" && options.onlyPart) Fail("--web needs every part: leave out --only-part");
   if (Status usable = CheckWebPageFolder(*options.web); !usable) Fail(usable.error().Describe());
+  if (Status exporter = CheckWebPageExporter(); !exporter) Fail(exporter.error().Describe(), kRunFailed);
 }
 
 Options ParseArguments(int argc, char** argv) {
@@ -1383,12 +1384,17 @@ int RunPreview(const Options& options) {
   return 0;
 }
 
-// The web page of --web DIR, after the mosaic or its parts were made; `write` makes it.
+// Ctrl+C or SIGTERM during the web page's export ends libvips' work at its next tile.
+bool WebExportInterrupted() { return gInterrupted != 0; }
+
+// The web page of --web DIR, after the mosaic or its parts were made; `write` makes it. A page
+// stopped by Ctrl+C leaves no folder behind and ends as any stopped run does.
 template <typename Write>
 int WriteWebPageOption(const Options& options, Write&& write) {
   const auto started = std::chrono::steady_clock::now();
+  if (gInterrupted) Fail("stopped before the web page was written", kInterrupted);
   const Status written = write();
-  if (!written) Fail(written.error().Describe(), kRunFailed);
+  if (!written) Fail(written.error().Describe(), gInterrupted ? kInterrupted : kRunFailed);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   if (!options.quiet) std::printf("Wrote web page %s in %.2f s\n", options.web->c_str(), took.count());
   return 0;
@@ -1435,7 +1441,9 @@ int RunMacro(const Options& options) {
   const MacroGeometry g = CurrentMacroGeometry(program);
   if (options.joinParts) {
     // The parts were rendered by earlier runs (on this machine or others): only join them.
-    return WriteWebPageOption(options, [&] { return ExportMacroWebPage(program, base, *options.web, options.webNames); });
+    return WriteWebPageOption(options, [&] {
+      return ExportMacroWebPage(program, base, *options.web, options.webNames, WebExportInterrupted);
+    });
   }
   const MacroRunOutcome outcome = RenderMacroParts(program, MacroRunRequest{base, options.bmp, options.onlyPart});
   if (outcome.failure) Fail(outcome.failure->Describe(), kRunFailed);
@@ -1453,7 +1461,9 @@ int RunMacro(const Options& options) {
                 took.count());
   }
   if (!options.web) return 0;
-  return WriteWebPageOption(options, [&] { return ExportMacroWebPage(program, base, *options.web, options.webNames); });
+  return WriteWebPageOption(options, [&] {
+    return ExportMacroWebPage(program, base, *options.web, options.webNames, WebExportInterrupted);
+  });
 }
 
 int RunMosaic(const Options& options) {
@@ -1467,7 +1477,9 @@ int RunMosaic(const Options& options) {
   ApplyCentre(program, options);
   const int made = MakeMosaic(program, options, options.out.value_or(fs::path()), bmp);
   if (made != 0 || !options.web) return made;
-  return WriteWebPageOption(options, [&] { return ExportMosaicWebPage(program, *options.web, options.webNames); });
+  return WriteWebPageOption(options, [&] {
+    return ExportMosaicWebPage(program, *options.web, options.webNames, WebExportInterrupted);
+  });
 }
 
 // A control of the print options window changed as the user changes it, and its handler run.

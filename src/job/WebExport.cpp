@@ -90,12 +90,13 @@ WebPageContent MacroWebContent(const Program& p, const MacroGeometry& g, bool na
   return content;
 }
 
-Status ExportMosaicWebPage(const Program& p, const fs::path& dir, bool names) {
+Status ExportMosaicWebPage(const Program& p, const fs::path& dir, bool names, const WebPageStop& stop) {
   if (!p.job.mosaicComplete || !p.editing.builtWith) return Error{"There is no finished mosaic to export", ""};
-  return WriteWebPage(dir, p.job.resultView, MosaicWebContent(p, names), p.folders.viewer);
+  return WriteWebPage(dir, p.job.resultView, MosaicWebContent(p, names), p.folders.viewer, stop);
 }
 
-Status ExportMacroWebPage(const Program& p, const fs::path& base, const fs::path& dir, bool names) {
+Status ExportMacroWebPage(const Program& p, const fs::path& base, const fs::path& dir, bool names,
+                          const WebPageStop& stop) {
   const MacroGeometry g = CurrentMacroGeometry(p);
   std::vector<fs::path> parts;
   for (int q = 1; q <= g.partsDown; ++q) {
@@ -104,7 +105,7 @@ Status ExportMacroWebPage(const Program& p, const fs::path& base, const fs::path
       if (!fs::is_regular_file(parts.back())) return Error{"A part of the macro mosaic is missing", parts.back().string()};
     }
   }
-  return WriteWebPageFromParts(dir, parts, g.partsAcross, MacroWebContent(p, g, names), p.folders.viewer);
+  return WriteWebPageFromParts(dir, parts, g.partsAcross, MacroWebContent(p, g, names), p.folders.viewer, stop);
 }
 
 void ExportWebPageClick(Program& p, Control* /*sender*/) {

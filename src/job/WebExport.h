@@ -21,12 +21,13 @@ WebPageContent MosaicWebContent(const Program& program, bool names);
 // (cells that fall into no part are left out; a cell cut by a part's bottom edge keeps what is left).
 WebPageContent MacroWebContent(const Program& program, const MacroGeometry& geometry, bool names);
 
-// The page of the result view into `dir`.
-Status ExportMosaicWebPage(const Program& program, const std::filesystem::path& dir, bool names);
+// The page of the result view into `dir`; `stop` can end it early (see WriteWebPage).
+Status ExportMosaicWebPage(const Program& program, const std::filesystem::path& dir, bool names,
+                           const WebPageStop& stop = {});
 
 // The page of the saved parts `base`_ I_ J.jpg of the current macro geometry into `dir`.
 Status ExportMacroWebPage(const Program& program, const std::filesystem::path& base, const std::filesystem::path& dir,
-                          bool names);
+                          bool names, const WebPageStop& stop = {});
 
 // File > Export zoomable web page... (`ExportWebpage1`): after a complete run, asks for the page's
 // folder (a new or empty one, or an earlier page to replace) and writes the page there.

@@ -1,7 +1,7 @@
 #include "output/WebPage.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
-#include <vips/vips.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/Format.h"
+#include "output/PyramidModule.h"
 
 namespace tessarik {
 
@@ -19,47 +20,53 @@ namespace {
 
 constexpr int kTileSize = 256;
 constexpr int kOverlap = 1;
-constexpr int kJpegQuality = 85;
 constexpr const char* kPyramidName = "mosaic";
 constexpr const char* kCellTableFile = "mosaic_cells.js";
 constexpr const char* kViewerFolder = "openseadragon";
 constexpr const char* kViewerScript = "openseadragon.min.js";
 
-// libvips is started once per process; its own threads tile the picture.
-Status StartVips() {
-  static std::once_flag once;
-  static bool started = false;
-  std::call_once(once, [] { started = vips_init("tessarik") == 0; });
-  if (!started) return Error{"The picture library libvips could not be started", ""};
-  return Ok();
+// The pyramid module, loaded on the first export and kept for the life of the process (libvips
+// and GLib cannot be unloaded cleanly). A failed load is tried again at the next export.
+Result<const TessarikPyramidApi*> PyramidApi() {
+  static std::mutex mutex;
+  static const TessarikPyramidApi* api = nullptr;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (api != nullptr) return api;
+  const fs::path path = WebPageExporterPath();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    return Error{"The web page exporter (its libvips pyramid module) is not installed", path.string()};
+  }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* reason = dlerror();
+    return Error{std::string("The web page exporter could not be loaded: ") + (reason ? reason : "unknown reason"),
+                 path.string()};
+  }
+  auto entry = reinterpret_cast<TessarikPyramidEntry>(dlsym(module, TESSARIK_PYRAMID_ENTRY));
+  const TessarikPyramidApi* found = entry != nullptr ? entry() : nullptr;
+  if (found == nullptr || found->abi != TESSARIK_PYRAMID_ABI) {
+    dlclose(module);
+    return Error{"The web page exporter does not belong to this version of the program", path.string()};
+  }
+  api = found;
+  return api;
 }
 
-// libvips' own message of what went wrong, then its error buffer cleared.
-Error VipsError(const std::string& what, const fs::path& path) {
-  std::string reason = vips_error_buffer();
-  vips_error_clear();
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-  if (const size_t newline = reason.find('\n'); newline != std::string::npos) reason.resize(newline);
-  return Error{reason.empty() ? what : what + ": " + reason, path.string()};
+// The module's failure as the program's error: a part's path when a part failed, else `path`.
+Error PyramidError(const TessarikPyramidError& error, const fs::path& path, const std::vector<fs::path>& parts = {}) {
+  if (error.stopped) return Error{kWebPageStopped, ""};
+  const bool onPart = error.part >= 0 && static_cast<size_t>(error.part) < parts.size();
+  return Error{error.message, onPart ? parts[static_cast<size_t>(error.part)].string() : path.string()};
 }
 
-// Owns the libvips images of one export and drops them in any case.
-class ImageRefs {
- public:
-  ImageRefs() = default;
-  ImageRefs(const ImageRefs&) = delete;
-  ImageRefs& operator=(const ImageRefs&) = delete;
-  ~ImageRefs() {
-    for (VipsImage* image : images_) g_object_unref(image);
-  }
-  VipsImage* Keep(VipsImage* image) {
-    if (image != nullptr) images_.push_back(image);
-    return image;
-  }
+// The stop check handed to the module as a plain function.
+int AskStop(void* context) { return (*static_cast<const WebPageStop*>(context))() ? 1 : 0; }
 
- private:
-  std::vector<VipsImage*> images_;
-};
+TessarikPyramidStop StopOf(const WebPageStop& stop) {
+  if (!stop) return TessarikPyramidStop{nullptr, nullptr};
+  return TessarikPyramidStop{AskStop, const_cast<WebPageStop*>(&stop)};
+}
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
@@ -130,16 +137,6 @@ Status CopyViewer(const fs::path& viewer, const fs::path& into) {
   std::error_code ec;
   fs::copy(viewer, into / kViewerFolder, fs::copy_options::recursive, ec);
   if (ec) return Error{"The web page's viewer could not be copied: " + ec.message(), (into / kViewerFolder).string()};
-  return Ok();
-}
-
-// Makes the pyramid of `image` (3 bands, 8 bits) in `staging`.
-Status SavePyramid(VipsImage* image, const fs::path& staging) {
-  const std::string suffix = Format(".jpg[Q=%d,strip]", kJpegQuality);
-  if (vips_dzsave(image, (staging / kPyramidName).c_str(), "tile_size", kTileSize, "overlap", kOverlap, "suffix",
-                  suffix.c_str(), "depth", VIPS_FOREIGN_DZ_DEPTH_ONEPIXEL, nullptr) != 0) {
-    return VipsError("The web page's picture pyramid could not be made", staging);
-  }
   return Ok();
 }
 
@@ -343,80 +340,68 @@ Status CheckWebPageFolder(const fs::path& dir) {
   return Ok();
 }
 
-Status WriteWebPage(const fs::path& dir, const Bitmap32& picture, const WebPageContent& content, const fs::path& viewer) {
+Status WriteWebPage(const fs::path& dir, const Bitmap32& picture, const WebPageContent& content, const fs::path& viewer,
+                    const WebPageStop& stop) {
   if (picture.Empty()) return Error{"There is no mosaic to export", ""};
-  if (Status started = StartVips(); !started) return started;
+  if (Status checked = CheckWebPageFolder(dir); !checked) return checked;
+  Result<const TessarikPyramidApi*> api = PyramidApi();
+  if (!api) return api.error();
   return WriteAsSet(dir, content, viewer, picture.Width(), picture.Height(), [&](const fs::path& staging) -> Status {
-    ImageRefs refs;
     // The pixels are blue, green, red, alpha in memory: libvips reads them in place, and the
     // page shows the red, green and blue bands.
-    VipsImage* bgra = refs.Keep(vips_image_new_from_memory(picture.Data(), picture.ByteSize(), picture.Width(),
-                                                           picture.Height(), 4, VIPS_FORMAT_UCHAR));
-    if (bgra == nullptr) return VipsError("The mosaic could not be handed to libvips", staging);
-    VipsImage* bands[3] = {};
-    for (int k = 0; k < 3; ++k) {
-      if (vips_extract_band(bgra, &bands[k], 2 - k, nullptr) != 0) {
-        return VipsError("The mosaic could not be handed to libvips", staging);
-      }
-      refs.Keep(bands[k]);
+    const TessarikPyramidStop stopCheck = StopOf(stop);
+    TessarikPyramidError error{};
+    if ((*api)->save_bgra(reinterpret_cast<const unsigned char*>(picture.Data()), picture.ByteSize(), picture.Width(), picture.Height(),
+                          (staging / kPyramidName).c_str(), &stopCheck, &error) != 0) {
+      return PyramidError(error, staging);
     }
-    VipsImage* rgb = nullptr;
-    if (vips_bandjoin(bands, &rgb, 3, nullptr) != 0) return VipsError("The mosaic could not be handed to libvips", staging);
-    refs.Keep(rgb);
-    VipsImage* srgb = nullptr;
-    if (vips_copy(rgb, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
-      return VipsError("The mosaic could not be handed to libvips", staging);
-    }
-    refs.Keep(srgb);
-    return SavePyramid(srgb, staging);
+    return Ok();
   });
 }
 
 Status WriteWebPageFromParts(const fs::path& dir, const std::vector<fs::path>& parts, int across,
-                             const WebPageContent& content, const fs::path& viewer) {
+                             const WebPageContent& content, const fs::path& viewer, const WebPageStop& stop) {
   if (parts.empty() || across < 1 || parts.size() % static_cast<size_t>(across) != 0) {
     return Error{"The parts do not form a full grid", ""};
   }
-  if (Status started = StartVips(); !started) return started;
-  ImageRefs refs;
-  std::vector<VipsImage*> images;
-  for (const fs::path& part : parts) {
-    // Sequential access: each part file is decoded from top to bottom as the pyramid's strips
-    // reach it, and only a strip of it is held at a time.
-    VipsImage* image = refs.Keep(vips_image_new_from_file(part.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
-    if (image == nullptr) return VipsError("A part of the mosaic could not be read", part);
-    if (image->Bands != 3 || image->BandFmt != VIPS_FORMAT_UCHAR) {
-      VipsImage* flat = image;
-      if (image->Bands == 2 || image->Bands == 4) {
-        if (vips_flatten(image, &flat, "background", vips_array_double_newv(3, 255.0, 255.0, 255.0), nullptr) != 0) {
-          return VipsError("A part of the mosaic could not be read", part);
-        }
-        refs.Keep(flat);
-      }
-      VipsImage* rgb = nullptr;
-      if (vips_colourspace(flat, &rgb, VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
-        return VipsError("A part of the mosaic could not be read", part);
-      }
-      VipsImage* bytes = nullptr;
-      if (vips_cast(refs.Keep(rgb), &bytes, VIPS_FORMAT_UCHAR, nullptr) != 0) {
-        return VipsError("A part of the mosaic could not be read", part);
-      }
-      image = refs.Keep(bytes);
+  if (Status checked = CheckWebPageFolder(dir); !checked) return checked;
+  Result<const TessarikPyramidApi*> api = PyramidApi();
+  if (!api) return api.error();
+  std::vector<std::string> names;
+  std::vector<const char*> paths;
+  names.reserve(parts.size());
+  for (const fs::path& part : parts) names.push_back(part.string());
+  for (const std::string& name : names) paths.push_back(name.c_str());
+  TessarikPyramidError error{};
+  int width = 0, height = 0;
+  TessarikPyramidParts* joined =
+      (*api)->open_parts(paths.data(), static_cast<int>(paths.size()), across, &width, &height, &error);
+  if (joined == nullptr) return PyramidError(error, parts.front(), parts);
+  const Status written = WriteAsSet(dir, content, viewer, width, height, [&](const fs::path& staging) -> Status {
+    const TessarikPyramidStop stopCheck = StopOf(stop);
+    if ((*api)->save_parts(joined, (staging / kPyramidName).c_str(), &stopCheck, &error) != 0) {
+      return PyramidError(error, staging);
     }
-    if (!images.empty() && (image->Xsize != images.front()->Xsize || image->Ysize != images.front()->Ysize)) {
-      return Error{Format("The parts differ in size (%d x %d, not %d x %d like the first)", image->Xsize,
-                          image->Ysize, images.front()->Xsize, images.front()->Ysize),
-                   part.string()};
-    }
-    images.push_back(image);
-  }
-  VipsImage* joined = nullptr;
-  if (vips_arrayjoin(images.data(), &joined, static_cast<int>(images.size()), "across", across, nullptr) != 0) {
-    return VipsError("The parts of the mosaic could not be joined", parts.front());
-  }
-  refs.Keep(joined);
-  return WriteAsSet(dir, content, viewer, joined->Xsize, joined->Ysize,
-                    [&](const fs::path& staging) { return SavePyramid(joined, staging); });
+    return Ok();
+  });
+  (*api)->close_parts(joined);
+  return written;
 }
+
+fs::path WebPageExporterPath() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path beside = program.parent_path() / TESSARIK_WEB_MODULE_FILE;
+  if (!ec && fs::is_regular_file(beside, ec)) return beside;
+  return (program.parent_path() / ".." / TESSARIK_WEB_MODULE_DIR / TESSARIK_WEB_MODULE_FILE).lexically_normal();
+}
+
+Status CheckWebPageExporter() {
+  Result<const TessarikPyramidApi*> api = PyramidApi();
+  if (!api) return api.error();
+  return Ok();
+}
+
+const char* const kWebPageStopped = "The web page's export was stopped; the folder was left as it was";
 
 }  // namespace tessarik

@@ -9,11 +9,14 @@
 //
 // The pyramid is made by libvips, which reads the picture in strips: a mosaic in memory is handed
 // over without a copy, and the part files of a macro mosaic are joined as a stream, so the whole
-// picture never exists in memory. The folder is written as a set: everything goes into a new
-// folder beside DIR, which takes DIR's place only once complete; a failed export leaves DIR as it was.
+// picture never exists in memory. libvips is linked only into the pyramid module (VipsPyramid.cpp,
+// see WebPageExporterPath), loaded on the first export, so that the programs start without it.
+// The folder is written as a set: everything goes into a new folder beside DIR, which takes DIR's
+// place only once complete; a failed or stopped export leaves DIR as it was.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,17 +54,33 @@ std::string WebCellTableScript(const WebPageContent& content, int width, int hei
 // into the page as well, so that no file has to be read by script).
 std::string WebPageHtml(const std::string& title, int width, int height);
 
+// Asked now and then while the pyramid is made (also from other threads): true stops the export,
+// which then fails with the message kWebPageStopped and leaves DIR as it was.
+using WebPageStop = std::function<bool()>;
+extern const char* const kWebPageStopped;
+
 // Writes the page of `picture` into `dir`. `viewer` is the folder holding openseadragon.min.js and
 // images/. Errors: DIR's parent folder missing or not writable, DIR a file or a folder that holds
-// something other than an earlier page, the viewer missing, libvips failing.
+// something other than an earlier page, the viewer missing, the pyramid module missing, libvips
+// failing, `stop` answering true.
 Status WriteWebPage(const std::filesystem::path& dir, const Bitmap32& picture, const WebPageContent& content,
-                    const std::filesystem::path& viewer);
+                    const std::filesystem::path& viewer, const WebPageStop& stop = {});
 
 // The same for a picture saved in equal parts: `parts` row by row (all of the first row of parts,
 // then the second...), `across` of them in a row, each a JPEG or PNG file. They are joined as a
 // stream into the pyramid.
 Status WriteWebPageFromParts(const std::filesystem::path& dir, const std::vector<std::filesystem::path>& parts,
-                             int across, const WebPageContent& content, const std::filesystem::path& viewer);
+                             int across, const WebPageContent& content, const std::filesystem::path& viewer,
+                             const WebPageStop& stop = {});
+
+// Where the pyramid module is looked for, beside the running program (a build tree) and then in
+// the installed lib folder (<program's folder>/../lib/tessarik/): the first that exists, else the
+// installed place. Loaded once per process, on the first export.
+std::filesystem::path WebPageExporterPath();
+
+// Loads the pyramid module now (if not yet loaded): an error when it is missing or cannot be
+// loaded, so that a long run can be refused before it starts rather than fail at its end.
+Status CheckWebPageExporter();
 
 // The checks made before any work: an error when `dir` cannot become the page's folder.
 Status CheckWebPageFolder(const std::filesystem::path& dir);

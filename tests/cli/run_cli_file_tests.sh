@@ -154,6 +154,53 @@ else
 fi
 [[ $(listed) == "$libraries_before" ]] || fail "Ctrl+C changed the libraries: $(listed)"
 
+# The web page's exporter (the one module that links libvips, loaded on the first export): a copy
+# of the program without it says so before the run starts and writes nothing.
+mkdir -p "$home/lone"
+cp "$cli" "$home/lone/tessarik-cli"
+expect_status 1 "web page without its exporter" "$home/lone/tessarik-cli" mosaic "${run[@]}" --web "$home/lone-page"
+expect_error "The web page exporter (its libvips pyramid module) is not installed: $home/lib/tessarik/" \
+  "web page without its exporter"
+[[ ! -e $home/lone-page ]] || fail "web page without its exporter: a folder was made"
+rm -rf "$home/lone"
+
+# Ctrl+C while libvips writes the web page's pyramid stops it: status 130, the earlier page whole,
+# no temporary folder. The program is paused (SIGSTOP) once its pyramid has tiles; only when fewer
+# than half of them are written (many still to come, each a point where libvips asks to go on) is
+# the interrupt sent, else the check is skipped.
+poster=(--set PaperBox=2 --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64)
+expect_status 0 "web page" "$cli" mosaic "${run[@]}" "${poster[@]}" --web "$home/page"
+total=$(find "$home/page/mosaic_files" -name '*.jpg' | wc -l)
+cp "$home/page/mosaic.dzi" "$home/page.dzi.before"
+"$cli" mosaic "${run[@]}" "${poster[@]}" --set CellsizeBar=60 --web "$home/page" >"$home/out" 2>"$home/err" &
+pid=$!
+staged=""
+while kill -0 "$pid" 2>/dev/null; do
+  for folder in "$home"/.page.tmp-*/mosaic_files; do
+    [[ -d $folder ]] && staged=$folder
+  done
+  [[ -n $staged ]] && kill -STOP "$pid" && break
+  sleep 0.02
+done
+written=0
+[[ -n $staged ]] && written=$(find "$staged" -name '*.jpg' | wc -l)
+if [[ -n $staged ]] && ((written * 2 < total)); then
+  kill -INT "$pid"
+  kill -CONT "$pid"
+  wait "$pid"
+  status=$?
+  echo "web page interrupted by Ctrl+C after $written of about $total tiles: exit status $status"
+  [[ $status == 130 ]] || fail "web page stopped by Ctrl+C: exit status $status ($(head -c 300 "$home/err"))"
+  expect_error "The web page's export was stopped" "web page stopped by Ctrl+C"
+  cmp -s "$home/page/mosaic.dzi" "$home/page.dzi.before" || fail "Ctrl+C changed the earlier web page"
+  [[ -f $home/page/index.html ]] || fail "Ctrl+C took the earlier web page's index.html"
+  expect_no_temporary "$home" "web page stopped by Ctrl+C"
+else
+  kill -CONT "$pid" 2>/dev/null
+  wait "$pid"
+  echo "SKIP: the web page's pyramid was past half way ($written of about $total tiles) when seen"
+fi
+
 # A real full disk and a read-only folder: a small tmpfs, where this machine lets the tests mount
 # one (as root, with the permission to mount).
 full=$home/full

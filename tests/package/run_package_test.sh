@@ -40,10 +40,19 @@ for size in 48x48 128x128 256x256 scalable; do
   ls "$usr/share/icons/hicolor/$size/apps/"tessarik.* >/dev/null 2>&1 || fail "no $size icon"
 done
 zcat -f "$usr"/share/man/man1/tessarik-cli.1* | grep -q "tessarik-cli" || fail "no manual page"
-# The zoomable web page: the viewer copied into every page, and libvips that makes the pyramid.
+# The zoomable web page: the viewer copied into every page, and the pyramid module, the one file
+# that links libvips (the programs start without it and load it for an export).
 [[ -f $usr/share/tessarik/viewer/openseadragon.min.js && -d $usr/share/tessarik/viewer/images ]] ||
   fail "no web page viewer in the package"
+[[ -f $usr/lib/tessarik/libtessarik-webpyramid.so ]] || fail "no web page pyramid module in the package"
 dpkg-deb --field "$deb" Depends | grep -q libvips || fail "the package does not depend on libvips"
+for program in tessarik-cli tessarik; do
+  ! ldd "$usr/bin/$program" | grep -q libvips || fail "$program links libvips at start-up"
+done
+run "$usr/bin/tessarik-cli" mosaic --home "$work/home" --tiles-from-source --seed 1 --quiet --web "$work/page" \
+  >"$work/web.log" 2>&1 || { cat "$work/web.log" >&2; fail "the installed program exports no web page"; }
+[[ -f $work/page/index.html && -f $work/page/mosaic.dzi && -f $work/page/openseadragon/openseadragon.min.js ]] ||
+  fail "the installed program's web page is incomplete: $(ls "$work/page")"
 completion="$usr/share/bash-completion/completions/tessarik-cli"
 bash -n "$completion" || fail "the bash completion does not parse"
 grep -q -- "--cells" "$completion" || fail "the bash completion lacks the named options"

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "imaging/PictureIO.h"
@@ -207,6 +209,56 @@ TEST(WebPageTest, AnEarlierPageIsReplacedOnlyByACompleteOne) {
   for (const auto& entry : fs::directory_iterator(temp.Path())) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
+}
+
+// A stop asked while libvips makes the pyramid ends the export at its next tile: the export fails
+// with the stop's message, an earlier page stays as it was and no temporary folder is left. The
+// first question comes before libvips starts and is answered "go on", so the stop lands inside
+// libvips' own evaluation (the picture is large enough for many progress reports).
+TEST(WebPageTest, AStopDuringThePyramidLeavesTheEarlierPage) {
+  TempDir temp;
+  const fs::path viewer = MakeViewer(temp);
+  const fs::path page = temp / "page";
+  ASSERT_TRUE(WriteWebPage(page, Halves(300, 100), {}, viewer).ok());
+  std::vector<fs::path> parts;
+  for (int k = 0; k < 4; ++k) {
+    parts.push_back(temp / ("part" + std::to_string(k) + ".jpg"));
+    ASSERT_TRUE(WriteJpeg(parts.back(), Halves(1500, 1200), 90, 72).ok());
+  }
+  const Bitmap32 picture = Halves(3000, 2400);
+  struct Case {
+    const char* name;
+    std::function<Status(const WebPageStop&)> write;
+  };
+  const Case cases[] = {
+      {"picture in memory", [&](const WebPageStop& stop) { return WriteWebPage(page, picture, {}, viewer, stop); }},
+      {"parts", [&](const WebPageStop& stop) { return WriteWebPageFromParts(page, parts, 2, {}, viewer, stop); }},
+  };
+  for (const Case& c : cases) {
+    std::atomic<int> asked{0};
+    const Status stopped = c.write([&asked] { return asked.fetch_add(1) >= 1; });
+    ASSERT_FALSE(stopped.ok()) << c.name;
+    EXPECT_EQ(stopped.error().message, kWebPageStopped) << c.name << ": " << stopped.error().Describe();
+    EXPECT_GE(asked.load(), 2) << c.name << ": libvips never asked";
+    EXPECT_NE(ReadFileBytes(page / "mosaic.dzi").find("Width=\"300\""), std::string::npos) << c.name;
+    for (const auto& entry : fs::directory_iterator(temp.Path())) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << c.name << ": " << entry.path();
+    }
+    // Never asked to stop, the same export completes.
+    const Status written = c.write([] { return false; });
+    ASSERT_TRUE(written.ok()) << c.name << ": " << written.error().Describe();
+    EXPECT_NE(ReadFileBytes(page / "mosaic.dzi").find("Width=\"3000\""), std::string::npos) << c.name;
+    ASSERT_TRUE(WriteWebPage(page, Halves(300, 100), {}, viewer).ok());
+  }
+}
+
+// The pyramid module is found beside the test program (a build tree) and loads.
+TEST(WebPageTest, ThePyramidModuleOfTheBuildTreeLoads) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  EXPECT_EQ(WebPageExporterPath().parent_path(), program.parent_path());
+  const Status loaded = CheckWebPageExporter();
+  EXPECT_TRUE(loaded.ok()) << loaded.error().Describe();
 }
 
 }  // namespace
