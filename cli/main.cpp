@@ -24,7 +24,7 @@
 #include "core/NumberText.h"
 #include "engine/Matching.h"
 #include "engine/Similarity.h"
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
@@ -59,6 +59,7 @@
 #include "ui/SaveResult.h"
 #include "ui/PrintOptions.h"
 #include "output/PdfPrinter.h"
+#include "ui/WindowHandlers.h"
 
 namespace fs = std::filesystem;
 using namespace tessarik;
@@ -694,7 +695,7 @@ Options ParseArguments(int argc, char** argv) {
 // start applies) is checked when the changes are applied.
 void ValidateChanges(const std::vector<SettingChange>& changes) {
   CliHost host;
-  Program scratch(host, Folders{});
+  Program scratch(host, Folders{}, BindWindowHandlers);
   for (const SettingChange& change : changes) {
     if (const std::string problem = ApplySettingChange(scratch, change, false); !problem.empty()) Fail(problem);
   }
@@ -984,7 +985,7 @@ int RunLibrary(const Options& options) {
     if (options.resize.has_value() != options.copiesTo.has_value())
       Fail("--resize SIZE and --copies-to DIR go together");
     CliHost host;
-    Program program(host, folders);
+    Program program(host, folders, BindWindowHandlers);
     if (!CheckInstallation(program)) return 1;
     if (!options.replace && !FindLibraryIgnoringCase(folders, *options.name).empty())
       Fail("a library named " + *options.name + " exists already; --replace replaces it");
@@ -1038,7 +1039,7 @@ int RunLibrary(const Options& options) {
       Fail(sub == "merge" ? "library merge needs two library names: library merge A B --name C"
                           : "library " + sub + " needs the library's name");
     CliHost host;
-    Program program(host, folders);
+    Program program(host, folders, BindWindowHandlers);
     StartOptions start;
     start.openRecentSource = false;
     start.loadCurrentLibrary = sub == "merge";
@@ -1083,13 +1084,13 @@ int RunLibrary(const Options& options) {
       if (program.lists.libraries.size() <= 1) Fail("the last library is not deleted");
       const std::string listFile = program.lists.libraries[static_cast<size_t>(at - 1)];
       MenuList& menu = program.controls.menu.LibraryDeleteMenu;
-      menu.onClick(program, &menu.Item(at));
+      program.registry.MenuHandler(menu)(program, &menu.Item(at));
       if (failedMessages() || fs::exists(ListFilePath(folders, listFile))) return kRunFailed;
       std::printf("Deleted library %s\n", LibraryName(listFile).c_str());
       return 0;
     }
     MenuList& menu = program.controls.menu.LibraryOpenMenu;
-    menu.onClick(program, &menu.Item(at));
+    program.registry.MenuHandler(menu)(program, &menu.Item(at));
     if (failedMessages() || program.lists.currentLibrary != at) return kRunFailed;
     std::printf("Current library: %s, %d tiles\n", LibraryName(program.library.name).c_str(), program.library.TileCount);
     return 0;
@@ -1102,7 +1103,7 @@ void ApplyCentre(Program& program, const Options& options);
 int RunMatch(const Options& options) {
   if (!options.library) Fail("match needs --library NAME");
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   const size_t firstLine = program.job.runLog.size();
@@ -1134,7 +1135,7 @@ bool OutputIsBmp(const fs::path& out);
 int RunGray(const Options& options) {
   if (!options.library) Fail("gray needs --library NAME");
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   program.controls.quality.MethodBox.SetItemIndex(kMethodBlackAndWhite);
   if (!RunGrayAnalysis(program) || !program.job.gray.Valid()) Fail("the source gives no cells to analyse", kRunFailed);
@@ -1188,7 +1189,7 @@ int RunProject(const Options& options) {
   const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   if (!fs::is_directory(folder)) Fail("the folder does not exist: " + folder.string());
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   program.settings.snapshot = TakeSnapshot(program);
   Status written = WriteProjectFile(file, CurrentProjectValues(program), PathOrigin::User);
@@ -1200,7 +1201,7 @@ int RunProject(const Options& options) {
 // The start lists as the menus show them.
 int RunLists(const Options& options) {
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   const MenuControls& menus = program.controls.menu;
   json::List lists('{', '}');
@@ -1236,7 +1237,7 @@ int RunLists(const Options& options) {
 
 int RunSettingsCommand(const Options& options) {
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   // The figures are those of the run a Start would make now: its own preparation, without drawing.
   if (!program.job.workingSource.Empty()) PrepareMosaic(program);
@@ -1367,7 +1368,7 @@ int RunPreview(const Options& options) {
   if (extension != ".png") Fail("the preview is written as PNG: the output must end in .png: " + options.out->string());
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   // The preview of the checked pattern, as the window shows it with the pattern layer on.
@@ -1412,7 +1413,7 @@ int RunMacro(const Options& options) {
 
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
@@ -1462,7 +1463,7 @@ int RunMosaic(const Options& options) {
   const bool bmp = options.out && OutputIsBmp(*options.out);
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   const int made = MakeMosaic(program, options, options.out.value_or(fs::path()), bmp);
@@ -1492,7 +1493,7 @@ int RunPrint(const Options& options) {
 
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   // The mosaic picture (--out) is written after the PDF, so that neither is written when the
@@ -1548,7 +1549,7 @@ int RunDemo(const Options& options) {
   demo.tilesFromSource = options.tilesFromSource || libraries.empty();
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, folders);
+  Program program(host, folders, BindWindowHandlers);
   if (!StartProgram(program, demo)) return 1;
   return MakeMosaic(program, demo, out, bmp, options.out ? PathOrigin::User : PathOrigin::Program);
 }

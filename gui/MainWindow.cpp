@@ -265,9 +265,9 @@ QMenu* MainWindow::AddListMenu(QMenu* parent, const char* itemName, MenuList& li
       action->setObjectName(QString::fromStdString(item.name));
       action->setCheckable(list.radioItems);
       action->setChecked(item.checked);
-      action->setEnabled(list.onClick != nullptr);
+      action->setEnabled(program_.registry.MenuHandler(list) != nullptr);
       connect(action, &QAction::triggered, this, [this, &list, &item] {
-        Handler handler = list.onClick;
+        Handler handler = program_.registry.MenuHandler(list);
         if (handler == nullptr) return;
         RunCommand([this, handler, &item] { handler(program_, &item); }, true);
       });

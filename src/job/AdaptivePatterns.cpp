@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/Arith.h"
-#include "engine/AdaptiveEngine.h"
+#include "patterns/AdaptiveEngine.h"
 #include "engine/Engine.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"

@@ -9,6 +9,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "job/Progress.h"
+#include "job/RunFrame.h"
 #include "job/CircularPipeline.h"
 #include "job/GrayAnalysis.h"
 #include "engine/Engine.h"
@@ -153,17 +154,6 @@ class RunGuard {
 
 }  // namespace
 
-void SetStatus(Program& program, const std::string& text, bool busy) {
-  program.controls.info.StatusPanel.caption = " " + text;
-  program.controls.info.StatusPanel.fontColor = busy ? MakeColor(0, 128, 0) : kBlack;
-  program.host.SetStatus(text, busy);
-}
-
-void SetTimerInterval(Program& program, int milliseconds) {
-  program.job.timerInterval = milliseconds;
-  program.host.SetTimerInterval(milliseconds);
-}
-
 void GenerateGrid(Program& program) {
   GenerateGrid(program.settings.grid, ResolvePatternSettings(program), program.settings.cellAspect > 1, program.random,
                program.layout);
@@ -227,17 +217,6 @@ void ShowLibraryCoverage(Program& program) {
       LibraryCoverageLine(program.Txt(kTxtCoverage), program.job.tileLoads, program.library.TileCount);
   program.controls.info.Label17.caption = line;
   AddLogLine(program, line);
-}
-
-void UpdateSourceData(Program& program) {
-  program.settings.grid.srcW = program.job.workingSource.Width();
-  program.settings.grid.srcH = program.job.workingSource.Height();
-  SizeChange(program);
-  MosaSizeChange(program, nullptr);
-  SetZoomBar(program);
-  if (program.job.workingSource.Empty()) return;
-  ComputeCellColours(program);
-  UpdateSourceChart(program);
 }
 
 void RestoreOriginalValues(Program& program) {

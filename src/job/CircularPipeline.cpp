@@ -6,6 +6,7 @@
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
 #include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "job/MosaicSettings.h"
 #include "job/PatternTab.h"

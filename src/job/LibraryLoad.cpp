@@ -25,7 +25,7 @@
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"

@@ -12,6 +12,7 @@
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/SourceChart.h"
 #include "job/Program.h"
 #include "job/SettingsDerived.h"
 #include "job/SourceHandlers.h"

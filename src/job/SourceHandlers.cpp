@@ -10,7 +10,6 @@
 #include "imaging/ColorChart.h"
 #include "imaging/Adjust.h"
 #include "imaging/PictureIO.h"
-#include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/GrayAnalysis.h"
 #include "job/Processing.h"
@@ -236,19 +235,6 @@ void LoadSourceMask(Program& program, Control* /*sender*/) {
     p[i] = Pixel32{v, v, v, 255};
   }
   program.source.sourceMask = std::move(mask);
-}
-
-void UpdateSourceChart(Program& program) {
-  // The cell colours of the working source as it is now (after a run the low-resolution copy is
-  // that of the trimmed, adjusted run), with the pre-processing bars applied.
-  const GridQuantities& g = program.settings.grid;
-  const Bitmap32& source = program.job.workingSource;
-  Bitmap32 cells = source.Empty() || g.cols <= 0 || g.rows <= 0
-                       ? program.job.lowRes
-                       : Resized(source, g.cols, g.rows, Resampler::Triangle);
-  const ProcessingControls& pr = program.controls.processing;
-  AdjustBrightnessContrastSaturation(cells, pr.BrightBar.position, pr.ContrastBar.position, pr.SatBar.position);
-  program.window.sourceChart = DrawColorChart(cells, program.window.sourceChartSize);
 }
 
 }  // namespace tessarik

@@ -16,7 +16,7 @@
 #include "imaging/SourcePicture.h"
 #include "imaging/Textures.h"
 #include "library/TileLibrary.h"
-#include "patterns/CellLayout.h"
+#include "engine/CellLayout.h"
 
 namespace tessarik {
 

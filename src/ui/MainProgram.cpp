@@ -17,7 +17,7 @@
 #include "ui/MultiMaskPanel.h"
 #include "job/MultiMask.h"
 #include "imaging/SourcePicture.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
 #include "job/GrayAnalysis.h"
@@ -90,7 +90,7 @@ void SelectSkinNumber(Program& program, int skin) {
 void BuildSkinMenu(Program& program) {
   MenuList& menu = program.controls.window.SkinMenu;
   menu.Clear();
-  menu.onClick = &SelectSkin;
+  program.registry.BindMenu(menu, &SelectSkin);
   for (const char* name : kSkinNames) menu.Add(name);
 }
 
@@ -475,8 +475,8 @@ void LibraryChange(Program& program, Control* sender) {
 }
 
 void RegisterWindowHandlers(Program& program) {
-  program.controls.menu.LanguageMenu.onClick = &LanguageItemClick;
-  program.controls.menu.LibraryOpenMenu.onClick = &LibraryChange;
+  program.registry.BindMenu(program.controls.menu.LanguageMenu, &LanguageItemClick);
+  program.registry.BindMenu(program.controls.menu.LibraryOpenMenu, &LibraryChange);
   ControlRegistry& r = program.registry;
   r.Bind("New1", Event::Click, &NewSource);
   for (const char* name : {"ZoomBtn0", "ZoomBtn1", "ZoomBtn2"}) r.Bind(name, Event::Click, &ZoomHandler);

@@ -43,7 +43,7 @@
 #include "ProgressDialog.h"
 #include "core/Arith.h"
 #include "imaging/PictureIO.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "persistence/Installation.h"
 #include "persistence/SettingsStore.h"
@@ -658,7 +658,7 @@ class MainWindowTest : public QObject {
     P().store.CloseKey();
     QtHost host;
     host.unattended = true;  // the start tells of the replacement picture
-    Program again(host, gui_->folders);
+    Program again(host, gui_->folders, BindWindowHandlers);
     host.Attach(again);
     QVERIFY(FormCreate(again));
     MainWindow window(again, host);
@@ -1106,3 +1106,4 @@ class MainWindowTest : public QObject {
 
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"
+#include "ui/WindowHandlers.h"

@@ -58,7 +58,7 @@ class MultiMaskWindowTest : public QObject {
     overrides.home = home_.path().toStdString() + "/" + QTest::currentTestFunction();
     const Folders folders = ResolveFolders(overrides);
     QVERIFY(Install(folders).ok());
-    program_ = std::make_unique<Program>(host_, folders);
+    program_ = std::make_unique<Program>(host_, folders, BindWindowHandlers);
     QVERIFY(FormCreate(*program_));
     ShowMultimask(*program_, &program_->controls.window.MultiMaskBtn);  // fills the lists: " 32 Bit"
     window_ = std::make_unique<MultiMaskWindow>(*program_, nullptr);
@@ -162,3 +162,4 @@ class MultiMaskWindowTest : public QObject {
 QTEST_MAIN(MultiMaskWindowTest)
 #include "MultiMaskWindowTest.moc"
 #include "ui/MultiMaskPanel.h"
+#include "ui/WindowHandlers.h"

@@ -19,7 +19,7 @@ plant imaging/Fine.cpp '#include "core/Arith.h"\n#include <vector>\n#include "..
 plant imaging/codecs/Codec.cpp '#include "Codecs.h"\n#include "../Fine.h"\n'
 plant imaging/codecs/Codecs.h '\n'
 plant job/Allowed.cpp '#include "forms/Controls.h"\n#include <engine/Render.h>\nstruct Program;\nvoid F(Program& p);\n'
-plant engine/OneWay.cpp '#include "patterns/CellLayout.h"\n'
+plant patterns/OneWay.cpp '#include "engine/CellLayout.h"\n'
 plant engine/Words.h '// Handlers take a Program& and a struct Program; lives in job/.\nstruct ProgramRun;\nvoid G(ProgramRun& run);\nconst char* kText = "Program&";\n'
 plant library/Up.cpp '#include "persistence/Folders.h"\n'
 

@@ -1,4 +1,4 @@
-#include "engine/AdaptiveEngine.h"
+#include "patterns/AdaptiveEngine.h"
 
 #include <algorithm>
 #include <new>
