@@ -89,7 +89,7 @@ struct MatchingSetup {
     }
     FillLibrary(p.library, tileCount);
     SizeMatchingArrays(ProgramRun(p).Engine(), MatchingVariety(ResolveRunSettings(p).match, p.library.TileCount));
-    p.job.running = true;
+    p.status.running = true;
   }
 };
 

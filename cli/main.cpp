@@ -77,7 +77,7 @@ extern "C" void OnInterrupt(int) { gInterrupted = 1; }
 
 void StopRunsOnInterrupt(ScriptedHost& host, Program& program) {
   host.onProcessMessages = [&program] {
-    if (gInterrupted && program.job.running) ProgressStopClick(program);
+    if (gInterrupted && program.status.running) ProgressStopClick(program);
   };
 }
 constexpr int kDotsPerInch = 300;
@@ -1333,14 +1333,14 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     return kRunFailed;
   }
 
-  const Bitmap32& picture = program.job.resultView;
+  const Bitmap32& picture = program.status.resultView;
   if (!out.empty()) {
     Status written =
         SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
     if (!written) Fail(written.error().Describe(), kRunFailed);
   }
   if (options.reportSimilarity) {
-    const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
+    const Similarity similarity = MosaicSimilarity(program.settings.grid, program.status.resultView, program.job.workingSource);
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
                 similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
   }
@@ -1516,12 +1516,12 @@ int RunPrint(const Options& options) {
   DispatchPrintWindow(program, "OKBtn", Event::Click);
   if (!printer.Written()) return kRunFailed;  // the host has told why
   if (options.out) {
-    Status written = SaveMosaicPicture(*options.out, program.job.resultView,
+    Status written = SaveMosaicPicture(*options.out, program.status.resultView,
                                        bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, PathOrigin::User);
     if (!written) Fail(written.error().Describe(), kRunFailed);
     if (!options.quiet) {
-      std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), program.job.resultView.Width(),
-                  program.job.resultView.Height());
+      std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), program.status.resultView.Width(),
+                  program.status.resultView.Height());
     }
   }
   if (!options.quiet) {

@@ -304,7 +304,7 @@ void ReportStartup(gui::MainWindow& window, const Program& program, bool start) 
   startButton->click();
   QApplication::processEvents();
   const double runMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked).count();
-  const Bitmap32& result = program.job.resultView;
+  const Bitmap32& result = program.status.resultView;
   if (result.Empty()) {
     std::fputs("tessarik: Start made no result\n", stderr);
     QApplication::exit(1);

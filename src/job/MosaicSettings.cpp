@@ -177,7 +177,7 @@ void SizeChange(Program& program) {
   }
   c.info.SizePanel.caption = EstimateText(program.Txt(kTxtSize), g.estimate);
   c.info.Label15.caption = Format("%s: %d x %d = %d", program.Txt(kTxtMosaicSize).c_str(), g.cols,
-                                  Round(g.rows * static_cast<double>(program.job.cropAspect)), cells);
+                                  Round(g.rows * static_cast<double>(program.status.cropAspect)), cells);
   c.info.PaperLbl.caption = Format("%d x %d cm  (%s)", g.printWidthCm, g.printHeightCm, g.paperClass.c_str());
 }
 

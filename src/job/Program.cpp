@@ -80,7 +80,7 @@ bool Dispatch(Program& program, const std::string& controlName, Event event) {
   if (handler == nullptr) return false;
   // A run lets pending events through so that its stop button works; every other command waits
   // for its end, as the run's pictures, grid and library must not change under it.
-  if (program.job.busy) return false;
+  if (program.status.busy) return false;
   handler(program, program.registry.Find(controlName));
   return true;
 }

@@ -18,6 +18,7 @@
 #include "engine/JobState.h"
 #include "job/MosaicSettings.h"
 #include "job/Paintbrush.h"
+#include "job/RunStatus.h"
 #include "job/TileEditing.h"
 #include "job/PatternTab.h"
 #include "library/TileLibrary.h"
@@ -55,6 +56,7 @@ struct Program {
   TextTable texts;
   MosaicSettings settings;
   JobState job;
+  RunStatus status;  // busy, running, the progress window, the timer, the result view
   SourceState source;
   TileLibrary library;
   CellLayout layout;  // the cells of the last run and their colours

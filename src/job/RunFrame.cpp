@@ -11,7 +11,7 @@ void SetStatus(Program& program, const std::string& text, bool busy) {
 }
 
 void SetTimerInterval(Program& program, int milliseconds) {
-  program.job.timerInterval = milliseconds;
+  program.status.timerInterval = milliseconds;
   program.host.SetTimerInterval(milliseconds);
 }
 

@@ -328,7 +328,7 @@ void ActuallyAddNewFolderLib(Program& program, const std::string& name, const st
           ProgressSetPosition(program, k);
         }
         program.host.ProcessMessages();
-        return program.job.running;
+        return program.status.running;
       });
   ProgressClose(program);
   state.copying = false;

@@ -320,7 +320,7 @@ void UpdateLocator(Program& program) {
   WindowState& window = program.window;
   if (window.crop.hasSelection) return;
   const ViewRect& b = window.thumbnail.pictureRect;
-  const Bitmap32& result = program.job.resultView;
+  const Bitmap32& result = program.status.resultView;
   if (b.Empty() || result.Empty() || window.thumbnail.clientWidth <= 0 || window.thumbnail.clientHeight <= 0) return;
   const ResultViewState& view = window.result;
   const double s = view.scale;
@@ -360,7 +360,7 @@ void Timer1Timer(Program& program) {
   c.info.RAMPanel.caption = Format(" %d / %d MB", window.workingSetMB, window.availableMB);
   // Inside a run the tick lets pending events through like the run's own steps; when idle the
   // event loop turns anyway, and a command must not start inside the tick.
-  if (program.job.busy) program.host.ProcessMessages();
+  if (program.status.busy) program.host.ProcessMessages();
 }
 
 void EscapePressed(Program& program, int key) {
@@ -448,7 +448,7 @@ void LanguageItemClick(Program& program, Control* sender) {
     program.controls.info.LibPanel.caption =
         " " + program.Txt(kTxtLibraryWord) + ": " + LibraryName(program.library.name);
   }
-  if (!program.job.busy) {
+  if (!program.status.busy) {
     SetStatus(program, program.job.runStopped ? program.texts.Own(OwnText::RunStopped) : program.Txt(kTxtReady), false);
   }
   if (program.job.mosaicComplete || program.job.runStopped) {

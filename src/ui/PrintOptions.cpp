@@ -139,7 +139,7 @@ PrintPlan MakePrintPlan(int width, int height, int pageWidth, int pageHeight, fl
 void PrintMosaic(Program& program, Control* /*sender*/) {
   if (!program.job.mosaicComplete) return;
   program.printWindow.visible = true;
-  FormInitiate(program, program.job.resultView);
+  FormInitiate(program, program.status.resultView);
 }
 
 void FormInitiate(Program& program, const Bitmap32& picture) {
@@ -299,7 +299,7 @@ void RegisterPrintHandlers(Program& program) {
 
 bool DispatchPrintWindow(Program& program, const std::string& controlName, Event event) {
   Handler handler = program.printRegistry.HandlerFor(controlName, event);
-  if (handler == nullptr || program.job.busy) return false;
+  if (handler == nullptr || program.status.busy) return false;
   handler(program, program.printRegistry.Find(controlName));
   return true;
 }

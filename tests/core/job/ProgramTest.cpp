@@ -45,9 +45,9 @@ TEST_F(ProgramTest, TheConstructorBindsJobHandlersAndTheWindowsOnlyWhenGiven) {
 }
 
 TEST_F(ProgramTest, DispatchRunsNothingWhileARunIsBusy) {
-  P().job.busy = true;
+  P().status.busy = true;
   EXPECT_FALSE(Dispatch(P(), "RandBox", Event::Click));
-  P().job.busy = false;
+  P().status.busy = false;
   EXPECT_TRUE(Dispatch(P(), "RandBox", Event::Click));
   EXPECT_FALSE(Dispatch(P(), "NoSuchControl", Event::Click));
 }

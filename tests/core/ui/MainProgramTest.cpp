@@ -38,7 +38,7 @@ class MainProgramTest : public ProgramFixture {
 
   // A result picture of w × h and a result view with a client of cw × ch.
   void ShowResult(int w, int h, int cw, int ch) {
-    P().job.resultView.SetSize(w, h, Pixel32{10, 20, 30, 255});
+    P().status.resultView.SetSize(w, h, Pixel32{10, 20, 30, 255});
     P().window.result.clientWidth = P().window.result.viewportWidth = cw;
     P().window.result.clientHeight = P().window.result.viewportHeight = ch;
   }
@@ -114,11 +114,11 @@ TEST_F(MainProgramTest, ZoomButtonsSetTheBarScaleLabelAndCursor) {
 
 TEST_F(MainProgramTest, FitAtHalfSetsFiftyAndATinyFitKeepsItsScaleWithTheBarAtItsMinimum) {
   ShowResult(980, 980, 1000, 1000);  // 1000 × 0.98 / 980 = 1.0
-  P().job.resultView.SetSize(1960, 1960);
+  P().status.resultView.SetSize(1960, 1960);
   SetZoomBar(P());
   EXPECT_EQ(C().window.ZoomBar.position, 50);
 
-  P().job.resultView.SetSize(40000, 40000);  // fits at 0.0245
+  P().status.resultView.SetSize(40000, 40000);  // fits at 0.0245
   SetZoomBar(P());
   EXPECT_NEAR(P().window.result.scale, 0.0245, 1e-12);
   EXPECT_EQ(C().window.ZoomBar.position, 5);
@@ -225,7 +225,7 @@ TEST_F(MainProgramTest, TimerShowsTheDateAndTheMemoryFigures) {
   EXPECT_EQ(P().window.datePanelWidth, Round(C().info.DatePanel.caption.size() * 5.75));
   // Idle, the event loop turns by itself; inside a run the tick lets events through.
   EXPECT_EQ(host.processMessagesCalls, 0);
-  P().job.busy = true;
+  P().status.busy = true;
   Timer1Timer(P());
   EXPECT_EQ(host.processMessagesCalls, 1);
 }
