@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Editing speed on a 20,000-tile library: a library of the corpus's tiles_big (10,000 pictures)
-# merged with itself, a 100-column mosaic of boats_4x3_2048.jpg at 48-pixel cells, then the
+# Editing speed on a 20,000-tile library: two libraries of the corpus's tiles_big (10,000 pictures)
+# merged, a 100-column mosaic of boats_4x3_2048.jpg at 48-pixel cells, then the
 # benchmarks of bench/EditingBench.cpp (selecting a cell with its 18 substitutes; "Change all" on
 # a tile 200 cells show).
 #
@@ -21,7 +21,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/tessarik-cli" install --home "$work" >/dev/null
 "$build/tessarik-cli" library create --home "$work" --folder "$corpus/tiles_big" --name Big >/dev/null
-"$build/tessarik-cli" library merge Big Big --name Big20k --home "$work" >/dev/null
+# A library is not merged with itself: a second library of the same pictures gives the 20,000.
+"$build/tessarik-cli" library create --home "$work" --folder "$corpus/tiles_big" --name Big2 >/dev/null
+"$build/tessarik-cli" library merge Big Big2 --name Big20k --home "$work" >/dev/null
 "$build/tessarik-cli" library info Big20k --home "$work" | grep -i tiles
 TESSARIK_EDIT_HOME=$work TESSARIK_EDIT_SOURCE=$corpus/sources/boats_4x3_2048.jpg \
   "$build/tessarik_bench" --benchmark_filter='SelectCell|ChangeAll200'
