@@ -1106,4 +1106,3 @@ class MainWindowTest : public QObject {
 
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"
-#include "ui/WindowHandlers.h"

@@ -19,6 +19,7 @@
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
 #include "job/Program.h"
+#include "ui/WindowHandlers.h"
 
 using namespace tessarik;
 using tessarik::gui::MultiMaskWindow;
@@ -162,4 +163,3 @@ class MultiMaskWindowTest : public QObject {
 QTEST_MAIN(MultiMaskWindowTest)
 #include "MultiMaskWindowTest.moc"
 #include "ui/MultiMaskPanel.h"
-#include "ui/WindowHandlers.h"
