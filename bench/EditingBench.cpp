@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "host/ScriptedHost.h"
 #include "job/BuildPipeline.h"
 #include "job/LibraryLoad.h"
@@ -17,6 +17,7 @@
 #include "job/TileEditing.h"
 #include "persistence/Folders.h"
 #include "ui/MainProgram.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik::bench {
 namespace {
@@ -35,7 +36,7 @@ struct EditingSetup {
     }
     FolderOverrides overrides;
     overrides.home = home;
-    program = std::make_unique<Program>(host, ResolveFolders(overrides));
+    program = std::make_unique<Program>(host, ResolveFolders(overrides), BindWindowHandlers);
     Program& p = *program;
     if (!FormCreate(p) || !LoadLibrary(p, "Big20k") || !OpenSource(p, source)) {
       problem = "the library Big20k or the source could not be loaded";

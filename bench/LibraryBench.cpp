@@ -31,6 +31,7 @@
 #include "library/LibraryMgt.h"
 #include "persistence/Installation.h"
 #include "job/Program.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 
@@ -187,7 +188,7 @@ void BM_LibraryData(benchmark::State& state) {
     return;
   }
   ScriptedHost host;
-  Program program(host, folders);
+  Program program(host, folders, BindWindowHandlers);
   const std::string name = "Bench" + std::to_string(w) + "x" + std::to_string(h);
   CreateOptions options;
   options.replace = true;

@@ -15,6 +15,7 @@
 #include "persistence/StarterAssets.h"
 #include "job/Program.h"
 #include "job/ProgramRun.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -31,7 +32,7 @@ struct MaskSetup {
   Bitmap32 tile_;
 
   explicit MaskSetup(Effect effect) {
-    program = std::make_unique<Program>(host, Folders{});
+    program = std::make_unique<Program>(host, Folders{}, BindWindowHandlers);
     Program& p = *program;
     GridQuantities& g = p.settings.grid;
     g.cellW = g.cellH = kCell;

@@ -14,6 +14,7 @@
 #include "library/LibraryMgt.h"
 #include "job/Program.h"
 #include "job/ProgramRun.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -56,7 +57,7 @@ struct MatchingSetup {
   std::unique_ptr<Program> program;
 
   MatchingSetup(int tileCount, int quality) {
-    program = std::make_unique<Program>(host, Folders{});
+    program = std::make_unique<Program>(host, Folders{}, BindWindowHandlers);
     Program& p = *program;
     GridQuantities& g = p.settings.grid;
     g.cols = kCols;
@@ -88,7 +89,7 @@ struct MatchingSetup {
     }
     FillLibrary(p.library, tileCount);
     SizeMatchingArrays(ProgramRun(p).Engine(), MatchingVariety(ResolveRunSettings(p).match, p.library.TileCount));
-    p.job.running = true;
+    p.status.running = true;
   }
 };
 

@@ -24,6 +24,7 @@
 #include "imaging/PictureIO.h"
 #include "job/Program.h"
 #include "job/ProgramRun.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -85,7 +86,7 @@ struct RenderSetup {
   Bitmap32 initialResult;
 
   explicit RenderSetup(Effect effect) {
-    program = std::make_unique<Program>(host, Folders{});
+    program = std::make_unique<Program>(host, Folders{}, BindWindowHandlers);
     Program& p = *program;
     GridQuantities& g = p.settings.grid;
     g.cols = kCols;

@@ -26,10 +26,11 @@
 
 #include "BenchPictures.h"
 #include "core/Format.h"
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "host/ScriptedHost.h"
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "job/Program.h"
 #include "job/Progress.h"
@@ -37,6 +38,7 @@
 #include "persistence/Folders.h"
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik::bench {
 namespace {
@@ -136,7 +138,7 @@ struct StopSetup {
       problem = "the scratch home could not be installed";
       return;
     }
-    program = std::make_unique<Program>(host, folders);
+    program = std::make_unique<Program>(host, folders, BindWindowHandlers);
     Program& p = *program;
     if (!FormCreate(p)) {
       problem = "the program did not start";

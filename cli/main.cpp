@@ -24,7 +24,7 @@
 #include "core/NumberText.h"
 #include "engine/Matching.h"
 #include "engine/Similarity.h"
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "imaging/PictureIO.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
@@ -59,6 +59,7 @@
 #include "ui/SaveResult.h"
 #include "ui/PrintOptions.h"
 #include "output/PdfPrinter.h"
+#include "ui/WindowHandlers.h"
 
 namespace fs = std::filesystem;
 using namespace tessarik;
@@ -76,7 +77,7 @@ extern "C" void OnInterrupt(int) { gInterrupted = 1; }
 
 void StopRunsOnInterrupt(ScriptedHost& host, Program& program) {
   host.onProcessMessages = [&program] {
-    if (gInterrupted && program.job.running) ProgressStopClick(program);
+    if (gInterrupted && program.status.running) ProgressStopClick(program);
   };
 }
 constexpr int kDotsPerInch = 300;
@@ -695,7 +696,7 @@ Options ParseArguments(int argc, char** argv) {
 // start applies) is checked when the changes are applied.
 void ValidateChanges(const std::vector<SettingChange>& changes) {
   CliHost host;
-  Program scratch(host, Folders{});
+  Program scratch(host, Folders{}, BindWindowHandlers);
   for (const SettingChange& change : changes) {
     if (const std::string problem = ApplySettingChange(scratch, change, false); !problem.empty()) Fail(problem);
   }
@@ -985,7 +986,7 @@ int RunLibrary(const Options& options) {
     if (options.resize.has_value() != options.copiesTo.has_value())
       Fail("--resize SIZE and --copies-to DIR go together");
     CliHost host;
-    Program program(host, folders);
+    Program program(host, folders, BindWindowHandlers);
     if (!CheckInstallation(program)) return 1;
     if (!options.replace && !FindLibraryIgnoringCase(folders, *options.name).empty())
       Fail("a library named " + *options.name + " exists already; --replace replaces it");
@@ -1039,7 +1040,7 @@ int RunLibrary(const Options& options) {
       Fail(sub == "merge" ? "library merge needs two library names: library merge A B --name C"
                           : "library " + sub + " needs the library's name");
     CliHost host;
-    Program program(host, folders);
+    Program program(host, folders, BindWindowHandlers);
     StartOptions start;
     start.openRecentSource = false;
     start.loadCurrentLibrary = sub == "merge";
@@ -1084,13 +1085,13 @@ int RunLibrary(const Options& options) {
       if (program.lists.libraries.size() <= 1) Fail("the last library is not deleted");
       const std::string listFile = program.lists.libraries[static_cast<size_t>(at - 1)];
       MenuList& menu = program.controls.menu.LibraryDeleteMenu;
-      menu.onClick(program, &menu.Item(at));
+      program.registry.MenuHandler(menu)(program, &menu.Item(at));
       if (failedMessages() || fs::exists(ListFilePath(folders, listFile))) return kRunFailed;
       std::printf("Deleted library %s\n", LibraryName(listFile).c_str());
       return 0;
     }
     MenuList& menu = program.controls.menu.LibraryOpenMenu;
-    menu.onClick(program, &menu.Item(at));
+    program.registry.MenuHandler(menu)(program, &menu.Item(at));
     if (failedMessages() || program.lists.currentLibrary != at) return kRunFailed;
     std::printf("Current library: %s, %d tiles\n", LibraryName(program.library.name).c_str(), program.library.TileCount);
     return 0;
@@ -1103,7 +1104,7 @@ void ApplyCentre(Program& program, const Options& options);
 int RunMatch(const Options& options) {
   if (!options.library) Fail("match needs --library NAME");
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   const size_t firstLine = program.job.runLog.size();
@@ -1135,7 +1136,7 @@ bool OutputIsBmp(const fs::path& out);
 int RunGray(const Options& options) {
   if (!options.library) Fail("gray needs --library NAME");
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   program.controls.quality.MethodBox.SetItemIndex(kMethodBlackAndWhite);
   if (!RunGrayAnalysis(program) || !program.job.gray.Valid()) Fail("the source gives no cells to analyse", kRunFailed);
@@ -1189,7 +1190,7 @@ int RunProject(const Options& options) {
   const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   if (!fs::is_directory(folder)) Fail("the folder does not exist: " + folder.string());
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   program.settings.snapshot = TakeSnapshot(program);
   Status written = WriteProjectFile(file, CurrentProjectValues(program), PathOrigin::User);
@@ -1201,7 +1202,7 @@ int RunProject(const Options& options) {
 // The start lists as the menus show them.
 int RunLists(const Options& options) {
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   const MenuControls& menus = program.controls.menu;
   json::List lists('{', '}');
@@ -1237,7 +1238,7 @@ int RunLists(const Options& options) {
 
 int RunSettingsCommand(const Options& options) {
   CliHost host;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   // The figures are those of the run a Start would make now: its own preparation, without drawing.
   if (!program.job.workingSource.Empty()) PrepareMosaic(program);
@@ -1333,14 +1334,14 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     return kRunFailed;
   }
 
-  const Bitmap32& picture = program.job.resultView;
+  const Bitmap32& picture = program.status.resultView;
   if (!out.empty()) {
     Status written =
         SaveMosaicPicture(out, picture, bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, origin);
     if (!written) Fail(written.error().Describe(), kRunFailed);
   }
   if (options.reportSimilarity) {
-    const Similarity similarity = MosaicSimilarity(program.settings.grid, program.job.resultView, program.job.workingSource);
+    const Similarity similarity = MosaicSimilarity(program.settings.grid, program.status.resultView, program.job.workingSource);
     std::printf("Similarity to the source at %d x %d: mean difference %.2f per channel, PSNR %.2f dB\n",
                 similarity.width, similarity.height, similarity.meanAbsoluteDifference, similarity.psnr);
   }
@@ -1368,7 +1369,7 @@ int RunPreview(const Options& options) {
   if (extension != ".png") Fail("the preview is written as PNG: the output must end in .png: " + options.out->string());
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   // The preview of the checked pattern, as the window shows it with the pattern layer on.
@@ -1418,7 +1419,7 @@ int RunMacro(const Options& options) {
 
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   if (options.tilesFromSource) ApplyChange(program, {"MosaCkBox", 1});
@@ -1472,7 +1473,7 @@ int RunMosaic(const Options& options) {
   const bool bmp = options.out && OutputIsBmp(*options.out);
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   const int made = MakeMosaic(program, options, options.out.value_or(fs::path()), bmp);
@@ -1504,7 +1505,7 @@ int RunPrint(const Options& options) {
 
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, FoldersFor(options));
+  Program program(host, FoldersFor(options), BindWindowHandlers);
   if (!StartProgram(program, options)) return 1;
   ApplyCentre(program, options);
   // The mosaic picture (--out) is written after the PDF, so that neither is written when the
@@ -1527,12 +1528,12 @@ int RunPrint(const Options& options) {
   DispatchPrintWindow(program, "OKBtn", Event::Click);
   if (!printer.Written()) return kRunFailed;  // the host has told why
   if (options.out) {
-    Status written = SaveMosaicPicture(*options.out, program.job.resultView,
+    Status written = SaveMosaicPicture(*options.out, program.status.resultView,
                                        bmp ? MosaicFileType::Bmp : MosaicFileType::Jpeg, kDotsPerInch, PathOrigin::User);
     if (!written) Fail(written.error().Describe(), kRunFailed);
     if (!options.quiet) {
-      std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), program.job.resultView.Width(),
-                  program.job.resultView.Height());
+      std::printf("Wrote %s: %d x %d pixels\n", options.out->c_str(), program.status.resultView.Width(),
+                  program.status.resultView.Height());
     }
   }
   if (!options.quiet) {
@@ -1560,7 +1561,7 @@ int RunDemo(const Options& options) {
   demo.tilesFromSource = options.tilesFromSource || libraries.empty();
   CliHost host;
   host.quiet = options.quiet;
-  Program program(host, folders);
+  Program program(host, folders, BindWindowHandlers);
   if (!StartProgram(program, demo)) return 1;
   return MakeMosaic(program, demo, out, bmp, options.out ? PathOrigin::User : PathOrigin::Program);
 }

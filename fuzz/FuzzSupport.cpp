@@ -10,6 +10,7 @@
 
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik::fuzz {
 
@@ -78,7 +79,7 @@ Folders InstalledFolders(const std::string& name) {
 std::unique_ptr<StartedProgram> StartProgram(const Folders& folders) {
   auto started = std::make_unique<StartedProgram>();
   started->folders = folders;
-  started->program = std::make_unique<Program>(started->host, folders);
+  started->program = std::make_unique<Program>(started->host, folders, BindWindowHandlers);
   StartOptions options;
   options.openRecentSource = false;
   options.loadCurrentLibrary = false;

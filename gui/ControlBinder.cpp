@@ -16,7 +16,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "job/Program.h"
 
 namespace tessarik::gui {

@@ -11,7 +11,7 @@
 
 #include "ControlBinder.h"
 #include "ImageConversion.h"
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "job/Program.h"
 
 namespace tessarik::gui {

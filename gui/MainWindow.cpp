@@ -217,7 +217,7 @@ MainWindow::MainWindow(Program& program, QtHost& host, QWidget* parent)
     binder_->Refresh(ControlKind::Panel);
   };
   connect(timer1_, &QTimer::timeout, this, tick);
-  timer1_->start(program_.job.timerInterval);
+  timer1_->start(program_.status.timerInterval);
 
   // The wheel over the option tabs and the wizard scrolls them rather than moving their sliders.
   auto* wheelGuard = new WheelGuard(this);
@@ -265,9 +265,9 @@ QMenu* MainWindow::AddListMenu(QMenu* parent, const char* itemName, MenuList& li
       action->setObjectName(QString::fromStdString(item.name));
       action->setCheckable(list.radioItems);
       action->setChecked(item.checked);
-      action->setEnabled(list.onClick != nullptr);
+      action->setEnabled(program_.registry.MenuHandler(list) != nullptr);
       connect(action, &QAction::triggered, this, [this, &list, &item] {
-        Handler handler = list.onClick;
+        Handler handler = program_.registry.MenuHandler(list);
         if (handler == nullptr) return;
         RunCommand([this, handler, &item] { handler(program_, &item); }, true);
       });
@@ -573,7 +573,7 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   });
   auto cropMove = [this] {
     // The crop changes the working source: not while a run uses it.
-    if (program_.job.busy) return;
+    if (program_.status.busy) return;
     Guarded([this] { ImgEnCropMouseMove(program_); });
     binder_->Refresh(ControlKind::Panel);
     binder_->Refresh(ControlKind::Label);
@@ -583,7 +583,7 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
   connect(cropView_, &CropView::MovedWithoutSelection, this, cropMove);
   // Any press sets the centre of circles, spirals and hexagons and redraws the pattern preview.
   connect(cropView_, &CropView::Pressed, this, [this](int x, int y) {
-    if (program_.job.busy) return;
+    if (program_.status.busy) return;
     Guarded([this, x, y] { ImgEnCropMouseDown(program_, x, y); });
     cropView_->Refresh();
   });
@@ -648,18 +648,18 @@ QWidget* MainWindow::BuildPreprocessTab(QWidget* page) {
 }
 
 QWidget* MainWindow::BuildResultTab(QWidget* page) {
-  resultView_ = new ResultViewer(program_.job.resultView, program_.window.result);
+  resultView_ = new ResultViewer(program_.status.resultView, program_.window.result);
   resultView_->setObjectName("Viewer32");
   resultView_->SetMarker(&program_.job.editPosImage);
   ownCaptions_.push_back({resultView_, "Use 'Shift' key to select and Right-click for pop-up menu", true});
   connect(resultView_, &ResultViewer::ShiftMove, this, [this](int x, int y) {
-    if (program_.job.busy) return;
+    if (program_.status.busy) return;
     Guarded([this, x, y] { SelectCellAt(program_, x, y); });
     RefreshEditing();
   });
   resultView_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(resultView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (program_.job.busy || !program_.editing.builtWith) return;
+    if (program_.status.busy || !program_.editing.builtWith) return;
     QMenu popup(this);
     popup.setObjectName("PopupEdit");
     for (const char* name : {"Changeall1", "Changeselected1", "Rebuildfullmosaic1"}) {
@@ -752,7 +752,7 @@ QWidget* MainWindow::BuildPostprocessTab(QWidget* page) {
   postView_ = new PostProcessView(program_.window.post);
   postView_->setObjectName("PostImgView");
   connect(postView_, &PostProcessView::Resized, this, [this] {
-    if (program_.job.busy) return;
+    if (program_.status.busy) return;
     Guarded([this] { PostProcess(program_); });
     postView_->Refresh();
   });
@@ -921,7 +921,7 @@ void MainWindow::Guarded(Handler handler) {
 template <typename Handler>
 void MainWindow::RunCommand(Handler handler, bool picturesChanged) {
   // A run lets events through for its stop button; other commands wait for its end.
-  if (program_.job.busy) return;
+  if (program_.status.busy) return;
   Guarded(handler);
   SyncFromProgram(picturesChanged);
 }
@@ -1006,7 +1006,7 @@ void MainWindow::SyncFromProgram(bool picturesChanged) {
 }
 
 void MainWindow::FitResultIfNeeded() {
-  const QSize size(program_.job.resultView.Width(), program_.job.resultView.Height());
+  const QSize size(program_.status.resultView.Width(), program_.status.resultView.Height());
   // A new result is fitted once the view has a size.
   if (size == lastResultSize_ || program_.window.result.clientWidth <= 0) return;
   lastResultSize_ = size;
@@ -1043,11 +1043,11 @@ void MainWindow::ShowStatus(const QString& text, bool busy) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!program_.job.busy && !KeepEditsOrGoOn(program_)) {
+  if (!program_.status.busy && !KeepEditsOrGoOn(program_)) {
     event->ignore();
     return;
   }
-  if (program_.job.running) ProgressStopClick(program_);
+  if (program_.status.running) ProgressStopClick(program_);
   for (auto& [name, window] : panelWindows_) {
     if (window) window->close();
   }
@@ -1065,7 +1065,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == painter_ && painter_ != nullptr && !program_.job.busy) {
+  if (watched == painter_ && painter_ != nullptr && !program_.status.busy) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
       // The core locates cells from where the canvas lies in the view and its scale.
@@ -1091,7 +1091,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == editImage_ && event->type() == QEvent::MouseMove) {
     const auto* move = static_cast<QMouseEvent*>(event);
-    if (move->modifiers() == Qt::ShiftModifier && !program_.job.busy) {
+    if (move->modifiers() == Qt::ShiftModifier && !program_.status.busy) {
       const QPoint at = move->position().toPoint();
       Guarded([this, at] { PickSubstituteAt(program_, at.x(), at.y()); });
       RefreshEditing();

@@ -40,6 +40,7 @@
 #include "PrintWindow.h"
 #include "job/Program.h"
 #include "job/SourceHandlers.h"
+#include "ui/WindowHandlers.h"
 
 using namespace tessarik;
 
@@ -303,7 +304,7 @@ void ReportStartup(gui::MainWindow& window, const Program& program, bool start) 
   startButton->click();
   QApplication::processEvents();
   const double runMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clicked).count();
-  const Bitmap32& result = program.job.resultView;
+  const Bitmap32& result = program.status.resultView;
   if (result.Empty()) {
     std::fputs("tessarik: Start made no result\n", stderr);
     QApplication::exit(1);
@@ -343,7 +344,7 @@ int main(int argc, char** argv) {
   host.unattended = !options.screenshot.isEmpty() || options.startupReport;
   FolderOverrides overrides;
   if (options.home) overrides.home = std::filesystem::path(options.home->toStdString());
-  Program program(host, ResolveFolders(overrides));
+  Program program(host, ResolveFolders(overrides), BindWindowHandlers);
   host.Attach(program);
   if (!InstallOnFirstStart(program)) return 1;
   if (!FormCreate(program)) return 1;
@@ -450,7 +451,7 @@ int main(int argc, char** argv) {
         Dispatch(program, "Printmosaic1", Event::Click);
         window.SyncFromProgram(false);
         for (const auto& [name, value] : options.printChanges) {
-          Control* control = program.printWindow.registry.Find(name.toStdString());
+          Control* control = program.printRegistry.Find(name.toStdString());
           const std::string problem = control == nullptr ? "the print window has no control named " + name.toStdString()
                                                          : SetControlValue(*control, value);
           if (!problem.empty()) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "host/ScriptedHost.h"
 #include "imaging/PictureIO.h"
 #include "job/LibraryLoad.h"
@@ -18,6 +18,7 @@
 #include "job/SourceHandlers.h"
 #include "persistence/Folders.h"
 #include "ui/MainProgram.h"
+#include "ui/WindowHandlers.h"
 
 using namespace tessarik;
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   ScriptedHost host;
   FolderOverrides overrides;
   overrides.home = argv[1];
-  Program program(host, ResolveFolders(overrides));
+  Program program(host, ResolveFolders(overrides), BindWindowHandlers);
   if (!FormCreate(program) || !LoadLibrary(program, argv[2]) || !OpenSource(program, argv[3])) {
     std::fprintf(stderr, "the home folder, library or source could not be loaded\n");
     return 1;

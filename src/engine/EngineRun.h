@@ -1,6 +1,6 @@
 // What the engine works on during a run: the run's settings as values, the job's working pictures
-// and per-run arrays, the cell grid, the library, the source, the one random generator and the
-// run's feedback. The run builds it once at Start; tests build their own.
+// and per-run arrays, the cell grid, the library, the source, the one random generator, the
+// run's feedback and the running flag it polls. The run builds it once at Start; tests build their own.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,8 @@ struct EngineRun {
   const SourceState& source;
   RandomGenerator& random;
   RunFeedback& feedback;
+  // The running flag: the progress window's stop button clears it, and the loops stop once it is.
+  const bool& running;
   // Loads the next mask of the mask set into the job's mask pictures (multiple masks).
   std::function<void()> nextMask;
 

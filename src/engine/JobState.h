@@ -1,16 +1,15 @@
 // The job state of the build pipeline: working pictures, flags and counters of a mosaic run. The
-// engine reads and fills the pictures and per-run arrays; the run (job/) owns the flags.
+// engine reads and fills the pictures and per-run arrays; the run (job/) owns the flags. What the
+// window shows of a run (busy, the progress window, the timer, the result view) is job/RunStatus.h.
 //
 // Working pictures are created once with the program and live until it ends; a run resizes and
 // refills them. Per-run arrays are 1-based: entry 0 of a per-cell array carries nothing.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dialogs/ProgressWindow.h"
 #include "engine/CandidateTable.h"
 #include "engine/GrayEngine.h"
 #include "engine/TileSource.h"
@@ -21,20 +20,15 @@ namespace tessarik {
 
 struct JobState {
   // flags
-  bool busy = false;               // a Start command is running; a second Start is ignored
   bool mosaicComplete = false;     // the result view holds a finished, editable mosaic
   bool runStopped = false;         // the last run was stopped by the user before it was complete
-  bool running = false;            // set by opening the progress window, cleared by its stop button
   bool allocationFailure = false;  // the last run could not allocate the result picture
   bool noTiles = false;            // the last run had no tile to match: its result is the source alone
   bool libraryReload = false;      // the library arrays hold tiles cut from the source
   bool reuseCandidates = false;    // matching takes each cell's recorded candidate
   bool candidatesValid = false;    // the recorded candidates fit the current grid
   int previousCols = 0;            // cols of the last started run
-  std::chrono::system_clock::time_point startTime, lapTime;
-  float cropAspect = 1.0f;         // only for the "Mosaic size" label while a crop is dragged
   int memoryLimit = 0;             // thousands of bytes; read from the store at start
-  int timerInterval = 1000;        // the status bar timer, milliseconds
   bool stopAfterMatching = false;  // a run that only matches (the command line's `match`)
   // A Start that only prepares: every step that sets the run's figures (gauges, sizes, the trimmed
   // working source, the masks, the adaptive pattern), then it ends before matching and drawing,
@@ -44,14 +38,11 @@ struct JobState {
   std::vector<std::filesystem::path> reportFiles;
   std::vector<std::string> reportProblems;
 
-  ProgressWindow progress;
-
   // working pictures
   Bitmap32 workingSource;   // srcW × srcH
   Bitmap32 sourceAlpha;     // grey picture of the working source's alpha channel
   Bitmap32 lowRes;          // cols × rows
   Bitmap32 result;          // resultW × resultH while a run composes
-  Bitmap32 resultView;      // what the result view shows
   Bitmap32 cellCanvas;      // the cell being composed, reused from cell to cell
   Bitmap32 tileScratch;     // the tile being colorized, overlaid or turned, reused likewise
   // the tile picture the renderer drew last (a tile file that cannot be read is drawn as it)

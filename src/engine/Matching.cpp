@@ -100,7 +100,7 @@ struct TileUse {
 // cheap when it comes that often.
 bool StillRunning(EngineRun& run) {
   run.feedback.ProcessMessages();
-  return run.job.running;
+  return run.running;
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ void MatchCells(EngineRun& run) {
 
   CellSignature signature;
   for (int j = 1; j <= cells; ++j) {
-    if (job.running) {
+    if (run.running) {
       if (!matcher || CellOutside(g, run.layout.cells[j])) {
         noTile(j);
       } else {
@@ -411,7 +411,7 @@ void ForceAllPass(EngineRun& run, const PassGrid& grid) {
       use.Move(old, tile);
     }
     if (i % kForceAllEventInterval == 0) run.feedback.ProcessMessages();
-    if (!job.running) return;
+    if (!run.running) return;
     run.feedback.SetProgressPosition(i);
   }
   run.feedback.Log(Format("%s: %d/%d", run.feedback.Text(kTxtTilesUsed).c_str(), use.used, tileCount));
@@ -433,7 +433,7 @@ void SpreadPass(EngineRun& run, const PassGrid& grid) {
   while (use.used < tileCount && s < variety) {
     Reseed(run, s);
     for (int i = 1; i <= 2 * cells; ++i) {
-      if (!job.running) return;
+      if (!run.running) return;
       const int c = run.random(cells) + 1;
       const int tile = job.candidates.Tile(s, c);
       if (state.RecordedRank(c) != s && use.count[tile] <= 1) {
@@ -451,7 +451,7 @@ void SpreadPass(EngineRun& run, const PassGrid& grid) {
 }
 
 void RunPostPass(EngineRun& run) {
-  if (!run.job.running || run.job.reuseCandidates) return;
+  if (!run.running || run.job.reuseCandidates) return;
   const PassGrid grid{run.layout.cols, run.layout.rows};
   switch (run.settings.match.method) {
     case kMethodRandomTiles: RepeatNeighbourPass(run, grid); break;
@@ -465,7 +465,7 @@ void RunPostPass(EngineRun& run) {
 }
 
 void FinalSort(EngineRun& run) {
-  if (!run.job.running) return;
+  if (!run.running) return;
   SortPairs(run.job.chosenTile, run.job.cellOrder, CellCount(run));
 }
 

@@ -2,7 +2,7 @@
 // chosen tile; the matching method then trades colour accuracy for variety in a post-pass over
 // the whole grid, and the final sort groups the cells by tile for rendering.
 //
-// Conventions: cells are those of the run's cell layout (patterns/CellLayout.h), tiles 1..N, ranks
+// Conventions: cells are those of the run's cell layout (engine/CellLayout.h), tiles 1..N, ranks
 // 1..2V; tile 0 means no tile and rank 0 of a cell records the rank it uses (CandidateTable.h).
 // The per-run arrays live in the job state: chosenTile and cellOrder (cells + 1 entries), the
 // candidate table, and the scratch buffers cellDistances and cellPositions (N + 1 entries).

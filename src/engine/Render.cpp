@@ -223,7 +223,7 @@ class Renderer {
     const int loadsBefore = job_.tileLoads;
     int previous = 0;  // none yet: tiles are numbered from 1
     for (int position = 1; position <= count; ++position) {
-      if (!job_.running) break;  // nothing sets it again during the loop
+      if (!run_.running) break;  // nothing sets it again during the loop
       if (r_.paintbrush) continue;
       const Placement at = PlacementAt(position);
       if (at.tile == 0) continue;

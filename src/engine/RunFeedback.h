@@ -1,6 +1,6 @@
 // What the engine tells the run that drives it, and asks of it: the progress window, letting
 // pending events run, the run log, the texts of the program's language, the clock and memory.
-// (The stop button clears the job state's running flag, which the engine reads.)
+// (The stop button clears the running flag, which the engine reads from its EngineRun.)
 // The run implements it over the program and its host; tests may implement it as they need.
 #pragma once
 

@@ -1,13 +1,13 @@
 // Source sampling: the cell layout of the rectangular pattern, the measurement of one cell, the cell
 // colours, the single cell and the tiles cut from the source itself. Cells are those of a
-// CellLayout (patterns/CellLayout.h): numbered from 1, column by column in the grid.
+// CellLayout (engine/CellLayout.h): numbered from 1, column by column in the grid.
 #pragma once
 
 #include <vector>
 
 #include "imaging/Functions32.h"
 #include "library/TileLibrary.h"
-#include "patterns/CellLayout.h"
+#include "engine/CellLayout.h"
 
 namespace tessarik {
 

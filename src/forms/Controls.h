@@ -135,4 +135,12 @@ struct Button final : Control {
   std::string caption;
 };
 
+// Applies a user's value to a control by name, as the user's own change would make it, without
+// running a handler: a scroll bar's position (kept in its range), a check box or radio button
+// (0 or 1), a combo box's index, a menu item's check mark. Returns an error text, empty on success.
+std::string SetControlValue(Control& control, int value);
+
+// The control's value as SetControlValue takes it.
+int ControlValue(const Control& control);
+
 }  // namespace tessarik

@@ -1,7 +1,7 @@
 // A menu whose items are built at run time: File > Open (recent pictures), Library > Open and
 // Library > Delete, Projects > Open, Tools > Language. Items are MenuItem models numbered from 1;
-// a click on any item runs the menu's one handler with the item as sender, and the handler finds
-// its entry by the item's position.
+// a click on any item runs the menu's one handler (bound in the program's ControlRegistry) with
+// the item as sender, and the handler finds its entry by the item's position.
 //
 // Numbered items are captioned "%2d.  %s": the position right-aligned in two characters, a
 // period, two blanks and a name. Radio menus keep at most one check mark among their items.
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/ControlRegistry.h"
 #include "forms/Controls.h"
 
 namespace tessarik {
@@ -39,7 +38,6 @@ struct MenuList {
 
   const std::string name;
   bool radioItems;
-  Handler onClick = nullptr;  // run with the clicked item as sender
   std::vector<std::unique_ptr<MenuItem>> items;
 };
 

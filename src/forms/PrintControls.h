@@ -3,7 +3,6 @@
 // window is first shown; the printing code (ui/PrintOptions.h) fills the views and runs the handlers.
 #pragma once
 
-#include "forms/ControlRegistry.h"
 #include "forms/Controls.h"
 #include "forms/WindowState.h"
 
@@ -70,9 +69,6 @@ struct PrintWindowState {
   int portraitPreviewHeight = 260;
   float initialScale = 1.0f;  // the preview scale at which the picture is 260 pixels wide
   int pagesPerSide = 1;
-
-  // The window's controls by name and the handlers their events run.
-  ControlRegistry registry;
 };
 
 }  // namespace tessarik

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/Arith.h"
-#include "engine/AdaptiveEngine.h"
+#include "patterns/AdaptiveEngine.h"
 #include "engine/Engine.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
@@ -51,7 +51,7 @@ void ReloadMaskAtCellSize(Program& program, int cellW, int cellH) {
 
 void CreateAdaptiveGrid(Program& program, Control* /*sender*/) {
   MainControls& c = program.controls;
-  program.job.startTime = program.host.Now();
+  program.status.startTime = program.host.Now();
   c.pattern.SmartRB.checked = true;
   if (program.job.workingSource.Empty()) return;
   MatchCropWithCellSize(program);
@@ -77,7 +77,7 @@ void GenerateAdaptivePattern(Program& program) {
                               c.pattern.AccuBar.position, fitted ? &outlines : nullptr, previewW, previewH);
   if (fitted) ShowPatternOverCropView(program, outlines);
   // The result view shows the analysed picture with the outlines: no mosaic any more.
-  program.job.resultView = program.adaptive.drawing;
+  program.status.resultView = program.adaptive.drawing;
   program.job.mosaicComplete = false;
   ForgetBuiltMosaic(program);
   ShowResultAtActualSize(program);

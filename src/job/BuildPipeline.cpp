@@ -9,6 +9,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "job/Progress.h"
+#include "job/RunFrame.h"
 #include "job/CircularPipeline.h"
 #include "job/GrayAnalysis.h"
 #include "engine/Engine.h"
@@ -78,13 +79,13 @@ void RunGridEngine(Program& p, EngineRun& run) {
     return;
   }
   MatchCells(run);
-  if (!p.job.running) {
+  if (!p.status.running) {
     ShowLibraryCoverage(p);
     return;
   }
   RunPostPass(run);
   FinalSort(run);
-  if (!p.job.running) {  // stopped during the post-pass
+  if (!p.status.running) {  // stopped during the post-pass
     ShowLibraryCoverage(p);
     return;
   }
@@ -92,7 +93,7 @@ void RunGridEngine(Program& p, EngineRun& run) {
   PrepareEffects(run);
   RenderTiles(run);
   // A stopped run leaves part of a mosaic: it is not complete and there is nothing to report on.
-  if (p.job.running) {
+  if (p.status.running) {
     p.job.mosaicComplete = true;
     ReportOutcome reports = WriteMosaicReports(run);
     p.job.reportFiles = std::move(reports.written);
@@ -129,7 +130,7 @@ void SaveLowResolutionCopy(Program& p) {
   file += "_LowRes.bmp";
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  Status written = WriteBmp(file, p.job.resultView, kLowResDotsPerInch);
+  Status written = WriteBmp(file, p.status.resultView, kLowResDotsPerInch);
   if (!written) ShowError(p.host, written.error());
 }
 
@@ -144,7 +145,7 @@ class RunGuard {
     p_.job.result.SetSize(0, 0);
     SetTimerInterval(p_, 1000);
     SetStatus(p_, p_.Txt(kTxtReady), false);
-    p_.job.busy = false;
+    p_.status.busy = false;
   }
 
  private:
@@ -152,17 +153,6 @@ class RunGuard {
 };
 
 }  // namespace
-
-void SetStatus(Program& program, const std::string& text, bool busy) {
-  program.controls.info.StatusPanel.caption = " " + text;
-  program.controls.info.StatusPanel.fontColor = busy ? MakeColor(0, 128, 0) : kBlack;
-  program.host.SetStatus(text, busy);
-}
-
-void SetTimerInterval(Program& program, int milliseconds) {
-  program.job.timerInterval = milliseconds;
-  program.host.SetTimerInterval(milliseconds);
-}
 
 void GenerateGrid(Program& program) {
   GenerateGrid(program.settings.grid, ResolvePatternSettings(program), program.settings.cellAspect > 1, program.random,
@@ -229,17 +219,6 @@ void ShowLibraryCoverage(Program& program) {
   AddLogLine(program, line);
 }
 
-void UpdateSourceData(Program& program) {
-  program.settings.grid.srcW = program.job.workingSource.Width();
-  program.settings.grid.srcH = program.job.workingSource.Height();
-  SizeChange(program);
-  MosaSizeChange(program, nullptr);
-  SetZoomBar(program);
-  if (program.job.workingSource.Empty()) return;
-  ComputeCellColours(program);
-  UpdateSourceChart(program);
-}
-
 void RestoreOriginalValues(Program& program) {
   if (program.controls.pattern.SmartRB.checked) return;
   TakeCrop(program);
@@ -289,7 +268,7 @@ void AllocationError(Program& program) {
 void CreateMosaic(Program& program, Control* /*sender*/) {
   JobState& job = program.job;
   MainControls& c = program.controls;
-  if (job.busy) return;
+  if (program.status.busy) return;
 
   // A source far wider than high (or a flat selection) can round the rows, or the columns, to
   // none: there is nothing to run.
@@ -311,7 +290,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   }
 
   if (job.previousCols != program.settings.grid.cols) job.candidatesValid = false;
-  job.busy = true;
+  program.status.busy = true;
   job.mosaicComplete = false;
   job.previousCols = program.settings.grid.cols;
   RunGuard guard(program);
@@ -356,7 +335,7 @@ void EndPreparedRun(Program& program) {
   ProgressClose(program);
   SetTimerInterval(program, 1000);
   SetStatus(program, program.Txt(kTxtReady), false);
-  program.job.busy = false;
+  program.status.busy = false;
 }
 
 StartPattern ChosenPattern(const Program& program) {
@@ -396,7 +375,7 @@ void BuildMosaic(Program& program) {
   program.host.ProcessMessages();
   SetTimerInterval(program, 200);
 
-  job.cropAspect = 1.0f;
+  program.status.cropAspect = 1.0f;
   job.mosaicComplete = false;
   job.runStopped = false;
   job.noTiles = false;
@@ -417,16 +396,16 @@ void BuildMosaic(Program& program) {
   // A stop pressed meanwhile ends the run before the cell grid is laid out (a long step for a
   // large mosaic), as it does between the steps below.
   program.host.ProcessMessages();
-  if (job.running) GenerateGrid(program);
+  if (program.status.running) GenerateGrid(program);
   program.settings.snapshot = TakeSnapshot(program);
-  job.startTime = job.lapTime = program.host.Now();
+  program.status.startTime = program.status.lapTime = program.host.Now();
 
   ProgressSetStepText(program, Ellipsis(program, kTxtTrimming));
   // Each step of the preparation runs only while the run goes on, and lets pending events (the
   // stop button) through after it: a stop while preparing ends the run before the engine, and
   // the result view keeps the picture it had.
   auto prepare = [&](auto&& step) {
-    if (!job.running) return;
+    if (!program.status.running) return;
     step();
     program.host.ProcessMessages();
   };
@@ -457,7 +436,7 @@ void BuildMosaic(Program& program) {
   ProgramRun run(program, runSettings);
   job.reportFiles.clear();
   job.reportProblems.clear();
-  const bool engineRan = job.running;
+  const bool engineRan = program.status.running;
   if (!engineRan) {
     // Stopped while preparing.
   } else if (adaptive) {
@@ -472,11 +451,11 @@ void BuildMosaic(Program& program) {
     // A stopped run shows what it had drawn as it was, at once: the whole-picture blend and
     // texture and the post-processing preview, which take long on a large mosaic, are for
     // finished mosaics, and no low-resolution file is written of an unfinished one.
-    const bool stopped = !job.running;
+    const bool stopped = !program.status.running;
     if (c.color.BlendBox.checked && !stopped) BlendWithSource(program);
     if (c.masks.TxtBox.checked && !stopped) ApplyTextureOverlay(program);
     // The finished result moves into the view: the largest picture of the run is never held twice.
-    job.resultView = std::move(job.result);
+    program.status.resultView = std::move(job.result);
     if (stopped) {
       ClearPostProcessView(program);
     } else {
@@ -497,14 +476,14 @@ void BuildMosaic(Program& program) {
     SetStatus(program, "The run log could not be written. " + saved.error().Describe(), false);
   }
   c.processing.ApplyPostBtn.enabled = true;
-  if (job.running && !job.allocationFailure) job.mosaicComplete = true;
+  if (program.status.running && !job.allocationFailure) job.mosaicComplete = true;
   if (job.mosaicComplete) {
     RecordBuiltMosaic(program, run.settings);
   } else {
     ForgetBuiltMosaic(program);
   }
   // A stopped run says so: the result view holds only part of a mosaic (or the bare source).
-  job.runStopped = !job.running && !job.allocationFailure;
+  job.runStopped = !program.status.running && !job.allocationFailure;
   if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
   if (!job.reportProblems.empty()) {
     SetStatus(program, job.reportProblems.front(), false);
@@ -514,7 +493,7 @@ void BuildMosaic(Program& program) {
   CreateEditPosImage(program);
   PostProcessChange(program, nullptr);
   RestoreOriginalValues(program);
-  job.busy = false;
+  program.status.busy = false;
 }
 
 }  // namespace tessarik

@@ -3,8 +3,6 @@
 // itself (a result picture that cannot be allocated).
 #pragma once
 
-#include <string>
-
 namespace tessarik {
 
 struct Program;
@@ -41,9 +39,6 @@ void BuildMosaic(Program& program);
 // The end of a prepare-only Start: progress window closed, timer and status back, not busy.
 void EndPreparedRun(Program& program);
 
-// srcW, srcH := the working source's size, then the sizes and tile-sheet labels.
-void UpdateSourceData(Program& program);
-
 // After a run: the working source is the source's crop again and srcW, srcH follow it (skipped
 // with adaptive patterns on).
 void RestoreOriginalValues(Program& program);
@@ -57,12 +52,6 @@ void MakeSourceAlphaPicture(Program& program);
 
 // Records the failed result size as the store's memory limit and shows the allocation message.
 void AllocationError(Program& program);
-
-// The status panel: " " + text, green while busy.
-void SetStatus(Program& program, const std::string& text, bool busy);
-
-// The status bar timer's interval.
-void SetTimerInterval(Program& program, int milliseconds);
 
 // The run's steps over the program, in the order BuildMosaic takes them; each reads the options it
 // needs and hands values to the engine.

@@ -6,6 +6,7 @@
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
 #include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "job/MosaicSettings.h"
 #include "job/PatternTab.h"
@@ -29,7 +30,7 @@ enum : int { kTxtBusy = 187, kTxtBuilding = 233, kTxtBlending = 240 };
 // keeps its own alpha.
 void BlendCircularResult(Program& p) {
   Bitmap32& result = p.job.result;
-  const Bitmap32& source = p.job.resultView;
+  const Bitmap32& source = p.status.resultView;
   if (source.Width() != result.Width() || source.Height() != result.Height()) return;
   ProgressSetStepText(p, p.Txt(kTxtBlending) + "...");
   p.host.ProcessMessages();
@@ -103,7 +104,7 @@ void MakeCircularPictures(Program& p) {
     const Bitmap32 alpha = Resized(p.job.sourceAlpha, g.mosW, g.mosH, filter);
     SetAlphaFromIntensity(p.job.result, alpha);
   }
-  p.job.resultView = Resized(p.job.workingSource, g.mosW, g.mosH, filter);
+  p.status.resultView = Resized(p.job.workingSource, g.mosW, g.mosH, filter);
 }
 
 // The drawn cells' tiles in the per-cell arrays, as a grid run leaves its choices: entry j of the
@@ -166,7 +167,7 @@ void CircularMosaic(Program& program, CircularKind kind) {
   ReadShadeGauges(program);
   UpdateSourceData(program);
   GenerateGrid(program);
-  job.startTime = job.lapTime = program.host.Now();
+  program.status.startTime = program.status.lapTime = program.host.Now();
   CreateSingleCell(program);
   MatchCropWithCellSize(program);
   MakeSourceAlphaPicture(program);
@@ -202,9 +203,9 @@ void CircularMosaic(Program& program, CircularKind kind) {
     if (kind == CircularKind::Hexagons) EnsureHexLattice(program);
     ProgressOpen(program, program.Txt(kTxtBuilding), 1);
     ProgramFeedback feedback(program);
-    CircularRun run{settings,         job.result,     job.resultView,           job.workingSource,
+    CircularRun run{settings,         job.result,     program.status.resultView,           job.workingSource,
                     program.library,  program.patternTab.lattice, program.random, feedback,
-                    job.running,      program.layout};
+                    program.status.running,      program.layout};
     if (program.library.TileCount < 1) {
       job.noTiles = true;
     } else {
@@ -215,10 +216,10 @@ void CircularMosaic(Program& program, CircularKind kind) {
     if (c.color.GridBox.checked && kind != CircularKind::Hexagons) {
       DrawRingGrid(job.result, settings.cx, settings.cy, outcome.rings, outcome.ringWidth, settings.gridColor);
     }
-    if (job.running) {
+    if (program.status.running) {
       if (c.color.BlendBox.checked) BlendCircularResult(program);
       ApplyTextureOverlay(program);
-      job.resultView = job.result;
+      program.status.resultView = job.result;
       RestoreOriginalValues(program);
     }
     ProgressClose(program);
@@ -230,7 +231,7 @@ void CircularMosaic(Program& program, CircularKind kind) {
 
   SetZoomBar(program);
   program.host.RepaintResult();
-  job.busy = false;
+  program.status.busy = false;
   WriteSettingsReport(program);
   SetTimerInterval(program, 1000);
   SetStatus(program, program.Txt(kTxtReady), false);
@@ -238,7 +239,7 @@ void CircularMosaic(Program& program, CircularKind kind) {
     SetStatus(program, "The run log could not be written. " + saved.error().Describe(), false);
   }
   job.mosaicComplete = outcome.complete && !job.allocationFailure;
-  job.runStopped = !job.running && !job.allocationFailure;
+  job.runStopped = !program.status.running && !job.allocationFailure;
   if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
 }
 

@@ -25,7 +25,7 @@
 #include "imaging/ColorChart.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "library/LibraryCreation.h"
 #include "library/LibraryMgt.h"
@@ -214,7 +214,7 @@ Result<std::optional<LibraryLock>> WaitForLibraryLock(Program& program, const st
                                LibraryName(listFileName).c_str()), 0);
   for (;;) {
     program.host.ProcessMessages();
-    if (!program.job.running) {
+    if (!program.status.running) {
       ProgressClose(program);
       return std::optional<LibraryLock>();
     }
@@ -282,7 +282,7 @@ Result<LibraryLoad> ComputeLibraryData(Program& program, TileLibrary& library, c
     if (!e.measured) program.job.runLog.push_back("ERROR: corrupt picture \"" + path + "\"");
     if (k % 10 == 0) ProgressSetPosition(program, k);
     program.host.ProcessMessages();
-    if (!program.job.running) {
+    if (!program.status.running) {
       pool.reset();
       ProgressClose(program);
       return LibraryLoad::Cancelled;

@@ -176,15 +176,15 @@ MacroRunOutcome RenderMacroParts(Program& p, const MacroRunRequest& request) {
   const int total = request.onlyPart ? 1 : H * V;
   ProgressOpen(p, p.Txt(kTxtBuilding), total);
   ProgressSetStepText(p, p.Txt(kTxtRenderingParts) + "...");
-  const bool wasBusy = job.busy;
-  job.busy = true;
+  const bool wasBusy = p.status.busy;
+  p.status.busy = true;
   ProgramFeedback feedback(p);
   Bitmap32 part;
   {
     MacroRenderer renderer(g, grid.cols, grid.rows, source, feedback);
     int done = 0;
-    for (int pp = 1; pp <= H && job.running && !outcome.failure; ++pp) {
-      for (int q = 1; q <= V && job.running; ++q) {
+    for (int pp = 1; pp <= H && p.status.running && !outcome.failure; ++pp) {
+      for (int q = 1; q <= V && p.status.running; ++q) {
         if (request.onlyPart && *request.onlyPart != std::make_pair(pp, q)) continue;
         // A stop while the part is drawn takes effect once it is saved.
         renderer.RenderPart(pp, q, part);
@@ -204,8 +204,8 @@ MacroRunOutcome RenderMacroParts(Program& p, const MacroRunRequest& request) {
       }
     }
   }
-  outcome.stopped = !job.running;
-  job.busy = wasBusy;
+  outcome.stopped = !p.status.running;
+  p.status.busy = wasBusy;
   ProgressClose(p);
   if (outcome.failure) ShowError(p.host, *outcome.failure);
   return outcome;

@@ -9,10 +9,12 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "imaging/Textures.h"
 #include "job/AdaptivePatterns.h"
-#include "job/BuildPipeline.h"
+#include "engine/Sampling.h"
+#include "job/ResultView.h"
+#include "job/SourceChart.h"
 #include "job/PatternTab.h"
 #include "job/Program.h"
 #include "job/SettingsDerived.h"
@@ -175,7 +177,7 @@ void SizeChange(Program& program) {
   }
   c.info.SizePanel.caption = EstimateText(program.Txt(kTxtSize), g.estimate);
   c.info.Label15.caption = Format("%s: %d x %d = %d", program.Txt(kTxtMosaicSize).c_str(), g.cols,
-                                  Round(g.rows * static_cast<double>(program.job.cropAspect)), cells);
+                                  Round(g.rows * static_cast<double>(program.status.cropAspect)), cells);
   c.info.PaperLbl.caption = Format("%d x %d cm  (%s)", g.printWidthCm, g.printHeightCm, g.paperClass.c_str());
 }
 
@@ -312,6 +314,17 @@ void SaveMosaicData(Program& program, Control* sender) {
   }
   PaperBoxChange(program, sender);
   QualityChange(program, sender);
+}
+
+void UpdateSourceData(Program& program) {
+  program.settings.grid.srcW = program.job.workingSource.Width();
+  program.settings.grid.srcH = program.job.workingSource.Height();
+  SizeChange(program);
+  MosaSizeChange(program, nullptr);
+  SetZoomBar(program);
+  if (program.job.workingSource.Empty()) return;
+  ComputeCellColours(program.settings.grid, program.job.workingSource, program.job.lowRes, program.layout);
+  UpdateSourceChart(program);
 }
 
 void SetSaveMosaicData(Program& program, Control* /*sender*/) {

@@ -39,6 +39,10 @@ struct MosaicSettings {
 // Change handlers (bound to the controls in the program's event table).
 void QualityChange(Program& program, Control* sender);
 void SizeChange(Program& program);
+
+// srcW, srcH := the working source's size, then the sizes and tile-sheet labels, the zoom, the cell
+// colours and the source colour chart.
+void UpdateSourceData(Program& program);
 // The height of an adaptive mosaic area mosW wide: the crop's aspect (the source's standard
 // shape before there is one).
 int AdaptiveMosaicHeight(const Program& program, int mosW);

@@ -151,7 +151,7 @@ void ShowPaintingAsResult(Program& program) {
   // the bare source, and the painting is the mosaic the user made.
   if (!program.job.mosaicComplete || !built || !built->render.paintbrush) return;
   if (program.window.paintView.Empty()) return;
-  program.job.resultView = program.window.paintView;
+  program.status.resultView = program.window.paintView;
   // The strokes' history patches the canvas, which is no longer shown; the painting stays unsaved
   // until it is saved as the mosaic.
   program.editing.history.Clear();
@@ -165,7 +165,7 @@ void ShowPaintingAsResult(Program& program) {
 
 void SetPainter(Program& program) {
   PaintState& paint = program.paint;
-  const Bitmap32& result = program.job.resultView;
+  const Bitmap32& result = program.status.resultView;
   paint.background = program.settings.backgroundColor;
   Bitmap32& canvas = program.window.paintView;
   canvas.SetSize(std::max(1, result.Width()), std::max(1, result.Height()), ColorToPixel(paint.background));

@@ -12,6 +12,7 @@
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
+#include "job/SourceChart.h"
 #include "job/Program.h"
 #include "job/SettingsDerived.h"
 #include "job/SourceHandlers.h"
@@ -227,7 +228,7 @@ void PostProcess(Program& program) {
   FitPostView(program);
   const int offset = 2 * g.margin + g.jitter;
   post.fittedResult = post.fitted.Empty() ? Bitmap32()
-                                          : ScaledRegion(job.resultView, offset, offset, g.mosW, g.mosH,
+                                          : ScaledRegion(program.status.resultView, offset, offset, g.mosW, g.mosH,
                                                          post.fitted.width, post.fitted.height);
   MakeOpaque(post.fittedResult);
   post.base = post.fittedResult;

@@ -12,12 +12,13 @@
 #include "core/Random.h"
 #include "dialogs/UpdateWindow.h"
 #include "engine/Sampling.h"
-#include "forms/ControlRegistry.h"
 #include "host/Host.h"
 #include "imaging/SourcePicture.h"
+#include "job/ControlRegistry.h"
 #include "engine/JobState.h"
 #include "job/MosaicSettings.h"
 #include "job/Paintbrush.h"
+#include "job/RunStatus.h"
 #include "job/TileEditing.h"
 #include "job/PatternTab.h"
 #include "library/TileLibrary.h"
@@ -32,11 +33,17 @@
 
 namespace tessarik {
 
+// Binds the handlers of the layer above (the window's: ui/WindowHandlers.h) into a program's event
+// table while it is constructed.
+using HandlerBinding = void (*)(Program& program);
+
 struct Program {
-  // A program with the designed controls, its event table, folders and store. With no folders
-  // given the process's own are resolved.
-  explicit Program(Host& host);
-  Program(Host& host, Folders folders);
+  // A program with the designed controls, its event table, folders and store. The constructor
+  // registers every control and binds the handlers of job/, then runs `bindWindowHandlers` (the
+  // window and the command line pass BindWindowHandlers; nullptr binds no handler of the window).
+  // With no folders given the process's own are resolved.
+  Program(Host& host, HandlerBinding bindWindowHandlers);
+  Program(Host& host, Folders folders, HandlerBinding bindWindowHandlers);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -44,10 +51,12 @@ struct Program {
   MainControls controls;
   PrintControls printControls;  // the print options window's controls
   PrintWindowState printWindow;  // its views and the state it keeps between calls
+  ControlRegistry printRegistry;  // the print options window's controls by name and their handlers
   ControlRegistry registry;
   TextTable texts;
   MosaicSettings settings;
   JobState job;
+  RunStatus status;  // busy, running, the progress window, the timer, the result view
   SourceState source;
   TileLibrary library;
   CellLayout layout;  // the cells of the last run and their colours
@@ -73,7 +82,12 @@ struct Program {
   const std::string& Txt(int n) const { return texts[n]; }
 };
 
-// Registers every control and binds the change handlers of the option controls.
+// Registers every control and binds the handlers of job/ (the option controls' change handlers,
+// editing, patterns, processing, masks, the paintbrush).
 void RegisterMainControls(Program& program);
+
+// Runs the handler bound to the control's event, as a user's action would. Returns false when the
+// control has no handler for it, or while a run is busy.
+bool Dispatch(Program& program, const std::string& controlName, Event event);
 
 }  // namespace tessarik

@@ -82,6 +82,7 @@ ProgramRun::ProgramRun(Program& program, const RunSettings& resolved)
     : settings(resolved),
       feedback(program),
       engine{settings, program.job, program.layout, program.library, program.source, program.random, feedback,
+             program.status.running,
              [&program] { AdvanceMultiMask(program); }} {}
 
 }  // namespace tessarik

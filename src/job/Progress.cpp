@@ -10,7 +10,7 @@ constexpr int kTxtProgressCaption = 352;
 }  // namespace
 
 void ProgressOpen(Program& program, const std::string& text, int maximum) {
-  ProgressWindow& window = program.job.progress;
+  ProgressWindow& window = program.status.progress;
   window.visible = true;
   window.caption = program.Txt(kTxtProgressCaption);
   window.stopCaption = program.Txt(kTxtStop);
@@ -18,33 +18,33 @@ void ProgressOpen(Program& program, const std::string& text, int maximum) {
   window.stepText.clear();
   window.maximum = maximum;
   window.position = 0;
-  program.job.running = true;
+  program.status.running = true;
   program.host.ShowProgress(window);
 }
 
 void ProgressSetStepText(Program& program, const std::string& text) {
-  program.job.progress.stepText = text;
-  program.host.ShowProgress(program.job.progress);
+  program.status.progress.stepText = text;
+  program.host.ShowProgress(program.status.progress);
 }
 
 void ProgressSetMaximum(Program& program, int maximum) {
-  program.job.progress.maximum = maximum;
-  program.host.ShowProgress(program.job.progress);
+  program.status.progress.maximum = maximum;
+  program.host.ShowProgress(program.status.progress);
 }
 
 void ProgressSetPosition(Program& program, int position) {
-  program.job.progress.position = position;
-  program.host.ShowProgress(program.job.progress);
+  program.status.progress.position = position;
+  program.host.ShowProgress(program.status.progress);
 }
 
 void ProgressClose(Program& program) {
-  if (!program.job.progress.visible) return;
-  program.job.progress.visible = false;
-  program.host.ShowProgress(program.job.progress);
+  if (!program.status.progress.visible) return;
+  program.status.progress.visible = false;
+  program.host.ShowProgress(program.status.progress);
 }
 
 void ProgressStopClick(Program& program) {
-  program.job.running = false;
+  program.status.running = false;
   ProgressClose(program);
 }
 

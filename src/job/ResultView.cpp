@@ -16,7 +16,7 @@ constexpr double kFitMargin = 0.98;
 
 void SetZoomBar(Program& program) {
   WindowState& window = program.window;
-  const Bitmap32& result = program.job.resultView;
+  const Bitmap32& result = program.status.resultView;
   if (result.Empty() || window.result.clientWidth <= 0 || window.result.clientHeight <= 0) return;
   const double fit = std::min(window.result.clientWidth * kFitMargin / result.Width(),
                               window.result.clientHeight * kFitMargin / result.Height());

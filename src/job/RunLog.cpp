@@ -90,9 +90,9 @@ void WriteSettingsReport(Program& p) {
     }
   }
   add(Format("%s: %d x %d = %4.1f Mb", txt(kTxtMosaicSize), g.mosW, g.mosH, g.estimate));
-  DumpElapsedTime(p, p.Txt(kTxtTotalTime), p.job.lapTime);
+  DumpElapsedTime(p, p.Txt(kTxtTotalTime), p.status.lapTime);
   add(std::string(45, '-'));
-  p.controls.info.RenderLbl.caption = Format("%2.1f sec", SecondsSince(p, p.job.lapTime));
+  p.controls.info.RenderLbl.caption = Format("%2.1f sec", SecondsSince(p, p.status.lapTime));
 }
 
 std::filesystem::path RunLogFile(const Program& program) { return program.folders.sources / "TessarikPro.log"; }

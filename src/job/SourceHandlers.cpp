@@ -10,7 +10,6 @@
 #include "imaging/ColorChart.h"
 #include "imaging/Adjust.h"
 #include "imaging/PictureIO.h"
-#include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
 #include "job/GrayAnalysis.h"
 #include "job/Processing.h"
@@ -91,13 +90,13 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
   window.crop.selection = ViewRect{};
   MakeCropViewPicture(program);
   program.settings.patternCentreX = program.settings.patternCentreY = 0.5;
-  program.job.cropAspect = 1.0f;
+  program.status.cropAspect = 1.0f;
   source.cropWidthFraction = source.cropHeightFraction = 1.0f;
 
   source.crop = CropRectangle{0, 0, source.picture.Width(), source.picture.Height()};
   TakeCrop(program);
   window.thumbnail.overlayLayer.SetSize(source.picture.Width(), source.picture.Height());
-  program.job.resultView = source.picture;
+  program.status.resultView = source.picture;
   program.host.RepaintResult();
 
   UpdateSourceData(program);  // the sizes, the cell colours and the source colour chart
@@ -167,7 +166,7 @@ void CropSelection(Program& program) {
   // Without a selection (cleared, or dropped above) nothing of the last selection may linger: the
   // crop's aspect feeds the mosaic size label, and the status panel named its size.
   if (!view.hasSelection) {
-    program.job.cropAspect = 1.0f;
+    program.status.cropAspect = 1.0f;
     source.cropWidthFraction = source.cropHeightFraction = 1.0f;
     WriteSelectionPanel(program);
   }
@@ -186,7 +185,7 @@ void ImgEnCropMouseMove(Program& program) {
   if (!view.hasSelection) {
     CropSelection(program);
     panel.caption = " " + program.Txt(kTxtNoSelection);
-    program.job.cropAspect = 1.0f;
+    program.status.cropAspect = 1.0f;
     source.cropWidthFraction = source.cropHeightFraction = 1.0f;
     return;
   }
@@ -196,7 +195,7 @@ void ImgEnCropMouseMove(Program& program) {
                                         : static_cast<float>(view.selection.height) / static_cast<float>(view.picture.Height());
   source.cropWidthFraction = fw;
   source.cropHeightFraction = fh;
-  program.job.cropAspect = fw > 0 ? fh / fw : 1.0f;
+  program.status.cropAspect = fw > 0 ? fh / fw : 1.0f;
   WriteSelectionPanel(program);
 }
 
@@ -236,19 +235,6 @@ void LoadSourceMask(Program& program, Control* /*sender*/) {
     p[i] = Pixel32{v, v, v, 255};
   }
   program.source.sourceMask = std::move(mask);
-}
-
-void UpdateSourceChart(Program& program) {
-  // The cell colours of the working source as it is now (after a run the low-resolution copy is
-  // that of the trimmed, adjusted run), with the pre-processing bars applied.
-  const GridQuantities& g = program.settings.grid;
-  const Bitmap32& source = program.job.workingSource;
-  Bitmap32 cells = source.Empty() || g.cols <= 0 || g.rows <= 0
-                       ? program.job.lowRes
-                       : Resized(source, g.cols, g.rows, Resampler::Triangle);
-  const ProcessingControls& pr = program.controls.processing;
-  AdjustBrightnessContrastSaturation(cells, pr.BrightBar.position, pr.ContrastBar.position, pr.SatBar.position);
-  program.window.sourceChart = DrawColorChart(cells, program.window.sourceChartSize);
 }
 
 }  // namespace tessarik

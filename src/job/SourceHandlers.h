@@ -46,8 +46,5 @@ void TakeCrop(Program& program);
 // file that cannot be read is reported and the previous mask stays.
 void LoadSourceMask(Program& program, Control* sender);
 
-// window.sourceChart := the colour chart of the cell colours (the low-resolution copy of the
-// working source), window.sourceChartSize pixels square.
-void UpdateSourceChart(Program& program);
 
 }  // namespace tessarik

@@ -6,7 +6,7 @@
 
 #include "core/Arith.h"
 #include "core/Format.h"
-#include "engine/AdaptiveEngine.h"
+#include "patterns/AdaptiveEngine.h"
 #include "engine/EngineRun.h"
 #include "engine/Render.h"
 #include "engine/TileSource.h"
@@ -14,6 +14,7 @@
 #include "imaging/PictureIO.h"
 #include "job/AdaptivePatterns.h"
 #include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/MaskHandlers.h"
 #include "job/Program.h"
 #include "job/ProgramRun.h"
@@ -97,7 +98,7 @@ void ApplyEditSide(Program& p, const MosaicEdit& edit, bool after) {
     if (i >= 1) p.job.chosenTile[static_cast<size_t>(i)] = after ? change.tileAfter : change.tileBefore;
   }
   // Patches may overlap: undo puts them back last first.
-  Bitmap32& picture = edit.painter ? p.window.paintView : p.job.resultView;
+  Bitmap32& picture = edit.painter ? p.window.paintView : p.status.resultView;
   if (after) {
     for (const PixelPatch& patch : edit.patches) ApplyPatch(patch, patch.after, picture);
   } else {
@@ -312,25 +313,25 @@ bool ApplySubstitute(Program& p, bool all) {
     const int rankBefore = p.job.candidates.RecordedRank(cell);
     edit.cells.push_back(CellChange{cell, rankBefore, RankOfTile(p, cell, newTile, e.pickedRank),
                                     p.job.chosenTile[static_cast<size_t>(i)], newTile});
-    edit.patches.push_back(SavePatch(p.job.resultView, at.x + offset - g.margin, at.y + offset - g.margin,
+    edit.patches.push_back(SavePatch(p.status.resultView, at.x + offset - g.margin, at.y + offset - g.margin,
                                      g.cellW + 2 * g.margin, g.cellH + 2 * g.margin));
     p.job.chosenTile[static_cast<size_t>(i)] = newTile;
     positions.push_back(i);
   }
   // Cells sharing the tile follow each other: the tile picture is prepared once.
-  const bool wasRunning = p.job.running;
-  p.job.running = true;
+  const bool wasRunning = p.status.running;
+  p.status.running = true;
   ProgramRun run(p, settings);
   PrepareEffects(run.engine);
   RenderOptions options;
   options.prefetch = false;
-  RenderCells(run.engine, positions, RenderTarget{p.job.resultView, 0, 0}, options);
-  p.job.running = wasRunning;
+  RenderCells(run.engine, positions, RenderTarget{p.status.resultView, 0, 0}, options);
+  p.status.running = wasRunning;
   if (reloadMask) MaskChange(p);
 
   for (size_t n = 0; n < edit.cells.size(); ++n) {
     p.job.candidates.SetTile(0, edit.cells[n].cell, edit.cells[n].rankAfter);
-    CompletePatch(edit.patches[n], p.job.resultView);
+    CompletePatch(edit.patches[n], p.status.resultView);
   }
   const bool changed = !edit.cells.empty();
   if (changed) e.history.Record(std::move(edit));

@@ -92,7 +92,7 @@ WebPageContent MacroWebContent(const Program& p, const MacroGeometry& g, bool na
 
 Status ExportMosaicWebPage(const Program& p, const fs::path& dir, bool names, const WebPageStop& stop) {
   if (!p.job.mosaicComplete || !p.editing.builtWith) return Error{"There is no finished mosaic to export", ""};
-  return WriteWebPage(dir, p.job.resultView, MosaicWebContent(p, names), p.folders.viewer, stop);
+  return WriteWebPage(dir, p.status.resultView, MosaicWebContent(p, names), p.folders.viewer, stop);
 }
 
 Status ExportMacroWebPage(const Program& p, const fs::path& base, const fs::path& dir, bool names,

@@ -16,7 +16,7 @@
 #include "imaging/SourcePicture.h"
 #include "imaging/Textures.h"
 #include "library/TileLibrary.h"
-#include "patterns/CellLayout.h"
+#include "engine/CellLayout.h"
 
 namespace tessarik {
 
@@ -157,6 +157,7 @@ struct MacroRenderer::State {
   SourceState source;  // no transparency: every cell is drawn
   RandomGenerator random;
   PartFeedback feedback;
+  bool running = true;  // a part is drawn whole: nothing clears it
   std::vector<std::vector<int>> positions;  // per part (p − 1)·V + (q − 1): its render positions
 };
 
@@ -238,8 +239,8 @@ RenderStats MacroRenderer::RenderPart(int p, int q, Bitmap32& part) {
   // picture to the part's height in place.
   const int drawnH = std::max(g.partH, g.tilesDown * g.tileH);
   part.SetSize(g.partW, drawnH, kOpaqueWhite);
-  st.job.running = true;
-  EngineRun run{st.settings, st.job, st.layout, source_.library, st.source, st.random, st.feedback, {}};
+  st.running = true;
+  EngineRun run{st.settings, st.job, st.layout, source_.library, st.source, st.random, st.feedback, st.running, {}};
   RenderStats stats;
   if (p >= 1 && q >= 1 && p <= g.partsAcross && q <= g.partsDown) {
     const std::vector<int>& indexes = st.positions[static_cast<size_t>(p - 1) * g.partsDown + (q - 1)];

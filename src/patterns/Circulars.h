@@ -18,7 +18,7 @@
 #include "imaging/Drawing.h"
 #include "imaging/Functions32.h"
 #include "library/TileLibrary.h"
-#include "patterns/CellLayout.h"
+#include "engine/CellLayout.h"
 
 namespace tessarik {
 

@@ -1,7 +1,7 @@
 #include "ui/HelpAndFeedback.h"
 
 #include "core/Format.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/Program.h"
 #include "ui/MainProgram.h"
 

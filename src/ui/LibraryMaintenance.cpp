@@ -11,7 +11,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Format.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "job/MosaicSettings.h"
 #include "job/Program.h"
@@ -328,7 +328,7 @@ void ActuallyAddNewFolderLib(Program& program, const std::string& name, const st
           ProgressSetPosition(program, k);
         }
         program.host.ProcessMessages();
-        return program.job.running;
+        return program.status.running;
       });
   ProgressClose(program);
   state.copying = false;
@@ -509,7 +509,7 @@ void RegisterLibraryHandlers(Program& program) {
   r.Bind("MergeCancelBtn", Event::Click, &ShowMergeLibraryForm);
   r.Bind("MergeLibBtn", Event::Click, &MergeTwoLibs);
   r.Bind("Libraryinfo1", Event::Click, &ShowLibInfo);
-  program.controls.menu.LibraryDeleteMenu.onClick = &DeleteLibrary;
+  program.registry.BindMenu(program.controls.menu.LibraryDeleteMenu, &DeleteLibrary);
 }
 
 }  // namespace tessarik

@@ -17,7 +17,7 @@
 #include "ui/MultiMaskPanel.h"
 #include "job/MultiMask.h"
 #include "imaging/SourcePicture.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/MosaicSettings.h"
 #include "job/RunLog.h"
 #include "job/GrayAnalysis.h"
@@ -90,7 +90,7 @@ void SelectSkinNumber(Program& program, int skin) {
 void BuildSkinMenu(Program& program) {
   MenuList& menu = program.controls.window.SkinMenu;
   menu.Clear();
-  menu.onClick = &SelectSkin;
+  program.registry.BindMenu(menu, &SelectSkin);
   for (const char* name : kSkinNames) menu.Add(name);
 }
 
@@ -320,7 +320,7 @@ void UpdateLocator(Program& program) {
   WindowState& window = program.window;
   if (window.crop.hasSelection) return;
   const ViewRect& b = window.thumbnail.pictureRect;
-  const Bitmap32& result = program.job.resultView;
+  const Bitmap32& result = program.status.resultView;
   if (b.Empty() || result.Empty() || window.thumbnail.clientWidth <= 0 || window.thumbnail.clientHeight <= 0) return;
   const ResultViewState& view = window.result;
   const double s = view.scale;
@@ -360,7 +360,7 @@ void Timer1Timer(Program& program) {
   c.info.RAMPanel.caption = Format(" %d / %d MB", window.workingSetMB, window.availableMB);
   // Inside a run the tick lets pending events through like the run's own steps; when idle the
   // event loop turns anyway, and a command must not start inside the tick.
-  if (program.job.busy) program.host.ProcessMessages();
+  if (program.status.busy) program.host.ProcessMessages();
 }
 
 void EscapePressed(Program& program, int key) {
@@ -448,7 +448,7 @@ void LanguageItemClick(Program& program, Control* sender) {
     program.controls.info.LibPanel.caption =
         " " + program.Txt(kTxtLibraryWord) + ": " + LibraryName(program.library.name);
   }
-  if (!program.job.busy) {
+  if (!program.status.busy) {
     SetStatus(program, program.job.runStopped ? program.texts.Own(OwnText::RunStopped) : program.Txt(kTxtReady), false);
   }
   if (program.job.mosaicComplete || program.job.runStopped) {
@@ -475,8 +475,8 @@ void LibraryChange(Program& program, Control* sender) {
 }
 
 void RegisterWindowHandlers(Program& program) {
-  program.controls.menu.LanguageMenu.onClick = &LanguageItemClick;
-  program.controls.menu.LibraryOpenMenu.onClick = &LibraryChange;
+  program.registry.BindMenu(program.controls.menu.LanguageMenu, &LanguageItemClick);
+  program.registry.BindMenu(program.controls.menu.LibraryOpenMenu, &LibraryChange);
   ControlRegistry& r = program.registry;
   r.Bind("New1", Event::Click, &NewSource);
   for (const char* name : {"ZoomBtn0", "ZoomBtn1", "ZoomBtn2"}) r.Bind(name, Event::Click, &ZoomHandler);

@@ -8,7 +8,7 @@
 
 #include "core/Format.h"
 #include "core/NumberText.h"
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "forms/Controls.h"
 #include "job/Program.h"
 

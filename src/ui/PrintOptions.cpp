@@ -139,7 +139,7 @@ PrintPlan MakePrintPlan(int width, int height, int pageWidth, int pageHeight, fl
 void PrintMosaic(Program& program, Control* /*sender*/) {
   if (!program.job.mosaicComplete) return;
   program.printWindow.visible = true;
-  FormInitiate(program, program.job.resultView);
+  FormInitiate(program, program.status.resultView);
 }
 
 void FormInitiate(Program& program, const Bitmap32& picture) {
@@ -284,7 +284,7 @@ bool PrintBmp(Program& program, const Bitmap32& picture) {
 }
 
 void RegisterPrintHandlers(Program& program) {
-  ControlRegistry& r = program.printWindow.registry;
+  ControlRegistry& r = program.printRegistry;
   for (Control* control : program.printControls.All()) r.Add(*control);
   r.Bind("Orient1", Event::Click, &ChangeOrientation);
   r.Bind("Orient2", Event::Click, &ChangeOrientation);
@@ -298,9 +298,9 @@ void RegisterPrintHandlers(Program& program) {
 }
 
 bool DispatchPrintWindow(Program& program, const std::string& controlName, Event event) {
-  Handler handler = program.printWindow.registry.HandlerFor(controlName, event);
-  if (handler == nullptr || program.job.busy) return false;
-  handler(program, program.printWindow.registry.Find(controlName));
+  Handler handler = program.printRegistry.HandlerFor(controlName, event);
+  if (handler == nullptr || program.status.busy) return false;
+  handler(program, program.printRegistry.Find(controlName));
   return true;
 }
 

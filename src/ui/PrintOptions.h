@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "host/Printer.h"
 #include "imaging/Bitmap32.h"
 

@@ -62,7 +62,7 @@ void SetProjectValues(Program& program, const ProjectValues& values) {
 void BuildProjectMenu(Program& program) {
   StartLists& lists = program.lists;
   MenuList& menu = program.controls.menu.ProjectOpenMenu;
-  menu.onClick = &ProjectOpenOrSave;
+  program.registry.BindMenu(menu, &ProjectOpenOrSave);
   bool defaultWritten = false;
   for (;;) {
     lists.currentProject = 0;

@@ -37,7 +37,7 @@ void SaveResult(Program& program, Control* sender) {
   }
   // Saved in place: the dialogs are modal and no command runs until the save returns, so the
   // picture cannot change under the writer; the writers drop alpha themselves.
-  const Bitmap32& picture = paintbrush ? window.paintView : program.job.resultView;
+  const Bitmap32& picture = paintbrush ? window.paintView : program.status.resultView;
 
   FileDialogRequest request;
   request.title = "Save file";
@@ -87,7 +87,7 @@ bool KeepEditsOrGoOn(Program& program) {
 void PaintBoxToggle(Program& program, Control* sender) {
   CheckBox& box = program.controls.info.PaintBox;
   // Switching the paintbrush on runs a matching-only Start: it replaces the mosaic as Start does.
-  if (box.checked && !program.job.busy && !KeepEditsOrGoOn(program)) {
+  if (box.checked && !program.status.busy && !KeepEditsOrGoOn(program)) {
     box.checked = false;
     return;
   }
@@ -95,7 +95,7 @@ void PaintBoxToggle(Program& program, Control* sender) {
 }
 
 void StartClick(Program& program, Control* sender) {
-  if (program.job.busy || !KeepEditsOrGoOn(program) || !OfferOwnTiles(program)) return;
+  if (program.status.busy || !KeepEditsOrGoOn(program) || !OfferOwnTiles(program)) return;
   CreateMosaic(program, sender);
 }
 

@@ -64,7 +64,7 @@ void RandomRound(Program& program, std::string& changing) {
 void Testing(Program& program, Control* sender) {
   Bitmap32 picture;
   if (sender == &program.controls.menus.Savemosaic1) {
-    picture = program.job.resultView;
+    picture = program.status.resultView;
   } else if (sender == &program.controls.window.Savepaintbrush1) {
     picture = program.window.paintView;
   }

@@ -103,7 +103,7 @@ void LoadRecentFiles(Program& program) {
 
   MenuList& menu = program.controls.menu.FileOpenMenu;
   menu.Clear();
-  menu.onClick = &RecentFileChange;
+  program.registry.BindMenu(menu, &RecentFileChange);
   for (size_t i = 0; i < lists.recentFiles.size(); ++i)
     menu.Add(NumberedCaption(static_cast<int>(i) + 1, FileNameOf(lists.recentFiles[i])));
   menu.Check(1);

@@ -8,6 +8,7 @@
 #include "ui/Language.h"
 #include "ui/ProjectFiles.h"
 #include "ui/StartLists.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 
@@ -24,7 +25,7 @@ Result<InstallReport> InstallForUser(const Folders& folders) {
   // a start that misses it would. The library menu is left to the first start: it would make the
   // emergency library and choose it as the current one before the user has made a library.
   ScriptedHost quiet;
-  Program designed(quiet, folders);
+  Program designed(quiet, folders, BindWindowHandlers);
   // The language only, not the start-up reads: installing is not a start and counts none.
   std::string language(kDefaultLanguage);
   if (designed.store.OpenKey(kMainKey)) {

@@ -8,7 +8,7 @@
 #include "core/Format.h"
 #include "core/Sha256.h"
 #include "core/Version.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/Program.h"
 
 namespace tessarik {

@@ -18,6 +18,7 @@
 #include "ui/MainProgram.h"
 #include "job/Program.h"
 #include "persistence/SettingsStore.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik::gui::testing {
 
@@ -70,7 +71,7 @@ struct GuiProgram {
     if (installed) SetStoredValue("Wizard", 0);
     // Nor does the first Start ask where the tiles come from: a test of that question clears it.
     if (installed) SetStoredValue("TilesOffered", 1);
-    program = std::make_unique<Program>(host, folders);
+    program = std::make_unique<Program>(host, folders, BindWindowHandlers);
     host.Attach(*program);
   }
 

@@ -43,7 +43,7 @@
 #include "ProgressDialog.h"
 #include "core/Arith.h"
 #include "imaging/PictureIO.h"
-#include "job/BuildPipeline.h"
+#include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
 #include "persistence/Installation.h"
 #include "persistence/SettingsStore.h"
@@ -369,7 +369,7 @@ class MainWindowTest : public QObject {
     const std::string sourceLine = "Source: " + source.toStdString();
     auto runs = [&] { return std::count(P().job.runLog.begin(), P().job.runLog.end(), sourceLine); };
     const auto runsBefore = runs();
-    const QSize viewBefore(P().job.resultView.Width(), P().job.resultView.Height());
+    const QSize viewBefore(P().status.resultView.Width(), P().status.resultView.Height());
 
     bool progressWasShown = false;
     bool windowTookCommands = true;
@@ -389,7 +389,7 @@ class MainWindowTest : public QObject {
     // During the run only the stop button takes clicks; afterwards the window again.
     QVERIFY(!windowTookCommands);
     QVERIFY(W().menuBar()->isEnabled() && W().centralWidget()->isEnabled());
-    QVERIFY(!P().job.busy);
+    QVERIFY(!P().status.busy);
     QCOMPARE(P().job.mosaicComplete, complete);
     QCOMPARE(runs(), runsBefore + 1);  // one run, whatever was clicked during it
     QVERIFY(!gui_->host.Progress()->isVisible());
@@ -399,12 +399,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(W().WorkTabs()->currentWidget()->objectName(), QString("TabResult"));
     if (!complete) {
       // A stopped run shows nothing half-made: the result view keeps what it held before.
-      QCOMPARE(QSize(P().job.resultView.Width(), P().job.resultView.Height()), viewBefore);
+      QCOMPARE(QSize(P().status.resultView.Width(), P().status.resultView.Height()), viewBefore);
       return;
     }
     ResultViewer* view = W().ResultView();
     const GridQuantities& g = P().settings.grid;
-    QCOMPARE(QSize(P().job.resultView.Width(), P().job.resultView.Height()), QSize(g.resultW, g.resultH));
+    QCOMPARE(QSize(P().status.resultView.Width(), P().status.resultView.Height()), QSize(g.resultW, g.resultH));
     QVERIFY(view->isVisible());
     // The new result is shown whole: at the fit scale, with the bar and its label following.
     const ResultViewState& state = P().window.result;
@@ -435,7 +435,7 @@ class MainWindowTest : public QObject {
       int count = 0;
       for (int y = g.resultH / 4; y < 3 * g.resultH / 4; ++y) {
         for (int x = g.resultW / 4; x < 3 * g.resultW / 4; ++x) {
-          const Pixel32 p = P().job.resultView.At(x, y);
+          const Pixel32 p = P().status.resultView.At(x, y);
           sum += channel == 0 ? p.r : channel == 1 ? p.g : p.b;
           ++count;
         }
@@ -595,16 +595,16 @@ class MainWindowTest : public QObject {
     shiftMove(substitutes, QPoint((rank - 1) * cw + 2, 2));
     QCOMPARE(P().editing.pickedRank, rank);
 
-    const Bitmap32 before = P().job.resultView;
+    const Bitmap32 before = P().status.resultView;
     auto* change = qobject_cast<QAction*>(W().Binder().Bound("Changeselected1"));
     QVERIFY(change != nullptr && change->isEnabled());
     change->trigger();
     QCOMPARE(P().job.candidates.RecordedRank(2), rank);
-    QVERIFY(!(P().job.resultView == before));
+    QVERIFY(!(P().status.resultView == before));
     auto* undo = qobject_cast<QAction*>(W().Binder().Bound("Undo1"));
     QVERIFY(undo != nullptr && undo->isEnabled());
     undo->trigger();
-    QVERIFY(P().job.resultView == before);
+    QVERIFY(P().status.resultView == before);
     QVERIFY(!undo->isEnabled());
   }
 
@@ -621,7 +621,7 @@ class MainWindowTest : public QObject {
     tabs->setCurrentWidget(page);
     auto* canvas = W().findChild<PictureView*>("Painter32");
     QVERIFY(canvas != nullptr);
-    QCOMPARE(canvas->PictureSize(), QSize(P().job.resultView.Width(), P().job.resultView.Height()));
+    QCOMPARE(canvas->PictureSize(), QSize(P().status.resultView.Width(), P().status.resultView.Height()));
     QApplication::processEvents();
 
     const GridQuantities& g = P().editing.builtWith->grid;
@@ -658,7 +658,7 @@ class MainWindowTest : public QObject {
     P().store.CloseKey();
     QtHost host;
     host.unattended = true;  // the start tells of the replacement picture
-    Program again(host, gui_->folders);
+    Program again(host, gui_->folders, BindWindowHandlers);
     host.Attach(again);
     QVERIFY(FormCreate(again));
     MainWindow window(again, host);
@@ -782,7 +782,7 @@ class MainWindowTest : public QObject {
     const QByteArray start = written.read(3);
     QCOMPARE(start, QByteArray("\xFF\xD8\xFF"));
     QImage picture(written.fileName());
-    QCOMPARE(picture.size(), QSize(P().job.resultView.Width(), P().job.resultView.Height()));
+    QCOMPARE(picture.size(), QSize(P().status.resultView.Width(), P().status.resultView.Height()));
     QVERIFY(!QFile::exists(folder.filePath("harbour.bmp")));
     QVERIFY(watcher_->seen.empty());
   }
@@ -1032,7 +1032,7 @@ class MainWindowTest : public QObject {
   void f9Starts() {
     auto* start = Shown<QPushButton>("StartBtn");
     QVERIFY(start->toolTip().endsWith("(F9)"));
-    QVERIFY(P().job.resultView.Width() > 0);
+    QVERIFY(P().status.resultView.Width() > 0);
     QVERIFY(!P().job.mosaicComplete);
     W().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&W()));

@@ -19,6 +19,7 @@
 #include "persistence/Installation.h"
 #include "ui/MainProgram.h"
 #include "job/Program.h"
+#include "ui/WindowHandlers.h"
 
 using namespace tessarik;
 using tessarik::gui::MultiMaskWindow;
@@ -58,7 +59,7 @@ class MultiMaskWindowTest : public QObject {
     overrides.home = home_.path().toStdString() + "/" + QTest::currentTestFunction();
     const Folders folders = ResolveFolders(overrides);
     QVERIFY(Install(folders).ok());
-    program_ = std::make_unique<Program>(host_, folders);
+    program_ = std::make_unique<Program>(host_, folders, BindWindowHandlers);
     QVERIFY(FormCreate(*program_));
     ShowMultimask(*program_, &program_->controls.window.MultiMaskBtn);  // fills the lists: " 32 Bit"
     window_ = std::make_unique<MultiMaskWindow>(*program_, nullptr);

@@ -271,7 +271,7 @@ class QtHostTest : public QObject {
     ProgressDialog* dialog = gui.host.Progress();
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isVisible());
-    QVERIFY(program.job.running);
+    QVERIFY(program.status.running);
     QCOMPARE(dialog->windowTitle(), QString("Working"));
     QCOMPARE(dialog->size(), QSize(450, 110));
     QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -294,8 +294,8 @@ class QtHostTest : public QObject {
     QCOMPARE(stop->text(), stopCaption);
 
     QTest::mouseClick(stop, Qt::LeftButton);
-    QVERIFY(!program.job.running);
-    QVERIFY(!program.job.progress.visible);
+    QVERIFY(!program.status.running);
+    QVERIFY(!program.status.progress.visible);
     QVERIFY(!dialog->isVisible());
   }
 
@@ -305,7 +305,7 @@ class QtHostTest : public QObject {
     ProgressDialog* dialog = gui.host.Progress();
     QVERIFY(dialog != nullptr && dialog->isVisible());
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QVERIFY(!gui.program->job.running);
+    QVERIFY(!gui.program->status.running);
     QVERIFY(!dialog->isVisible());
   }
 
@@ -315,7 +315,7 @@ class QtHostTest : public QObject {
     ProgressDialog* dialog = gui.host.Progress();
     ProgressClose(*gui.program);
     QVERIFY(!dialog->isVisible());
-    QVERIFY(gui.program->job.running);  // closing is not stopping
+    QVERIFY(gui.program->status.running);  // closing is not stopping
     ProgressOpen(*gui.program, "Second run", 5);
     QCOMPARE(gui.host.Progress(), dialog);
     QVERIFY(dialog->isVisible());

@@ -18,6 +18,7 @@
 #include "core/Format.h"
 #include "imaging/PictureIO.h"
 #include "job/LibraryLoad.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik::testing {
 
@@ -29,7 +30,7 @@ class ProgramFixture : public ::testing::Test {
     folders = ResolveFolders(overrides);
     Result<InstallReport> installed = Install(folders);
     ASSERT_TRUE(installed.ok()) << installed.error().Describe();
-    program = std::make_unique<Program>(host, folders);
+    program = std::make_unique<Program>(host, folders, BindWindowHandlers);
     if (startLists_) {
       ASSERT_TRUE(FormCreate(*program));
     } else {

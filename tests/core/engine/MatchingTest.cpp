@@ -697,7 +697,7 @@ TEST_F(MatchingTest, ForceAllStopsInTheMiddleWithoutLogLines) {
   const size_t logBefore = Job().runLog.size();
   RunPostPass(ProgramRun(P()).Engine());
   EXPECT_GE(host.processMessagesCalls, 1);
-  EXPECT_FALSE(Job().running);
+  EXPECT_FALSE(P().status.running);
   EXPECT_TRUE(LogAfter(logBefore).empty());
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "forms/ControlRegistry.h"
+#include "job/ControlRegistry.h"
 #include "forms/Controls.h"
 
 namespace tessarik {

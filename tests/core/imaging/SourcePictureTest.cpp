@@ -221,10 +221,10 @@ TEST_F(SourcePictureTest, ANewSourceResetsTheCropThePatternCentreAndTheViews) {
   EXPECT_EQ(source.crop.Width(), 800);
   EXPECT_EQ(source.crop.Height(), 1600);
   EXPECT_EQ(P().job.workingSource, source.picture);
-  EXPECT_EQ(P().job.resultView, source.picture);
+  EXPECT_EQ(P().status.resultView, source.picture);
   EXPECT_EQ(P().settings.patternCentreX, 0.5);
   EXPECT_EQ(P().settings.patternCentreY, 0.5);
-  EXPECT_EQ(P().job.cropAspect, 1.0f);
+  EXPECT_EQ(P().status.cropAspect, 1.0f);
   EXPECT_EQ(source.cropWidthFraction, 1.0f);
   EXPECT_EQ(source.cropHeightFraction, 1.0f);
   EXPECT_EQ(P().window.thumbnail.preview, source.picture);
@@ -267,7 +267,7 @@ TEST_F(SourcePictureTest, ASelectionBecomesTheCropWithItsFrameOnTheOverlay) {
   const float fw = 101.0f / 400.0f, fh = 51.0f / 300.0f;
   EXPECT_EQ(P().source.cropWidthFraction, fw);
   EXPECT_EQ(P().source.cropHeightFraction, fh);
-  EXPECT_EQ(P().job.cropAspect, fh / fw);
+  EXPECT_EQ(P().status.cropAspect, fh / fw);
   EXPECT_EQ(C().info.PosPanel.caption, " T181: 202x102");
   ImgEnCropMouseUp(P());
 
@@ -285,7 +285,7 @@ TEST_F(SourcePictureTest, ASelectionBecomesTheCropWithItsFrameOnTheOverlay) {
   // the mosaic size label is a true product again and the status names no selection.
   P().window.crop.hasSelection = false;
   ImgEnCropMouseUp(P());
-  EXPECT_EQ(P().job.cropAspect, 1.0f);
+  EXPECT_EQ(P().status.cropAspect, 1.0f);
   EXPECT_EQ(C().info.PosPanel.caption, " T180");
   EXPECT_EQ(C().info.Label15.caption, Format("T%d: %d x %d = %d", 50, G().cols, G().rows, G().cols * G().rows));
 
@@ -297,7 +297,7 @@ TEST_F(SourcePictureTest, ASelectionBecomesTheCropWithItsFrameOnTheOverlay) {
   EXPECT_EQ(C().info.PosPanel.caption, " T180");
   EXPECT_EQ(P().source.crop.Width(), 800);
   EXPECT_EQ(P().job.workingSource, P().source.picture);
-  EXPECT_EQ(P().job.cropAspect, 1.0f);
+  EXPECT_EQ(P().status.cropAspect, 1.0f);
   EXPECT_EQ(P().source.cropWidthFraction, 1.0f);
   ExpectFrameOnly(P().window.thumbnail.overlayLayer, 0, 0, 800, 600);
 }

@@ -68,15 +68,15 @@ TEST_F(TextureOverlayTest, TransparencyDecidesWhetherAndHowStronglyTheTextureSho
     C().masks.TransBar3.SetPosition(c.transparency);
     C().masks.SizeBar3.SetPosition(10);
     P().window.crop.clientWidth = 10;  // x = 10: the texture keeps its size
-    P().job.progress.stepText.clear();
+    P().status.progress.stepText.clear();
     const Bitmap32 before = P().job.result;
     ApplyTextureOverlay(P());
     if (c.alpha < 0) {
       EXPECT_EQ(P().job.result, before);
-      EXPECT_EQ(P().job.progress.stepText, "");
+      EXPECT_EQ(P().status.progress.stepText, "");
       continue;
     }
-    EXPECT_EQ(P().job.progress.stepText, "T290...");
+    EXPECT_EQ(P().status.progress.stepText, "T290...");
     Bitmap32 expected = before;
     BlendTiled(expected, Numbered(4, 3), c.alpha);
     EXPECT_EQ(P().job.result, expected);

@@ -76,7 +76,7 @@ TEST_F(AdaptiveMosaicTest, TheResultHasTheCropsAspectAndItsMarginsShowNoSource) 
     ASSERT_TRUE(P().job.mosaicComplete);
     const GridQuantities& g = G();
     EXPECT_EQ(g.mosH, Round(g.mosW * 300.0 / 400.0));
-    const Bitmap32& picture = P().job.resultView;
+    const Bitmap32& picture = P().status.resultView;
     ASSERT_EQ(picture.Width(), g.mosW + 4 * g.margin);
     ASSERT_EQ(picture.Height(), g.mosH + 4 * g.margin);
     const int o = 2 * g.margin;
@@ -96,7 +96,7 @@ TEST_F(AdaptiveMosaicTest, EveryPixelOfTheMosaicAreaShowsExactlyOneDrawnCell) {
   CreateMosaic(P(), nullptr);
   ASSERT_TRUE(P().job.mosaicComplete);
   const GridQuantities& g = G();
-  const Bitmap32& picture = P().job.resultView;
+  const Bitmap32& picture = P().status.resultView;
   ASSERT_EQ(picture.Width(), g.mosW + 4 * g.margin);
   ASSERT_EQ(picture.Height(), g.mosH + 4 * g.margin);
   EXPECT_EQ(g.mosW, 6 * 4 * 24);  // 6 coarse cells of 4 finest cells of 24 pixels
@@ -148,32 +148,32 @@ TEST_F(AdaptiveMosaicTest, ACellIsEditedWithTheCandidatesOfItsOwnLevel) {
   EXPECT_EQ(C().info.PosPanel.caption, Format(" Cell RC = (%d,%d) - L3", at.y / 24 + 1, at.x / 24 + 1));
   ASSERT_TRUE(PickSubstitute(P(), 2));
   const int newTile = P().job.candidates.Tile(2, cell);
-  const Bitmap32 before = P().job.resultView;
+  const Bitmap32 before = P().status.resultView;
   ASSERT_TRUE(ApplySubstitute(P(), false));
   EXPECT_EQ(P().job.chosenTile[cell], newTile);
   const int o = 2 * G().margin;
-  const Pixel32 shown = P().job.resultView.At(o + at.x + at.w / 2, o + at.y + at.w / 2);
+  const Pixel32 shown = P().status.resultView.At(o + at.x + at.w / 2, o + at.y + at.w / 2);
   const Color expected = MakeColor(P().library.TileRed(newTile, 2, 2), P().library.TileGreen(newTile, 2, 2),
                                    P().library.TileBlue(newTile, 2, 2));
   EXPECT_EQ(PixelToColor(shown), expected);
   // The whole square of the coarse cell shows it, nothing outside its canvas changed.
-  EXPECT_EQ(PixelToColor(P().job.resultView.At(o + at.x + 1, o + at.y + at.w - 2)), expected);
-  const Bitmap32 edited = P().job.resultView;
+  EXPECT_EQ(PixelToColor(P().status.resultView.At(o + at.x + 1, o + at.y + at.w - 2)), expected);
+  const Bitmap32 edited = P().status.resultView;
   UndoEdit(P(), nullptr);
-  EXPECT_TRUE(P().job.resultView == before);
+  EXPECT_TRUE(P().status.resultView == before);
   RedoEdit(P(), nullptr);
-  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().status.resultView == edited);
   // Rebuilding from the recorded choices draws the edited mosaic again.
   RebuildFullMosaic(P(), nullptr);
   ASSERT_TRUE(P().job.mosaicComplete);
-  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().status.resultView == edited);
 }
 
 TEST_F(AdaptiveMosaicTest, AStoppedRunIsNotComplete) {
   Change("AmountBar", 24);
   int calls = 0;
   host.onProcessMessages = [&] {
-    if (++calls == 40) P().job.running = false;
+    if (++calls == 40) P().status.running = false;
   };
   CreateMosaic(P(), nullptr);
   host.onProcessMessages = nullptr;
@@ -186,7 +186,7 @@ TEST_F(AdaptiveMosaicTest, LiveRedrawRegeneratesOnlyWhenOn) {
   CreateAdaptiveGrid(P(), nullptr);
   ASSERT_EQ(P().adaptive.levels, 3);
   EXPECT_FALSE(P().window.crop.patternLayer.Empty());
-  EXPECT_EQ(P().job.resultView.Width(), 6 * 8 * 4);  // the analysed picture with the outlines
+  EXPECT_EQ(P().status.resultView.Width(), 6 * 8 * 4);  // the analysed picture with the outlines
 
   Click("RedrawBox", false);
   Change("NestBar", 4);

@@ -26,19 +26,19 @@ class BuildPipelineTest : public testing::ProgramFixture {
 TEST_F(BuildPipelineTest, StartShowsTheBackgroundAndTheResizedSource) {
   Start();
   const JobState& job = P().job;
-  EXPECT_FALSE(job.busy);
+  EXPECT_FALSE(P().status.busy);
   EXPECT_TRUE(job.mosaicComplete);
   EXPECT_FALSE(job.allocationFailure);
   EXPECT_EQ(P().activeWorkPage, "TabResult");
-  ASSERT_EQ(job.resultView.Width(), 896);
-  ASSERT_EQ(job.resultView.Height(), 680);
+  ASSERT_EQ(P().status.resultView.Width(), 896);
+  ASSERT_EQ(P().status.resultView.Height(), 680);
   EXPECT_TRUE(job.result.Empty());  // the mosaic now lives in the result view
 
   const int o = 2 * G().margin + G().jitter;
-  EXPECT_EQ(job.resultView.At(0, 0), ColorToPixel(kWhite));
-  EXPECT_EQ(job.resultView.At(o - 1, o - 1), ColorToPixel(kWhite));
-  EXPECT_EQ(job.resultView.At(o, o), P().source.picture.At(0, 0));
-  EXPECT_EQ(job.resultView.At(o + G().mosW, o + G().mosH), ColorToPixel(kWhite));
+  EXPECT_EQ(P().status.resultView.At(0, 0), ColorToPixel(kWhite));
+  EXPECT_EQ(P().status.resultView.At(o - 1, o - 1), ColorToPixel(kWhite));
+  EXPECT_EQ(P().status.resultView.At(o, o), P().source.picture.At(0, 0));
+  EXPECT_EQ(P().status.resultView.At(o + G().mosW, o + G().mosH), ColorToPixel(kWhite));
 
   // After the run the working source is the whole crop again.
   EXPECT_EQ(job.workingSource.Width(), 800);
@@ -62,10 +62,10 @@ TEST_F(BuildPipelineTest, StartShowsTheBackgroundAndTheResizedSource) {
 }
 
 TEST_F(BuildPipelineTest, ASecondStartWhileBusyDoesNothing) {
-  P().job.busy = true;
+  P().status.busy = true;
   const size_t statuses = host.statuses.size();
   Start();
-  EXPECT_TRUE(P().job.busy);
+  EXPECT_TRUE(P().status.busy);
   EXPECT_EQ(host.statuses.size(), statuses);
   EXPECT_TRUE(host.progressTexts.empty());
   EXPECT_EQ(P().activeWorkPage, "TabPreproc");
@@ -96,14 +96,14 @@ TEST_F(BuildPipelineTest, NoToTheMemoryWarningLeavesEveryFlagAndPicture) {
   job.candidatesValid = true;
   job.previousCols = 7;
   job.mosaicComplete = true;
-  const Bitmap32 shown = job.resultView;
+  const Bitmap32 shown = P().status.resultView;
   host.answers = {MessageAnswer::No};
   Start();
   EXPECT_TRUE(job.candidatesValid);
   EXPECT_EQ(job.previousCols, 7);
   EXPECT_TRUE(job.mosaicComplete);
-  EXPECT_FALSE(job.busy);
-  EXPECT_EQ(job.resultView, shown);
+  EXPECT_FALSE(P().status.busy);
+  EXPECT_EQ(P().status.resultView, shown);
   EXPECT_TRUE(host.progressTexts.empty());
 
   host.answers = {MessageAnswer::Yes};
@@ -113,14 +113,14 @@ TEST_F(BuildPipelineTest, NoToTheMemoryWarningLeavesEveryFlagAndPicture) {
 }
 
 TEST_F(BuildPipelineTest, AllocationFailureRecordsTheSizeAndClearsBusy) {
-  const Bitmap32 shown = P().job.resultView;
+  const Bitmap32 shown = P().status.resultView;
   host.memory.availableBytes = 1000;
   Start();
   const JobState& job = P().job;
   EXPECT_TRUE(job.allocationFailure);
-  EXPECT_FALSE(job.busy);
+  EXPECT_FALSE(P().status.busy);
   EXPECT_FALSE(job.mosaicComplete);
-  EXPECT_EQ(job.resultView, shown);
+  EXPECT_EQ(P().status.resultView, shown);
   EXPECT_EQ(job.chosenTile.size(), 1u);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "T299\r\nT300\r\nT301");
@@ -138,14 +138,14 @@ TEST_F(BuildPipelineTest, AllocationErrorOfALargeMosaic) {
 }
 
 TEST_F(BuildPipelineTest, StoppingTheRunLeavesTheMosaicUnmade) {
-  const Bitmap32 before = P().job.resultView;
+  const Bitmap32 before = P().status.resultView;
   host.onProcessMessages = [&] { ProgressStopClick(P()); };
   Start();
-  EXPECT_FALSE(P().job.running);
+  EXPECT_FALSE(P().status.running);
   EXPECT_FALSE(P().job.mosaicComplete);
-  EXPECT_FALSE(P().job.busy);
+  EXPECT_FALSE(P().status.busy);
   // Stopped while preparing: the engine did not run and the view keeps its picture.
-  EXPECT_TRUE(P().job.resultView == before);
+  EXPECT_TRUE(P().status.resultView == before);
   // The status says that the run was stopped, not that all is ready.
   EXPECT_TRUE(P().job.runStopped);
   EXPECT_EQ(host.statuses.back().text, P().texts.Own(OwnText::RunStopped));
@@ -192,7 +192,7 @@ TEST_F(BuildPipelineTest, AStopInAnyStageEndsTheRunThere) {
       return n;
     };
     host.onProcessMessages = [&] {
-      const ProgressWindow& w = P().job.progress;
+      const ProgressWindow& w = P().status.progress;
       if (stopped || !w.visible) return;
       const bool matching = w.stepText == "T237...";
       const bool here = c.stage == Stage::Matching ? matching && w.position >= 3 && w.position < w.maximum
@@ -206,7 +206,7 @@ TEST_F(BuildPipelineTest, AStopInAnyStageEndsTheRunThere) {
     Start();
     host.onProcessMessages = nullptr;
     ASSERT_TRUE(stopped) << c.name << ": the run let no event through in that stage";
-    EXPECT_FALSE(P().job.busy) << c.name;
+    EXPECT_FALSE(P().status.busy) << c.name;
     EXPECT_FALSE(P().job.mosaicComplete) << c.name;
     EXPECT_TRUE(P().job.runStopped) << c.name;
     EXPECT_FALSE(P().editing.builtWith.has_value()) << c.name;  // nothing to edit
@@ -218,7 +218,7 @@ TEST_F(BuildPipelineTest, AStopInAnyStageEndsTheRunThere) {
     EXPECT_FALSE(std::filesystem::exists(P().folders.pictures / "Mosaic_Layout.jpg")) << c.name;
     EXPECT_FALSE(std::filesystem::exists(lowRes)) << c.name;
     // The result view shows what the run had made, at the size of the new mosaic.
-    EXPECT_EQ(P().job.resultView.Width(), G().resultW) << c.name;
+    EXPECT_EQ(P().status.resultView.Width(), G().resultW) << c.name;
   }
   // The same run unstopped is complete and writes its files.
   Start();
@@ -227,16 +227,16 @@ TEST_F(BuildPipelineTest, AStopInAnyStageEndsTheRunThere) {
 
   // A stop while preparing (trimming the source) ends the run before the engine: the finished
   // mosaic stays in the view, but it is no longer the complete mosaic of the settings.
-  const Bitmap32 finished = P().job.resultView;
+  const Bitmap32 finished = P().status.resultView;
   std::filesystem::remove_all(P().folders.pictures);
   host.onProcessMessages = [&] {
-    if (P().job.progress.visible && P().job.progress.stepText == "T247...") ProgressStopClick(P());
+    if (P().status.progress.visible && P().status.progress.stepText == "T247...") ProgressStopClick(P());
   };
   Start();
   host.onProcessMessages = nullptr;
   EXPECT_TRUE(P().job.runStopped);
   EXPECT_FALSE(P().job.mosaicComplete);
-  EXPECT_TRUE(P().job.resultView == finished);
+  EXPECT_TRUE(P().status.resultView == finished);
   EXPECT_FALSE(std::filesystem::exists(P().folders.pictures / "Mosaic_Layout.jpg"));
 }
 
@@ -259,7 +259,7 @@ TEST_F(BuildPipelineTest, LowResolutionCopyHoldsTheResult) {
   file += "_LowRes.bmp";
   Result<DecodedPicture> saved = ReadPicture(file);
   ASSERT_TRUE(saved.ok()) << saved.error().Describe();
-  EXPECT_EQ(saved->picture, P().job.resultView);
+  EXPECT_EQ(saved->picture, P().status.resultView);
 }
 
 // A source far wider than high rounds the rows to none: Start says so and runs nothing (it once
@@ -267,7 +267,7 @@ TEST_F(BuildPipelineTest, LowResolutionCopyHoldsTheResult) {
 TEST_F(BuildPipelineTest, ASourceThatGivesNoCellIsRefusedWithAMessage) {
   SetSource(P(), PrepareSourcePicture(Bitmap32(800, 1, Pixel32{1, 2, 3, 255}), false), "flat.png");
   ASSERT_EQ(G().rows, 0);
-  const Bitmap32 view = P().job.resultView;
+  const Bitmap32 view = P().status.resultView;
   host.ClearRecords();
   Start();
   ASSERT_EQ(host.messages.size(), 1u);
@@ -275,9 +275,9 @@ TEST_F(BuildPipelineTest, ASourceThatGivesNoCellIsRefusedWithAMessage) {
   EXPECT_EQ(host.messages[0].text.rfind("The source picture gives no cell: its 800 x 1 pixels make a grid of 24 x 0 cells", 0), 0u)
       << host.messages[0].text;
   EXPECT_TRUE(host.progressTexts.empty());
-  EXPECT_FALSE(P().job.busy);
+  EXPECT_FALSE(P().status.busy);
   EXPECT_FALSE(P().job.mosaicComplete);
-  EXPECT_EQ(P().job.resultView, view);
+  EXPECT_EQ(P().status.resultView, view);
 }
 
 // A run over a library without tiles keeps the source as its result; it says so for its callers
@@ -346,7 +346,7 @@ TEST_F(BuildPipelineTest, ThePreparationGivesTheFiguresOfTheRun) {
       }
     }
     PrepareMosaic(P());
-    ASSERT_FALSE(P().job.busy);
+    ASSERT_FALSE(P().status.busy);
     const GridQuantities prepared = G();
     Start();
     ASSERT_TRUE(P().job.mosaicComplete);
@@ -356,8 +356,8 @@ TEST_F(BuildPipelineTest, ThePreparationGivesTheFiguresOfTheRun) {
     EXPECT_EQ(G().rows, prepared.rows);
     EXPECT_EQ(G().mosW, prepared.mosW);
     EXPECT_EQ(G().mosH, prepared.mosH);
-    EXPECT_EQ(P().job.resultView.Width(), prepared.resultW);
-    EXPECT_EQ(P().job.resultView.Height(), prepared.resultH);
+    EXPECT_EQ(P().status.resultView.Width(), prepared.resultW);
+    EXPECT_EQ(P().status.resultView.Height(), prepared.resultH);
   }
 }
 

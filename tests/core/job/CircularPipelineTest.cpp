@@ -54,7 +54,7 @@ TEST_F(CircularPipelineTest, EveryPatternDrawsTilesNearTheirRegionsColours) {
   for (const char* pattern : {"Radio2", "Radio3", "Radio4"}) {
     Click(pattern, true);
     Start();
-    const Bitmap32& result = P().job.resultView;
+    const Bitmap32& result = P().status.resultView;
     ASSERT_TRUE(P().job.mosaicComplete) << pattern;
     EXPECT_EQ(result.Width(), G().mosW) << pattern;
     EXPECT_EQ(result.Height(), G().mosH) << pattern;
@@ -134,9 +134,9 @@ TEST_F(CircularPipelineTest, AStoppedRunLeavesTheCompleteFlagClearAndTheStretche
   host.onProcessMessages = nullptr;
   EXPECT_FALSE(P().job.mosaicComplete);
   EXPECT_TRUE(P().job.runStopped);
-  EXPECT_FALSE(P().job.busy);
+  EXPECT_FALSE(P().status.busy);
   // The view keeps the working source stretched to the mosaic area: no tile colour in its corner.
-  EXPECT_EQ(tileColors.count(PixelToColor(P().job.resultView.At(0, 0))), 0u);
+  EXPECT_EQ(tileColors.count(PixelToColor(P().status.resultView.At(0, 0))), 0u);
 }
 
 TEST_F(CircularPipelineTest, TransparentPartsOfTheSourceStayFreeButTheCentreDiscIsDrawn) {
@@ -149,7 +149,7 @@ TEST_F(CircularPipelineTest, TransparentPartsOfTheSourceStayFreeButTheCentreDisc
   Click("Radio2", true);
   Start();
   ASSERT_TRUE(P().job.mosaicComplete);
-  const Bitmap32& result = P().job.resultView;
+  const Bitmap32& result = P().status.resultView;
   for (int j = 1; j <= P().layout.Count(); ++j) {
     const LayoutCell& cell = P().layout.cells[j];
     if (cell.column == 0) continue;  // the centre disc
@@ -171,7 +171,7 @@ TEST_F(CircularPipelineTest, CircularRunsLayTheTextureWithoutTxtBoxButTheGridOnl
     P().random.Seed(7);
     Start();
     EXPECT_TRUE(P().job.mosaicComplete) << pattern;
-    return P().job.resultView;
+    return P().status.resultView;
   };
   for (const char* pattern : {"Radio2", "Radio3", "Radio4"}) {
     const Bitmap32 clear = run(pattern, 100);

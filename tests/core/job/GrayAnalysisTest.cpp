@@ -63,7 +63,7 @@ class GrayAnalysisTest : public ProgramFixture {
   // How far every cell of the finished mosaic is from the low-resolution copy of its source.
   CellErrors MeasureCells() {
     const GridQuantities& g = G();
-    const Bitmap32& result = P().job.resultView;
+    const Bitmap32& result = P().status.resultView;
     const int o = 2 * g.margin + g.jitter;
     CellErrors errors;
     int cells = 0;

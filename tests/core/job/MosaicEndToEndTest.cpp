@@ -73,7 +73,7 @@ TEST_F(MosaicEndToEndTest, EveryCellShowsOneOfItsBestCandidates) {
     ASSERT_TRUE(P().job.mosaicComplete) << c.name;
 
     const GridQuantities& g = G();
-    const Bitmap32& picture = P().job.resultView;
+    const Bitmap32& picture = P().status.resultView;
     ASSERT_EQ(picture.Width(), g.resultW);
     ASSERT_EQ(picture.Height(), g.resultH);
     const int o = 2 * g.margin + g.jitter;
@@ -108,10 +108,10 @@ TEST_F(MosaicEndToEndTest, TheMosaicResemblesItsSource) {
   Change("CellsizeBar", 24);
   P().random.Seed(11);  // the random picks among the best candidates, the same every time
   CreateMosaic(P(), nullptr);
-  const Similarity matched = MosaicSimilarity(P().settings.grid, P().job.resultView, P().job.workingSource);
+  const Similarity matched = MosaicSimilarity(P().settings.grid, P().status.resultView, P().job.workingSource);
 
   // The same mosaic with every cell's tile at its worst candidate must be further from the source.
-  Bitmap32 scrambled = P().job.resultView;
+  Bitmap32 scrambled = P().status.resultView;
   const GridQuantities& g = G();
   const int o = 2 * g.margin + g.jitter;
   const int worst = 2 * C().quality.DistBar.position;
@@ -125,8 +125,8 @@ TEST_F(MosaicEndToEndTest, TheMosaicResemblesItsSource) {
       for (int x = 0; x < g.cellW; ++x) scrambled.At(cell.x + o + x, cell.y + o + y) = color;
     }
   }
-  P().job.resultView = scrambled;
-  const Similarity worse = MosaicSimilarity(P().settings.grid, P().job.resultView, P().job.workingSource);
+  P().status.resultView = scrambled;
+  const Similarity worse = MosaicSimilarity(P().settings.grid, P().status.resultView, P().job.workingSource);
   EXPECT_LT(matched.meanAbsoluteDifference, worse.meanAbsoluteDifference);
   EXPECT_GT(matched.psnr, worse.psnr);
   // 27 flat colours three levels apart cannot come closer than about a quarter of that spacing.
@@ -150,7 +150,7 @@ TEST_F(MosaicEndToEndTest, ASeedRepeatsEveryMethodThatReseeds) {
       P().random.Seed(seed);
       CreateMosaic(P(), nullptr);
       EXPECT_TRUE(P().job.mosaicComplete);
-      return P().job.resultView;
+      return P().status.resultView;
     };
     auto samePixels = [](const Bitmap32& a, const Bitmap32& b) {
       return a.Width() == b.Width() && a.Height() == b.Height() &&

@@ -10,6 +10,7 @@
 #include "ui/ProjectFiles.h"
 #include "support/ProgramFixture.h"
 #include "persistence/ProjectFormat.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(MosaicSettingsTest, SnapshotRoundTripsThroughAnotherProgram) {
   EXPECT_EQ(taken[53], 1010200030);
 
   ScriptedHost otherHost;
-  Program other(otherHost, folders);
+  Program other(otherHost, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(other));
   ApplySnapshot(other, taken);
   EXPECT_EQ(TakeSnapshot(other), taken);
@@ -294,7 +295,7 @@ TEST_F(MosaicSettingsTest, ApplyingASnapshotLoadsAndPreviewsItsTexture) {
   ASSERT_TRUE(WriteProjectFile(P().folders.projects / kDefaultProjectName, values).ok());
 
   ScriptedHost startHost;
-  Program started(startHost, folders);
+  Program started(startHost, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(started));
   ApplySnapshot(P(), snapshot);
   for (Program* program : {&P(), &started}) {

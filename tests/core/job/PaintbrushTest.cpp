@@ -59,8 +59,8 @@ int Distance(Pixel32 a, Pixel32 b) { return std::abs(a.r - b.r) + std::abs(a.g -
 
 TEST_F(PaintbrushTest, ActivationMatchesWithoutDrawingAndGivesAnEmptyCanvas) {
   const Bitmap32& canvas = P().window.paintView;
-  EXPECT_EQ(canvas.Width(), P().job.resultView.Width());
-  EXPECT_EQ(canvas.Height(), P().job.resultView.Height());
+  EXPECT_EQ(canvas.Width(), P().status.resultView.Width());
+  EXPECT_EQ(canvas.Height(), P().status.resultView.Height());
   EXPECT_EQ(At(1, 1), ColorToPixel(P().paint.background));
   // Every cell was matched, no tile was read for drawing.
   EXPECT_GT(P().job.candidates.Tile(1, 1), 0);
@@ -79,7 +79,7 @@ TEST_F(PaintbrushTest, ActivationMatchesWithoutDrawingAndGivesAnEmptyCanvas) {
 TEST_F(PaintbrushTest, SwitchingOffShowsThePaintingAsTheResult) {
   Stroke({{1, 1}, {2, 1}});
   const Bitmap32 painting = P().window.paintView;
-  const Bitmap32 bare = P().job.resultView;
+  const Bitmap32 bare = P().status.resultView;
   ASSERT_FALSE(painting == bare);
   const Pixel32 painted = At(1, 1);
   P().window.post.clientWidth = 300;
@@ -87,7 +87,7 @@ TEST_F(PaintbrushTest, SwitchingOffShowsThePaintingAsTheResult) {
 
   Click("PaintBox", false);
   EXPECT_FALSE(C().info.TabPaint.visible);
-  EXPECT_TRUE(P().job.resultView == painting);
+  EXPECT_TRUE(P().status.resultView == painting);
   EXPECT_EQ(P().activeWorkPage, "TabResult");
   // The post-processing view is made from the painting: its first cell shows the painted tile.
   const Bitmap32& post = P().window.post.fittedResult;
@@ -101,7 +101,7 @@ TEST_F(PaintbrushTest, SwitchingOffShowsThePaintingAsTheResult) {
   host.answers = {MessageAnswer::Cancel};
   Dispatch(P(), "StartBtn", Event::Click);
   EXPECT_EQ(host.messages.size(), 1u);
-  EXPECT_TRUE(P().job.resultView == painting);
+  EXPECT_TRUE(P().status.resultView == painting);
 }
 
 TEST_F(PaintbrushTest, InsertLeavesPaintedCellsAloneOverwriteRepaintsThem) {

@@ -222,7 +222,7 @@ TEST_F(ProcessingTest, ARunBlendsTheBlurredSourceAndFillsThePostProcessView) {
   Blur(expected, 2);
   Resize(expected, G().mosW, G().mosH, ResizeFilter(C().quality.HighQBox.checked));
   const int o = Offset();
-  EXPECT_EQ(OpaqueRegion(P().job.resultView, o, o, G().mosW, G().mosH), OpaqueRegion(expected, 0, 0, G().mosW, G().mosH));
+  EXPECT_EQ(OpaqueRegion(P().status.resultView, o, o, G().mosW, G().mosH), OpaqueRegion(expected, 0, 0, G().mosW, G().mosH));
   // ... which pre-processing brightened.
   EXPECT_GT(MeanGreen(*blended), MeanGreen(P().source.picture) + 40);
 

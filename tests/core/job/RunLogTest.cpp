@@ -73,7 +73,7 @@ TEST_F(RunLogTest, ALogThatCannotBeWrittenStillFinishesTheRun) {
   std::filesystem::remove_all(folders.sources);
   testing::WriteFileBytes(folders.sources, "a file where the folder should be");
   CreateMosaic(P(), nullptr);
-  EXPECT_FALSE(P().job.busy);
+  EXPECT_FALSE(P().status.busy);
   EXPECT_TRUE(P().job.mosaicComplete);
   EXPECT_NE(host.statuses.back().text.find("run log could not be written"), std::string::npos);
   EXPECT_EQ(P().job.runLog.back(), std::string(45, '-'));

@@ -50,7 +50,7 @@ class TileEditingTest : public testing::ProgramFixture {
   Pixel32 Centre(int cell) {
     const GridQuantities& g = G();
     const LayoutCell& at = P().layout.cells[cell];
-    return P().job.resultView.At(at.x + 2 * g.margin + g.cellW / 2, at.y + 2 * g.margin + g.cellH / 2);
+    return P().status.resultView.At(at.x + 2 * g.margin + g.cellW / 2, at.y + 2 * g.margin + g.cellH / 2);
   }
   Pixel32 TileColour(int tile) {
     return ColorToPixel(MakeColor(P().library.TileRed(tile, 2, 2), P().library.TileGreen(tile, 2, 2),
@@ -183,7 +183,7 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
   ASSERT_TRUE(PickSubstitute(P(), 3));
   const int newTile = P().job.candidates.Tile(3, selected);
   ASSERT_NE(newTile, oldTile);
-  const Bitmap32 before = P().job.resultView;
+  const Bitmap32 before = P().status.resultView;
   ASSERT_EQ(Centre(selected), TileColour(oldTile));
   ASSERT_TRUE(ApplySubstitute(P(), false));
   EXPECT_EQ(Shown(selected), newTile);
@@ -193,14 +193,14 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
       EXPECT_EQ(Shown(j), oldTile) << j;
     }
   }
-  const Bitmap32 afterOne = P().job.resultView;
+  const Bitmap32 afterOne = P().status.resultView;
 
   // Undo puts every pixel back; redo the changed ones.
   UndoEdit(P(), nullptr);
-  EXPECT_TRUE(P().job.resultView == before);
+  EXPECT_TRUE(P().status.resultView == before);
   EXPECT_EQ(Shown(selected), oldTile);
   RedoEdit(P(), nullptr);
-  EXPECT_TRUE(P().job.resultView == afterOne);
+  EXPECT_TRUE(P().status.resultView == afterOne);
   UndoEdit(P(), nullptr);
 
   ASSERT_TRUE(SelectCell(P(), selected));
@@ -214,10 +214,10 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
   EXPECT_TRUE(P().editing.unsaved);
 
   // Rebuilding from the recorded ranks draws the same mosaic.
-  const Bitmap32 edited = P().job.resultView;
+  const Bitmap32 edited = P().status.resultView;
   RebuildFullMosaic(P(), nullptr);
   ASSERT_TRUE(P().job.mosaicComplete);
-  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().status.resultView == edited);
   EXPECT_FALSE(P().editing.history.CanUndo());  // a new mosaic starts a new history
 }
 
@@ -228,20 +228,20 @@ TEST_F(TileEditingTest, StartAsksBeforeReplacingUnsavedEdits) {
   ASSERT_TRUE(PickSubstitute(P(), 3));
   ASSERT_TRUE(ApplySubstitute(P(), false));
   ASSERT_TRUE(P().editing.unsaved);
-  const Bitmap32 edited = P().job.resultView;
+  const Bitmap32 edited = P().status.resultView;
 
   host.ClearRecords();
   host.answers = {MessageAnswer::Cancel};
   StartClick(P(), &C().info.StartBtn);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNoCancel);
-  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().status.resultView == edited);
   EXPECT_TRUE(P().editing.history.CanUndo());
 
   host.answers = {MessageAnswer::Yes};
   host.fileAnswers = {std::nullopt};  // the save dialog cancelled
   StartClick(P(), &C().info.StartBtn);
-  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().status.resultView == edited);
   EXPECT_TRUE(P().editing.unsaved);
 
   host.answers = {MessageAnswer::Yes};
@@ -266,7 +266,7 @@ TEST_F(TileEditingTest, ActivatingThePaintbrushAsksBeforeReplacingUnsavedEdits) 
   ASSERT_TRUE(SelectCell(P(), 1));
   ASSERT_TRUE(PickSubstitute(P(), 3));
   ASSERT_TRUE(ApplySubstitute(P(), false));
-  const Bitmap32 edited = P().job.resultView;
+  const Bitmap32 edited = P().status.resultView;
 
   host.ClearRecords();
   host.answers = {MessageAnswer::Cancel};
@@ -275,7 +275,7 @@ TEST_F(TileEditingTest, ActivatingThePaintbrushAsksBeforeReplacingUnsavedEdits) 
   EXPECT_EQ(host.messages[0].buttons, MessageButtons::YesNoCancel);
   EXPECT_FALSE(C().info.PaintBox.checked);
   EXPECT_FALSE(C().info.TabPaint.visible);
-  EXPECT_TRUE(P().job.resultView == edited);
+  EXPECT_TRUE(P().status.resultView == edited);
   EXPECT_TRUE(P().editing.history.CanUndo());
   EXPECT_TRUE(C().menus.Undo1.enabled);
 

@@ -72,8 +72,8 @@ TEST_F(WebExportTest, CellsLieWhereTheResultViewHasThemWithTheirTilesAndNames) {
       ASSERT_TRUE(place) << n;
       EXPECT_EQ(place->cell, n) << x << "," << y;
     }
-    EXPECT_LE(cell.x + cell.w, P().job.resultView.Width());
-    EXPECT_LE(cell.y + cell.h, P().job.resultView.Height());
+    EXPECT_LE(cell.x + cell.w, P().status.resultView.Width());
+    EXPECT_LE(cell.y + cell.h, P().status.resultView.Height());
     EXPECT_EQ(cell.rank, P().job.candidates.RecordedRank(n));
     EXPECT_EQ(cell.tile, P().job.candidates.Tile(cell.rank, n));
     EXPECT_EQ(cell.name, fs::path(P().library.TilePaths[static_cast<size_t>(cell.tile)]).filename().string());
@@ -122,7 +122,7 @@ TEST_F(WebExportTest, TheMenuCommandAsksForTheFolderAndSaysWhereThePageIs) {
   EXPECT_EQ(host.messages[0].icon, MessageIcon::Information) << host.messages[0].text;
   EXPECT_NE(host.messages[0].text.find((home / "page").string()), std::string::npos);
   const std::string dzi = ReadFileBytes(home / "page" / "mosaic.dzi");
-  EXPECT_NE(dzi.find("Width=\"" + std::to_string(P().job.resultView.Width()) + "\""), std::string::npos) << dzi;
+  EXPECT_NE(dzi.find("Width=\"" + std::to_string(P().status.resultView.Width()) + "\""), std::string::npos) << dzi;
   EXPECT_NE(ReadFileBytes(home / "page" / "mosaic_cells.js").find("tile-"), std::string::npos);
 
   // A folder of other files is refused with its reason, and kept.

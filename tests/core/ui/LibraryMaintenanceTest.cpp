@@ -243,7 +243,7 @@ TEST_F(LibraryMaintenanceTest, MenusFollowTheLibrariesFolder) {
   EXPECT_EQ(OpenCaptions(), (std::vector<std::string>{" 1.  EmergencyLib", " 2.  Made elsewhere"}));
   EXPECT_EQ(C().menu.LibraryOpenMenu.CheckedPosition(), 1);
   // Choosing it works at once.
-  C().menu.LibraryOpenMenu.onClick(P(), &C().menu.LibraryOpenMenu.Item(2));
+  P().registry.MenuHandler(C().menu.LibraryOpenMenu)(P(), &C().menu.LibraryOpenMenu.Item(2));
   EXPECT_EQ(P().library.name, "Made elsewhere.lst");
   fs::remove(ListFile("EmergencyLib"));
   RefreshLibraryMenus(P());
@@ -353,7 +353,7 @@ TEST_F(LibraryMaintenanceTest, MergingALibraryWithItselfIsRefused) {
 TEST_F(LibraryMaintenanceTest, DeletingAsksSparesTheLastLibraryAndKeepsTheCurrentOneLoaded) {
   MenuList& remove = C().menu.LibraryDeleteMenu;
   ASSERT_EQ(remove.Count(), 1);
-  remove.onClick(P(), &remove.Item(1));  // the only library: nothing happens
+  P().registry.MenuHandler(remove)(P(), &remove.Item(1));  // the only library: nothing happens
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(fs::exists(ListFile("EmergencyLib")));
 
@@ -367,12 +367,12 @@ TEST_F(LibraryMaintenanceTest, DeletingAsksSparesTheLastLibraryAndKeepsTheCurren
   ASSERT_EQ(C().menu.LibraryOpenMenu.CheckedPosition(), 2);
 
   host.answers = {MessageAnswer::No};
-  remove.onClick(P(), &remove.Item(2));
+  P().registry.MenuHandler(remove)(P(), &remove.Item(2));
   EXPECT_EQ(host.messages.back().text, "T311\r\nT312 \"Gone\" ?");
   EXPECT_TRUE(fs::exists(ListFile("Gone")));
 
   host.ClearRecords();
-  remove.onClick(P(), &remove.Item(2));  // Yes
+  P().registry.MenuHandler(remove)(P(), &remove.Item(2));  // Yes
   // The status line says that the deleted library is still the one in use.
   ASSERT_FALSE(host.statuses.empty());
   EXPECT_EQ(host.statuses.back().text,
@@ -389,7 +389,7 @@ TEST_F(LibraryMaintenanceTest, DeletingAsksSparesTheLastLibraryAndKeepsTheCurren
   P().lists.currentLibraryFile = "Keep.lst";
   RefreshLibraryMenus(P());
   host.ClearRecords();
-  remove.onClick(P(), &remove.Item(1));
+  P().registry.MenuHandler(remove)(P(), &remove.Item(1));
   EXPECT_TRUE(host.statuses.empty());
   EXPECT_EQ(OpenCaptions(), (std::vector<std::string>{" 1.  Keep"}));
   EXPECT_EQ(C().menu.LibraryOpenMenu.CheckedPosition(), 1);

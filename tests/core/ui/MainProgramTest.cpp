@@ -20,6 +20,7 @@
 #include "job/ResultView.h"
 #include "job/SourceHandlers.h"
 #include "job/LibraryLoad.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik::testing {
 namespace {
@@ -37,7 +38,7 @@ class MainProgramTest : public ProgramFixture {
 
   // A result picture of w × h and a result view with a client of cw × ch.
   void ShowResult(int w, int h, int cw, int ch) {
-    P().job.resultView.SetSize(w, h, Pixel32{10, 20, 30, 255});
+    P().status.resultView.SetSize(w, h, Pixel32{10, 20, 30, 255});
     P().window.result.clientWidth = P().window.result.viewportWidth = cw;
     P().window.result.clientHeight = P().window.result.viewportHeight = ch;
   }
@@ -113,11 +114,11 @@ TEST_F(MainProgramTest, ZoomButtonsSetTheBarScaleLabelAndCursor) {
 
 TEST_F(MainProgramTest, FitAtHalfSetsFiftyAndATinyFitKeepsItsScaleWithTheBarAtItsMinimum) {
   ShowResult(980, 980, 1000, 1000);  // 1000 × 0.98 / 980 = 1.0
-  P().job.resultView.SetSize(1960, 1960);
+  P().status.resultView.SetSize(1960, 1960);
   SetZoomBar(P());
   EXPECT_EQ(C().window.ZoomBar.position, 50);
 
-  P().job.resultView.SetSize(40000, 40000);  // fits at 0.0245
+  P().status.resultView.SetSize(40000, 40000);  // fits at 0.0245
   SetZoomBar(P());
   EXPECT_NEAR(P().window.result.scale, 0.0245, 1e-12);
   EXPECT_EQ(C().window.ZoomBar.position, 5);
@@ -224,7 +225,7 @@ TEST_F(MainProgramTest, TimerShowsTheDateAndTheMemoryFigures) {
   EXPECT_EQ(P().window.datePanelWidth, Round(C().info.DatePanel.caption.size() * 5.75));
   // Idle, the event loop turns by itself; inside a run the tick lets events through.
   EXPECT_EQ(host.processMessagesCalls, 0);
-  P().job.busy = true;
+  P().status.busy = true;
   Timer1Timer(P());
   EXPECT_EQ(host.processMessagesCalls, 1);
 }
@@ -265,7 +266,7 @@ TEST_F(MainProgramTest, SkinItemSelectsStoresAndChecksTheSkin) {
   MenuList& skins = C().window.SkinMenu;
   ASSERT_EQ(skins.Count(), 12);
   EXPECT_EQ(skins.Item(3).caption, "iMetal dark");
-  skins.onClick(P(), &skins.Item(9));
+  P().registry.MenuHandler(skins)(P(), &skins.Item(9));
   EXPECT_EQ(host.skin, 8);
   EXPECT_EQ(StoredValue("Skin"), "8");
   EXPECT_EQ(skins.CheckedPosition(), 9);
@@ -298,7 +299,7 @@ TEST_F(MainProgramTest, FirstActivationTellsOfReplacementPicturesOnce) {
 
 TEST_F(MainProgramTest, StartCountsUpAndAStoreWithoutItsKeyEndsTheProgram) {
   const int starts = P().startup.starts;
-  Program again(host, folders);
+  Program again(host, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(again));
   EXPECT_EQ(again.startup.starts, starts + 1);
   EXPECT_FALSE(again.window.creating);
@@ -306,7 +307,7 @@ TEST_F(MainProgramTest, StartCountsUpAndAStoreWithoutItsKeyEndsTheProgram) {
 
   std::filesystem::remove(folders.StoreFile());
   host.ClearRecords();
-  Program broken(host, folders);
+  Program broken(host, folders, BindWindowHandlers);
   EXPECT_FALSE(FormCreate(broken));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, kNotInstalledMessage);
@@ -332,7 +333,7 @@ TEST_F(MainProgramTest, AStoreThatCannotBeUsedEndsTheStartNamingTheFile) {
     std::filesystem::remove(store);
     c.make();
     host.ClearRecords();
-    Program broken(host, folders);
+    Program broken(host, folders, BindWindowHandlers);
     bool started = true;
     ASSERT_TRUE(EndsWithoutAWriter(store, [&] { started = FormCreate(broken); })) << "the start blocked";
     EXPECT_FALSE(started);
@@ -347,12 +348,12 @@ TEST_F(MainProgramTest, AStoreThatCannotBeUsedEndsTheStartNamingTheFile) {
 TEST_F(MainProgramTest, AStoreThatCannotBeWrittenIsWarnedAboutOnceAndTheProgramRuns) {
   const std::string before = ReadFileBytes(folders.StoreFile());
   host.ClearRecords();
-  Program program(host, folders);
+  Program program(host, folders, BindWindowHandlers);
   {
     FileSizeLimit full;
     ASSERT_TRUE(FormCreate(program));
     MenuList& skins = program.controls.window.SkinMenu;
-    skins.onClick(program, &skins.Item(4));
+    program.registry.MenuHandler(skins)(program, &skins.Item(4));
   }
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);
@@ -375,7 +376,7 @@ TEST_F(MainProgramTest, ARecentPictureOrLibraryThatCannotBeOpenedDoesNotStopTheS
   ASSERT_EQ(::mkfifo(data.c_str(), 0600), 0);
 
   host.ClearRecords();
-  Program again(host, folders);
+  Program again(host, folders, BindWindowHandlers);
   bool started = false;
   ASSERT_TRUE(EndsWithoutAWriter(data, [&] { started = FormCreate(again); })) << "the start blocked";
   EXPECT_TRUE(started);
@@ -398,7 +399,7 @@ TEST_F(MainProgramTest, AMissingLanguageFileIsNamedAndEnglishIsShown) {
   P().store.CloseKey();
   std::filesystem::remove(folders.projects / "Default.tpr");  // its message is a text of the file
   host.ClearRecords();
-  Program again(host, folders);
+  Program again(host, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(again));
   ASSERT_GE(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0].text, "The language file does not exist: " + (folders.languages / "Klingon.lan").string());
@@ -450,14 +451,14 @@ TEST_F(MainProgramTest, AStartWithoutTheStepsACallerReplacesEndsInTheSameState) 
   ASSERT_FALSE(library.empty());
 
   // The window's start, then the caller's library and source.
-  Program full(host, folders);
+  Program full(host, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(full));
   ASSERT_FALSE(full.source.picture.Empty());
   ASSERT_TRUE(LoadLibrary(full, library).ok());
   ASSERT_TRUE(OpenSource(full, source));
 
   // The same without the recent picture and the current library, which the caller replaces.
-  Program lean(host, folders);
+  Program lean(host, folders, BindWindowHandlers);
   StartOptions options;
   options.openRecentSource = false;
   options.loadCurrentLibrary = false;
@@ -482,7 +483,7 @@ TEST_F(MainProgramTest, LanguageItemLoadsAndStoresTheLanguage) {
   for (int i = 1; i <= menu.Count(); ++i)
     if (menu.Item(i).caption.find("Deutsch") != std::string::npos) german = i;
   ASSERT_GT(german, 0);
-  menu.onClick(P(), &menu.Item(german));
+  P().registry.MenuHandler(menu)(P(), &menu.Item(german));
   EXPECT_EQ(StoredValue("Language"), "Deutsch");
   EXPECT_EQ(menu.CheckedPosition(), german);
   EXPECT_NE(P().Txt(186), "T186");  // the file's texts replaced the test's
@@ -505,7 +506,7 @@ TEST_F(MainProgramTest, LanguageSwitchesKeepTheMethodAndTheLabelValues) {
   P().job.mosaicComplete = true;
   P().job.tileLoads = 3;
   P().library.TileCount = 4;
-  menu.onClick(P(), &menu.Item(english));
+  P().registry.MenuHandler(menu)(P(), &menu.Item(english));
   // What the English window shows when every label handler has run, after a run's coverage line.
   ApplySnapshot(P(), TakeSnapshot(P()));
   ShowLibraryCoverage(P());
@@ -515,9 +516,9 @@ TEST_F(MainProgramTest, LanguageSwitchesKeepTheMethodAndTheLabelValues) {
   EXPECT_NE(C().info.Label17.caption.find("75"), std::string::npos) << C().info.Label17.caption;
 
   for (int round = 0; round < 2; ++round) {
-    menu.onClick(P(), &menu.Item(german));
+    P().registry.MenuHandler(menu)(P(), &menu.Item(german));
     EXPECT_EQ(C().quality.MethodBox.itemIndex, 2);
-    menu.onClick(P(), &menu.Item(english));
+    P().registry.MenuHandler(menu)(P(), &menu.Item(english));
     EXPECT_EQ(C().quality.MethodBox.itemIndex, 2);
   }
   for (const auto& [name, caption] : before)
@@ -529,7 +530,7 @@ TEST_F(MainProgramTest, LibraryItemMakesTheLibraryCurrent) {
   ASSERT_GE(menu.Count(), 1);
   P().job.mosaicComplete = true;
   P().job.candidatesValid = true;
-  menu.onClick(P(), &menu.Item(1));
+  P().registry.MenuHandler(menu)(P(), &menu.Item(1));
   EXPECT_EQ(StoredValue("Library"), P().lists.libraries.front());
   EXPECT_GT(P().library.TileCount, 0);
   EXPECT_FALSE(P().job.mosaicComplete);

@@ -42,7 +42,7 @@ class PrintWindow : public PrintOptionsTest {
  protected:
   // A finished mosaic showing `picture`, and the print window opened on it.
   void OpenOn(Bitmap32 picture) {
-    P().job.resultView = std::move(picture);
+    P().status.resultView = std::move(picture);
     P().job.mosaicComplete = true;
     ASSERT_TRUE(Dispatch(P(), "Printmosaic1", Event::Click));
     ASSERT_TRUE(P().printWindow.visible);
@@ -64,7 +64,7 @@ class PrintWindow : public PrintOptionsTest {
 };
 
 TEST_F(PrintWindow, PrintMosaicDoesNothingBeforeAMosaicExists) {
-  P().job.resultView = Quadrants(40, 20);
+  P().status.resultView = Quadrants(40, 20);
   P().job.mosaicComplete = false;
   EXPECT_TRUE(Dispatch(P(), "Printmosaic1", Event::Click));
   EXPECT_FALSE(P().printWindow.visible);

@@ -92,7 +92,7 @@ TEST(SaveMosaicPictureTest, AlphaNeverReachesTheFile) {
 
 TEST_F(SaveResultTest, TheFileIsWrittenInTheFilterFormatWithItsExtension) {
   fs::create_directories(home / "my.dir");
-  P().job.resultView = Bitmap32(36, 20, Pixel32{30, 90, 200, 128});
+  P().status.resultView = Bitmap32(36, 20, Pixel32{30, 90, 200, 128});
   struct Case {
     std::string typed;
     int filter;
@@ -135,7 +135,7 @@ TEST_F(SaveResultTest, TheFileIsWrittenInTheFilterFormatWithItsExtension) {
 }
 
 TEST_F(SaveResultTest, SavePaintbrushWritesThePaintbrushView) {
-  P().job.resultView = Bitmap32(36, 20, Pixel32{0, 0, 0, 255});
+  P().status.resultView = Bitmap32(36, 20, Pixel32{0, 0, 0, 255});
   P().window.paintView = Bitmap32(12, 30, Pixel32{0, 255, 0, 255});
   host.fileAnswers = {(home / "paint").string()};
   host.filterAnswers = {2};
@@ -167,11 +167,11 @@ TEST_F(SaveResultTest, SaveAfterAStoppedRunAsksFirst) {
 
   host.answers = {MessageAnswer::Yes};
   ASSERT_TRUE(Dispatch(P(), "Savemosaic1", Event::Click));
-  EXPECT_EQ(Inspect(file).width, P().job.resultView.Width());
+  EXPECT_EQ(Inspect(file).width, P().status.resultView.Width());
 }
 
 TEST_F(SaveResultTest, AnotherExistingFileNamedByTheNewExtensionIsReplacedOnlyWhenConfirmed) {
-  P().job.resultView = Bitmap32(8, 6, Pixel32{0, 0, 255, 255});
+  P().status.resultView = Bitmap32(8, 6, Pixel32{0, 0, 255, 255});
   const fs::path existing = home / "harbour.jpg";
   ASSERT_TRUE(WriteJpeg(existing, Bitmap32(3, 3, Pixel32{255, 0, 0, 255}), 90, 72).ok());
   const std::string before = testing::ReadFileBytes(existing);
@@ -201,7 +201,7 @@ TEST_F(SaveResultTest, AnotherExistingFileNamedByTheNewExtensionIsReplacedOnlyWh
 }
 
 TEST_F(SaveResultTest, CancelAnEmptyNameOrAFailedWriteLeaveNoFile) {
-  P().job.resultView = Bitmap32(8, 8, Pixel32{1, 2, 3, 255});
+  P().status.resultView = Bitmap32(8, 8, Pixel32{1, 2, 3, 255});
   const auto before = std::distance(fs::directory_iterator(home.Path()), fs::directory_iterator());
 
   host.fileAnswers = {std::nullopt, std::string()};

@@ -35,7 +35,7 @@ class SelfTestTest : public testing::ProgramFixture {
 };
 
 TEST_F(SelfTestTest, TenRoundsWriteTheSendersPicture) {
-  P().job.resultView = Bitmap32(40, 24, Pixel32{10, 20, 30, 255});
+  P().status.resultView = Bitmap32(40, 24, Pixel32{10, 20, 30, 255});
   P().window.paintView = Bitmap32(16, 32, Pixel32{10, 20, 30, 255});
   struct Case {
     std::string sender;

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "ui/MainProgram.h"
 #include "ui/ProjectFiles.h"
+#include "ui/WindowHandlers.h"
 
 namespace tessarik {
 namespace {
@@ -42,7 +43,7 @@ TEST(UserInstallationTest, FirstStartAfterInstallShowsNoMessage) {
   ASSERT_TRUE(fs::is_regular_file(project));
 
   ScriptedHost host;
-  Program program(host, folders);
+  Program program(host, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(program));
   EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
 
@@ -51,7 +52,7 @@ TEST(UserInstallationTest, FirstStartAfterInstallShowsNoMessage) {
   const std::string written = FileText(project);
   fs::remove(project);
   ScriptedHost later;
-  Program again(later, folders);
+  Program again(later, folders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(again));
   ASSERT_EQ(later.messages.size(), 1u);
   EXPECT_EQ(FileText(project), written);
@@ -65,7 +66,7 @@ TEST(UserInstallationTest, FirstStartAfterInstallShowsNoMessage) {
   fs::create_directories(freshFolders.libraries);
   std::ofstream(freshFolders.libraries / "Holidays.lst") << "";
   ScriptedHost first;
-  Program started(first, freshFolders);
+  Program started(first, freshFolders, BindWindowHandlers);
   ASSERT_TRUE(FormCreate(started));
   EXPECT_EQ(started.lists.currentLibraryFile, "Holidays.lst");
 
@@ -79,7 +80,7 @@ TEST(UserInstallationTest, FirstStartAfterInstallShowsNoMessage) {
 TEST(UserInstallationTest, DesktopFirstStartInstallsOrNamesWhatFailed) {
   testing::TempDir home;
   ScriptedHost host;
-  Program program(host, FoldersIn(home.Path()));
+  Program program(host, FoldersIn(home.Path()), BindWindowHandlers);
   ASSERT_TRUE(InstallOnFirstStart(program));
   EXPECT_TRUE(InstallationPresent(program.store));
   ASSERT_TRUE(FormCreate(program));
@@ -89,7 +90,7 @@ TEST(UserInstallationTest, DesktopFirstStartInstallsOrNamesWhatFailed) {
   testing::TempDir blocked;
   std::ofstream(blocked.Path() / "config") << "not a folder";
   ScriptedHost failing;
-  Program cannot(failing, FoldersIn(blocked.Path()));
+  Program cannot(failing, FoldersIn(blocked.Path()), BindWindowHandlers);
   EXPECT_FALSE(InstallOnFirstStart(cannot));
   ASSERT_EQ(failing.messages.size(), 1u);
   const std::string& text = failing.messages[0].text;

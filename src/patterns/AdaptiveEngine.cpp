@@ -1,4 +1,4 @@
-#include "engine/AdaptiveEngine.h"
+#include "patterns/AdaptiveEngine.h"
 
 #include <algorithm>
 #include <new>
@@ -183,10 +183,10 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
   const int method = run.settings.match.method;
   const bool reuse = job.reuseCandidates && previousCells != nullptr && previousCells->Count() > 0;
   const CandidateTable previousTable = reuse ? job.candidates : CandidateTable();
-  for (int q = levels; q >= 1 && job.running; --q) {
+  for (int q = levels; q >= 1 && run.running; --q) {
     Level& level = byLevel[static_cast<size_t>(q)];
     EngineRun levelRun{level.settings, job, level.layout, run.library, run.source, run.random, run.feedback,
-                       run.nextMask};
+                       run.running, run.nextMask};
     ComputeCellColours(level.settings.grid, job.workingSource, job.lowRes, level.layout);
     SizeMatchingArrays(levelRun, variety);
     run.feedback.SetProgressMaximum(level.settings.grid.cols);
@@ -203,7 +203,7 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     level.SwapArrays(job);
   }
   ClearOutsideArea(job.result, offset, g.mosW, g.mosH, ColorToPixel(r.backgroundColor));
-  if (!job.running) {
+  if (!run.running) {
     job.result.KeepTopLeft(g.mosW + 4 * g.margin, g.mosH + 4 * g.margin);
     return;
   }
@@ -211,12 +211,12 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
   if (r.background) PaintBackground(job.result, r.backgroundColor);
 
   // Drawing, coarsest level first, so finer cells lie over the margins of coarser ones.
-  for (int q = levels; q >= 1 && job.running; --q) {
+  for (int q = levels; q >= 1 && run.running; --q) {
     Level& level = byLevel[static_cast<size_t>(q)];
     const GridQuantities& lg = level.settings.grid;
     const int side = finestSide << (q - 1);
     EngineRun levelRun{level.settings, job, level.layout, run.library, run.source, run.random, run.feedback,
-                       run.nextMask};
+                       run.running, run.nextMask};
     level.SwapArrays(job);
     job.drawnMarks.assign(static_cast<size_t>(lg.cols) * lg.rows + 1, 0);
     if (prepareLevel) prepareLevel(lg);

@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "engine/RunSettings.h"
-#include "patterns/CellLayout.h"
+#include "engine/CellLayout.h"
 
 namespace tessarik {
 

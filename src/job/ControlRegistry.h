@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/Controls.h"
+#include "forms/MenuList.h"
 
 namespace tessarik {
 
@@ -36,6 +37,11 @@ class ControlRegistry {
 
   // The handler bound to an event, or nullptr.
   Handler HandlerFor(const std::string& name, Event event) const;
+
+  // The handler that a click on any item of a run-time menu runs, with the item as sender.
+  void BindMenu(const MenuList& menu, Handler handler) { menuHandlers_[&menu] = handler; }
+  // The menu's handler, or nullptr.
+  Handler MenuHandler(const MenuList& menu) const;
   const std::vector<Control*>& All() const { return ordered_; }
   const std::vector<EventBinding>& Bindings() const { return bindings_; }
 
@@ -43,18 +49,7 @@ class ControlRegistry {
   std::map<std::string, Control*> byName_;  // key: lower-case name
   std::vector<Control*> ordered_;
   std::vector<EventBinding> bindings_;
+  std::map<const MenuList*, Handler> menuHandlers_;
 };
-
-// Runs the handler bound to the control's event, as a user's action would. Returns false when the
-// control has no handler for it.
-bool Dispatch(Program& program, const std::string& controlName, Event event);
-
-// Applies a user's value to a control by name, as the user's own change would make it, without
-// running a handler: a scroll bar's position (kept in its range), a check box or radio button
-// (0 or 1), a combo box's index, a menu item's check mark. Returns an error text, empty on success.
-std::string SetControlValue(Control& control, int value);
-
-// The control's value as SetControlValue takes it.
-int ControlValue(const Control& control);
 
 }  // namespace tessarik

@@ -1,28 +1,14 @@
 #include "job/Program.h"
 
-#include "job/MaskHandlers.h"
-#include "job/SourceHandlers.h"
-#include "ui/MultiMaskPanel.h"
-#include "ui/BlackAndWhitePanel.h"
 #include "job/AdaptivePatterns.h"
-#include "job/BuildPipeline.h"
+#include "job/MaskHandlers.h"
+#include "job/MosaicSettings.h"
+#include "job/PatternTab.h"
+#include "job/Processing.h"
+#include "job/RunLog.h"
+#include "job/SourceHandlers.h"
 #include "job/TileEditing.h"
 #include "job/WebExport.h"
-#include "job/Processing.h"
-#include "job/MosaicSettings.h"
-#include "job/RunLog.h"
-#include "job/PatternTab.h"
-#include "ui/ProjectFiles.h"
-#include "ui/SaveResult.h"
-#include "ui/SelfTest.h"
-#include "ui/MainProgram.h"
-#include "ui/LibraryMaintenance.h"
-#include "ui/MacroWindow.h"
-#include "ui/About.h"
-#include "ui/HelpAndFeedback.h"
-#include "ui/WebUpdate.h"
-#include "ui/Wizard.h"
-#include "ui/PrintOptions.h"
 
 namespace tessarik {
 
@@ -36,10 +22,12 @@ void SourceBoxClick(Program& program, Control* /*sender*/) {
 
 }  // namespace
 
-Program::Program(Host& h) : Program(h, ResolveFolders()) {}
+Program::Program(Host& h, HandlerBinding bindWindowHandlers) : Program(h, ResolveFolders(), bindWindowHandlers) {}
 
-Program::Program(Host& h, Folders f) : host(h), folders(std::move(f)), store(folders.StoreFile()) {
+Program::Program(Host& h, Folders f, HandlerBinding bindWindowHandlers)
+    : host(h), folders(std::move(f)), store(folders.StoreFile()) {
   RegisterMainControls(*this);
+  if (bindWindowHandlers != nullptr) bindWindowHandlers(*this);
   job.runLog = NewRunLogMemo();
 }
 
@@ -79,29 +67,12 @@ void RegisterMainControls(Program& program) {
   r.Bind("SourceBox", Event::Click, &SourceBoxClick);
   r.Bind("Savestonedata1", Event::Click, &SaveMosaicData);
   r.Bind("Savemosaicdata1", Event::Click, &SetSaveMosaicData);
-  r.Bind("StartBtn", Event::Click, &StartClick);
-  r.Bind("PaintBox", Event::Click, &PaintBoxToggle);
   r.Bind("MskCombo", Event::Change, &MaskChangeHandler);
-  r.Bind("Saveproject1", Event::Click, &ProjectOpenOrSave);
-  r.Bind("Resettodefault1", Event::Click, &ProjectOpenOrSave);
-  r.Bind("Savemosaic1", Event::Click, &SaveResult);
-  r.Bind("Savepaintbrush1", Event::Click, &SaveResult);
   r.Bind("ExportWebpage1", Event::Click, &ExportWebPageClick);
   r.Bind("Button1", Event::Click, &LoadSourceMask);
-  r.Bind("Button3", Event::Click, &Testing);
-  RegisterWindowHandlers(program);
   RegisterProcessingHandlers(program);
   RegisterMaskHandlers(program);
   RegisterPaintHandlers(program);
-  RegisterLibraryHandlers(program);
-  RegisterWizardHandlers(program);
-  RegisterHelpHandlers(program);
-  RegisterAboutHandlers(program);
-  RegisterWebUpdateHandlers(program);
-  RegisterPrintHandlers(program);
-  RegisterBlackAndWhiteHandlers(program);
-  for (const char* name : {"MultiMaskBtn", "MultiOKBtn", "MultiCancelBtn"}) r.Bind(name, Event::Click, &ShowMultimask);
-  RegisterMacroWindow(program);
 }
 
 bool Dispatch(Program& program, const std::string& controlName, Event event) {
@@ -109,7 +80,7 @@ bool Dispatch(Program& program, const std::string& controlName, Event event) {
   if (handler == nullptr) return false;
   // A run lets pending events through so that its stop button works; every other command waits
   // for its end, as the run's pictures, grid and library must not change under it.
-  if (program.job.busy) return false;
+  if (program.status.busy) return false;
   handler(program, program.registry.Find(controlName));
   return true;
 }

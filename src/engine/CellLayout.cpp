@@ -1,4 +1,4 @@
-#include "patterns/CellLayout.h"
+#include "engine/CellLayout.h"
 
 #include <utility>
 
