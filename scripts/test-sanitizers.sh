@@ -19,7 +19,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DTESSARIK_BUILD_GUI=OFF -DTESSARIK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"${BUILD_JOBS:-$(nproc)}" --target tessarik_tests tessarik-cli tessarik_picture_pixels
+cmake --build build-asan -j"${BUILD_JOBS:-$(nproc)}" --target tessarik_tests tessarik-cli tessarik_picture_pixels web-viewer
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
