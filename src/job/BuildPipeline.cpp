@@ -19,6 +19,7 @@
 #include "engine/Render.h"
 #include "engine/Sampling.h"
 #include "imaging/Functions32.h"
+#include "imaging/PixelOps.h"
 #include "job/MaskHandlers.h"
 #include "imaging/PictureIO.h"
 #include "job/TextureHandlers.h"
@@ -105,16 +106,7 @@ void RunGridEngine(Program& p, EngineRun& run) {
 
 }  // namespace
 
-void MakeSourceAlphaPicture(Program& p) {
-  const Bitmap32& source = p.job.workingSource;
-  Bitmap32& alpha = p.job.sourceAlpha;
-  alpha.SetSize(source.Width(), source.Height());
-  for (int y = 0; y < source.Height(); ++y) {
-    const Pixel32* in = source.Row(y);
-    Pixel32* out = alpha.Row(y);
-    for (int x = 0; x < source.Width(); ++x) out[x] = Pixel32{in[x].a, in[x].a, in[x].a, 255};
-  }
-}
+void MakeSourceAlphaPicture(Program& p) { p.job.sourceAlpha = AlphaAsGrey(p.job.workingSource); }
 
 namespace {
 

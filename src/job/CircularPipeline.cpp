@@ -5,6 +5,7 @@
 
 #include "core/Arith.h"
 #include "imaging/Functions32.h"
+#include "imaging/PixelOps.h"
 #include "job/BuildPipeline.h"
 #include "job/RunFrame.h"
 #include "job/LibraryLoad.h"
@@ -34,14 +35,7 @@ void BlendCircularResult(Program& p) {
   if (source.Width() != result.Width() || source.Height() != result.Height()) return;
   ProgressSetStepText(p, p.Txt(kTxtBlending) + "...");
   p.host.ProcessMessages();
-  const int a = 255 - p.settings.grid.blendWeight;
-  Pixel32* to = result.Data();
-  const Pixel32* from = source.Data();
-  for (int64_t i = 0, n = result.PixelCount(); i < n; ++i) {
-    to[i].b = static_cast<uint8_t>((from[i].b * a + to[i].b * (255 - a) + 127) / 255);
-    to[i].g = static_cast<uint8_t>((from[i].g * a + to[i].g * (255 - a) + 127) / 255);
-    to[i].r = static_cast<uint8_t>((from[i].r * a + to[i].r * (255 - a) + 127) / 255);
-  }
+  BlendOver(result, source, 255 - p.settings.grid.blendWeight);
 }
 
 CircularRunSettings ResolveCircularRunSettings(const Program& p, CircularKind kind) {

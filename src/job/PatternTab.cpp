@@ -5,6 +5,7 @@
 #include "core/Arith.h"
 #include "core/Format.h"
 #include "imaging/Drawing.h"
+#include "imaging/PixelOps.h"
 #include "job/AdaptivePatterns.h"
 #include "job/CircularPipeline.h"
 #include "job/MosaicSettings.h"
@@ -283,17 +284,7 @@ Bitmap32 CropViewWithPattern(const Program& program) {
   Bitmap32 shown = view.picture;
   const Bitmap32& layer = view.patternLayer;
   if (!view.patternVisible || layer.Empty()) return shown;
-  const int h = std::min(shown.Height(), layer.Height()), w = std::min(shown.Width(), layer.Width());
-  for (int y = 0; y < h; ++y) {
-    Pixel32* to = shown.Row(y);
-    const Pixel32* from = layer.Row(y);
-    for (int x = 0; x < w; ++x) {
-      const int a = from[x].a * view.patternOpacity / 255;
-      to[x].b = static_cast<uint8_t>((from[x].b * a + to[x].b * (255 - a) + 127) / 255);
-      to[x].g = static_cast<uint8_t>((from[x].g * a + to[x].g * (255 - a) + 127) / 255);
-      to[x].r = static_cast<uint8_t>((from[x].r * a + to[x].r * (255 - a) + 127) / 255);
-    }
-  }
+  BlendLayer(shown, layer, view.patternOpacity);
   return shown;
 }
 

@@ -9,6 +9,7 @@
 #include "job/Progress.h"
 #include "imaging/Adjust.h"
 #include "imaging/Functions32.h"
+#include "imaging/PixelOps.h"
 #include "imaging/SourcePicture.h"
 #include "job/BuildPipeline.h"
 #include "job/MosaicSettings.h"
@@ -38,67 +39,6 @@ void FitPostView(Program& program) {
   int w = 0, h = 0;
   PostViewSize(post, w, h);
   post.fitted = source.Empty() ? ViewRect{} : FittedRect(w, h, source.Width(), source.Height());
-}
-
-void MakeOpaque(Bitmap32& picture) {
-  Pixel32* p = picture.Data();
-  for (int64_t i = 0, n = picture.PixelCount(); i < n; ++i) p[i].a = 255;
-}
-
-// The w × h region at (x0, y0) of `picture` (clipped to it) reduced or enlarged to dw × dh: each
-// target pixel is the rounded mean of the source pixels it covers, at least one. Reads the region
-// in place, so no copy of a large mosaic area is made.
-Bitmap32 ScaledRegion(const Bitmap32& picture, int x0, int y0, int w, int h, int dw, int dh) {
-  x0 = std::clamp(x0, 0, picture.Width());
-  y0 = std::clamp(y0, 0, picture.Height());
-  w = std::min(w, picture.Width() - x0);
-  h = std::min(h, picture.Height() - y0);
-  if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return {};
-  auto spans = [](int size, int target) {
-    std::vector<int> start(static_cast<size_t>(target) + 1);
-    for (int i = 0; i <= target; ++i) start[i] = static_cast<int>(int64_t{i} * size / target);
-    return start;
-  };
-  const std::vector<int> xs = spans(w, dw), ys = spans(h, dh);
-  Bitmap32 out(dw, dh);
-  std::vector<uint32_t> sums(static_cast<size_t>(dw) * 4);
-  for (int ty = 0; ty < dh; ++ty) {
-    const int yBegin = ys[ty], yEnd = std::max(ys[ty + 1], yBegin + 1);
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int y = yBegin; y < yEnd; ++y) {
-      const Pixel32* row = picture.Row(y0 + y) + x0;
-      for (int tx = 0; tx < dw; ++tx) {
-        const int xBegin = xs[tx], xEnd = std::max(xs[tx + 1], xBegin + 1);
-        uint32_t* s = &sums[static_cast<size_t>(tx) * 4];
-        for (int x = xBegin; x < xEnd; ++x) {
-          s[0] += row[x].b;
-          s[1] += row[x].g;
-          s[2] += row[x].r;
-          s[3] += row[x].a;
-        }
-      }
-    }
-    Pixel32* dst = out.Row(ty);
-    for (int tx = 0; tx < dw; ++tx) {
-      const uint32_t n = static_cast<uint32_t>(std::max(xs[tx + 1], xs[tx] + 1) - xs[tx]) *
-                         static_cast<uint32_t>(yEnd - yBegin);
-      const uint32_t* s = &sums[static_cast<size_t>(tx) * 4];
-      dst[tx] = Pixel32{static_cast<uint8_t>((s[0] + n / 2) / n), static_cast<uint8_t>((s[1] + n / 2) / n),
-                        static_cast<uint8_t>((s[2] + n / 2) / n), static_cast<uint8_t>((s[3] + n / 2) / n)};
-    }
-  }
-  return out;
-}
-
-// The blend of one row: (a × over + (255 − a) × under) / 255 per colour channel, rounded; the
-// result's alpha stays.
-void BlendRow(Pixel32* under, const Pixel32* over, int count, int a) {
-  const int keep = 255 - a;
-  for (int x = 0; x < count; ++x) {
-    under[x].b = static_cast<uint8_t>((a * over[x].b + keep * under[x].b + 127) / 255);
-    under[x].g = static_cast<uint8_t>((a * over[x].g + keep * under[x].g + 127) / 255);
-    under[x].r = static_cast<uint8_t>((a * over[x].r + keep * under[x].r + 127) / 255);
-  }
 }
 
 int PostOpacity(int position) { return Round(12.75 * position); }
@@ -204,12 +144,8 @@ void BlendWithSource(Program& program) {
     const int gaugeStep = std::max(1, height / 50);
     ProgressSetMaximum(program, height);
     // Only the part of the copy that falls on the result is laid over it.
-    const int xBegin = std::max(0, -offset), xEnd = std::min(copy.Width(), result.Width() - offset);
     for (int y = 0; y < height; ++y) {
-      const int ry = y + offset;
-      if (ry >= 0 && ry < result.Height() && xEnd > xBegin && alpha > 0) {
-        BlendRow(result.Row(ry) + offset + xBegin, copy.Row(y) + xBegin, xEnd - xBegin, alpha);
-      }
+      BlendOverRows(result, copy, alpha, offset, offset, y, y + 1);
       if (y % gaugeStep == 0) ProgressSetPosition(program, y);
       program.host.ProcessMessages();
     }
@@ -248,36 +184,8 @@ void ClearPostProcessView(Program& program) {
 
 void CreateColzLayer(Program& program) {
   PostProcessViewState& post = program.window.post;
-  const Bitmap32& cells = program.job.lowRes;
   post.colorize = post.base;
-  Bitmap32& layer = post.colorize;
-  if (layer.Empty() || cells.Empty()) return;
-  const int w = layer.Width(), h = layer.Height();
-  const int cols = cells.Width(), rows = cells.Height();
-
-  // Each cell's hue and saturation once; the nearest-pixel stretch picks a cell per pixel.
-  std::vector<Hsl> cellHsl(static_cast<size_t>(cols) * rows);
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < cols; ++x) {
-      const Pixel32 p = cells.At(x, y);
-      cellHsl[static_cast<size_t>(y) * cols + x] = RgbToHsl(p.r, p.g, p.b);
-    }
-  }
-  auto nearest = [](int i, int target, int size) {
-    return std::min(size - 1, static_cast<int>((2 * int64_t{i} + 1) * size / (2 * int64_t{target})));
-  };
-  std::vector<int> column(static_cast<size_t>(w));
-  for (int x = 0; x < w; ++x) column[x] = nearest(x, w, cols);
-  for (int y = 0; y < h; ++y) {
-    const Hsl* cellRow = &cellHsl[static_cast<size_t>(nearest(y, h, rows)) * cols];
-    Pixel32* row = layer.Row(y);
-    for (int x = 0; x < w; ++x) {
-      const Pixel32 p = row[x];
-      const float lightness = (std::max({p.r, p.g, p.b}) + std::min({p.r, p.g, p.b})) / 510.0f;
-      const Hsl& cell = cellRow[column[x]];
-      row[x] = HslToPixel(Hsl{cell.h, cell.s, lightness});
-    }
-  }
+  ColorizeFromCells(post.colorize, program.job.lowRes);
 }
 
 void PostProcessChange(Program& program, Control* sender) {

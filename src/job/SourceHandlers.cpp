@@ -9,6 +9,7 @@
 #include "imaging/SourcePicture.h"
 #include "imaging/ColorChart.h"
 #include "imaging/Adjust.h"
+#include "imaging/PixelOps.h"
 #include "imaging/PictureIO.h"
 #include "job/MosaicSettings.h"
 #include "job/GrayAnalysis.h"
@@ -72,8 +73,7 @@ void MakeCropViewPicture(Program& program) {
   }
   view.picture = Resized(picture, fitW, fitH, ResizeFilter(program.controls.quality.HighQBox.checked));
   // The view shows the flattened colours: no transparency.
-  Pixel32* p = view.picture.Data();
-  for (int64_t i = 0, n = view.picture.PixelCount(); i < n; ++i) p[i].a = 255;
+  MakeOpaque(view.picture);
 }
 
 void SetSource(Program& program, PreparedSource prepared, const std::filesystem::path& path) {
@@ -229,11 +229,7 @@ void LoadSourceMask(Program& program, Control* /*sender*/) {
     return;
   }
   Bitmap32& mask = decoded->picture;
-  Pixel32* p = mask.Data();
-  for (int64_t i = 0, n = mask.PixelCount(); i < n; ++i) {
-    const auto v = static_cast<uint8_t>(Intensity(p[i]));
-    p[i] = Pixel32{v, v, v, 255};
-  }
+  MakeIntensityGrey(mask);
   program.source.sourceMask = std::move(mask);
 }
 
