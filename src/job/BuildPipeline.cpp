@@ -39,7 +39,7 @@ namespace tessarik {
 namespace {
 
 enum : int {
-  kTxtCoverage = 52, kTxtBusy = 187, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
+  kTxtCoverage = 52, kTxtBuilding = 233, kTxtPreparing = 236, kTxtMatching = 237,
   kTxtTrimming = 247, kTxtCuttingTiles = 244, kTxtSourceLog = 280, kTxtAllocating = 292, kTxtAllocation1 = 299,
   kTxtAllocation2 = 300, kTxtAllocation3 = 301, kTxtMemoryWarning1 = 302, kTxtMemoryWarning2 = 303
 };
@@ -126,23 +126,6 @@ void SaveLowResolutionCopy(Program& p) {
   if (!written) ShowError(p.host, written.error());
 }
 
-// Clears the job state a run leaves behind when it ends by an exception, so that the program
-// stays usable; the exception goes on to the front end, which shows it.
-class RunGuard {
- public:
-  explicit RunGuard(Program& p) : p_(p) {}
-  ~RunGuard() {
-    if (!std::uncaught_exceptions()) return;
-    ProgressClose(p_);
-    p_.job.result.SetSize(0, 0);
-    SetTimerInterval(p_, 1000);
-    SetStatus(p_, p_.Txt(kTxtReady), false);
-    p_.status.busy = false;
-  }
-
- private:
-  Program& p_;
-};
 
 }  // namespace
 
@@ -285,7 +268,7 @@ void CreateMosaic(Program& program, Control* /*sender*/) {
   program.status.busy = true;
   job.mosaicComplete = false;
   job.previousCols = program.settings.grid.cols;
-  RunGuard guard(program);
+  RunFrameGuard guard(program);
 
   if (c.special.MosaCkBox.checked) c.quality.MethodBox.SetItemIndex(0);
   if (c.quality.MethodBox.itemIndex == kMethodBlackAndWhite && !job.prepareOnly) RunGrayAnalysis(program);
@@ -363,19 +346,10 @@ void BuildMosaic(Program& program) {
   ProgressOpen(program, program.Txt(kTxtBuilding), g.cols * g.rows);
   AddLogLine(program, Format("%s: %s", program.Txt(kTxtSourceLog).c_str(), program.source.path.string().c_str()));
   ProgressSetStepText(program, Ellipsis(program, kTxtPreparing));
-  SetStatus(program, program.Txt(kTxtBusy), true);
   program.host.ProcessMessages();
-  SetTimerInterval(program, 200);
+  OpenRunFrame(program);
 
   program.status.cropAspect = 1.0f;
-  job.mosaicComplete = false;
-  job.runStopped = false;
-  job.noTiles = false;
-  if (job.libraryReload) {
-    // The library arrays hold tiles cut from the source: load the library's files again.
-    (void)LoadLibrary(program, program.library.name);
-    job.libraryReload = false;
-  }
   if (c.masks.RotMaskBox.checked) program.settings.cellAspect = 1.0f;
   if (c.special.SingleBox.checked) c.special.MosaCkBox.checked = false;
 
@@ -446,8 +420,7 @@ void BuildMosaic(Program& program) {
     const bool stopped = !program.status.running;
     if (c.color.BlendBox.checked && !stopped) BlendWithSource(program);
     if (c.masks.TxtBox.checked && !stopped) ApplyTextureOverlay(program);
-    // The finished result moves into the view: the largest picture of the run is never held twice.
-    program.status.resultView = std::move(job.result);
+    MoveResultIntoView(program);
     if (stopped) {
       ClearPostProcessView(program);
     } else {
@@ -456,17 +429,7 @@ void BuildMosaic(Program& program) {
     if (c.processing.CBLoRes.checked && !stopped) SaveLowResolutionCopy(program);
   }
 
-  ProgressClose(program);
-  job.result.SetSize(0, 0);
-  SetZoomBar(program);  // the new result is shown whole
-  program.host.RepaintResult();
-  WriteSettingsReport(program);
-  SetTimerInterval(program, 1000);
-  SetStatus(program, program.Txt(kTxtReady), false);
-  // A log that cannot be written must not stop the run from finishing; the memo keeps its lines.
-  if (Status saved = SaveRunLog(program); !saved) {
-    SetStatus(program, "The run log could not be written. " + saved.error().Describe(), false);
-  }
+  CloseRunFrame(program);
   c.processing.ApplyPostBtn.enabled = true;
   if (program.status.running && !job.allocationFailure) job.mosaicComplete = true;
   if (job.mosaicComplete) {
@@ -474,9 +437,8 @@ void BuildMosaic(Program& program) {
   } else {
     ForgetBuiltMosaic(program);
   }
-  // A stopped run says so: the result view holds only part of a mosaic (or the bare source).
-  job.runStopped = !program.status.running && !job.allocationFailure;
-  if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
+  // A stopped run has said so in CloseRunFrame: the result view holds only part of a mosaic (or the
+  // bare source).
   if (!job.reportProblems.empty()) {
     SetStatus(program, job.reportProblems.front(), false);
   } else if (!job.reportFiles.empty()) {

@@ -25,7 +25,7 @@ namespace tessarik {
 
 namespace {
 
-enum : int { kTxtBusy = 187, kTxtBuilding = 233, kTxtBlending = 240 };
+enum : int { kTxtBuilding = 233, kTxtBlending = 240 };
 
 // The stretched working source laid over the result with alpha 255 - blend weight; the result
 // keeps its own alpha.
@@ -147,16 +147,8 @@ void CircularMosaic(Program& program, CircularKind kind) {
   MainControls& c = program.controls;
 
   program.settings.snapshot = TakeSnapshot(program);
-  SetStatus(program, program.Txt(kTxtBusy), true);
-  SetTimerInterval(program, 200);
-  job.mosaicComplete = false;
-  job.runStopped = false;
-  job.noTiles = false;
+  OpenRunFrame(program);
   job.patternCells = 0;
-  if (job.libraryReload) {
-    (void)LoadLibrary(program, program.library.name);
-    job.libraryReload = false;
-  }
 
   ReadShadeGauges(program);
   UpdateSourceData(program);
@@ -213,28 +205,17 @@ void CircularMosaic(Program& program, CircularKind kind) {
     if (program.status.running) {
       if (c.color.BlendBox.checked) BlendCircularResult(program);
       ApplyTextureOverlay(program);
-      program.status.resultView = job.result;
+      MoveResultIntoView(program);
       RestoreOriginalValues(program);
     }
-    ProgressClose(program);
   } else {
     AllocationError(program);
   }
 
   RecordDrawnCells(program);
-
-  SetZoomBar(program);
-  program.host.RepaintResult();
   program.status.busy = false;
-  WriteSettingsReport(program);
-  SetTimerInterval(program, 1000);
-  SetStatus(program, program.Txt(kTxtReady), false);
-  if (Status saved = SaveRunLog(program); !saved) {
-    SetStatus(program, "The run log could not be written. " + saved.error().Describe(), false);
-  }
+  CloseRunFrame(program);
   job.mosaicComplete = outcome.complete && !job.allocationFailure;
-  job.runStopped = !program.status.running && !job.allocationFailure;
-  if (job.runStopped) SetStatus(program, program.texts.Own(OwnText::RunStopped), false);
 }
 
 }  // namespace tessarik

@@ -158,7 +158,6 @@ void BlendWithSource(Program& program) {
 }
 
 void PostProcess(Program& program) {
-  const JobState& job = program.job;
   const GridQuantities& g = program.settings.grid;
   PostProcessViewState& post = program.window.post;
   FitPostView(program);

@@ -56,6 +56,9 @@ TEST_F(CircularPipelineTest, EveryPatternDrawsTilesNearTheirRegionsColours) {
     Start();
     const Bitmap32& result = P().status.resultView;
     ASSERT_TRUE(P().job.mosaicComplete) << pattern;
+    // The finished result moved into the view: the run holds no second copy of it.
+    EXPECT_TRUE(P().job.result.Empty()) << pattern;
+    EXPECT_FALSE(P().status.busy) << pattern;
     EXPECT_EQ(result.Width(), G().mosW) << pattern;
     EXPECT_EQ(result.Height(), G().mosH) << pattern;
     EXPECT_GT(P().job.patternCells, 50) << pattern;
