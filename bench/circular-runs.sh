@@ -20,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 home="$work/home"
 "$cli" install --home "$home" >/dev/null
-"$cli" library create --home "$home" --folder "$corpus/tiles_photo" --name Photo --quiet >/dev/null
+"$cli" library create --home "$home" --folder "$corpus/tiles_photo" --name Photo >/dev/null
 source="$corpus/sources/boats_4x3_2048.jpg"
 
 measure() {
