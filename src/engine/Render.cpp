@@ -217,8 +217,11 @@ class Renderer {
     run_.feedback.SetStepText(options_.stepText.empty() ? run_.feedback.Text(kTxtRendering) + "..." : options_.stepText);
     run_.feedback.SetProgressMaximum(count);
     FitTilePictureToCell();
-    CountShowings();
-    StartPrefetch();
+    if (!r_.paintbrush) {
+      const std::vector<int> changes = PlannedChanges();
+      CountShowings(changes);
+      StartPrefetch(changes);
+    }
 
     const int loadsBefore = job_.tileLoads;
     int previous = 0;  // none yet: tiles are numbered from 1
@@ -312,9 +315,8 @@ class Renderer {
     return changes;
   }
 
-  void CountShowings() {
-    if (r_.paintbrush) return;
-    for (int tile : PlannedChanges()) ++showingsLeft_[tile];
+  void CountShowings(const std::vector<int>& changes) {
+    for (int tile : changes) ++showingsLeft_[tile];
   }
 
   // Whether the picture of `tile`, needed now, should stay in the tile source for later.
@@ -341,12 +343,12 @@ class Renderer {
 
   // The library files the loop will read, in order, each once, leaving out those the tile source
   // holds already.
-  void StartPrefetch() {
-    if (!options_.prefetch || !ReadsLibraryFiles() || r_.paintbrush) return;
+  void StartPrefetch(const std::vector<int>& changes) {
+    if (!options_.prefetch || !ReadsLibraryFiles()) return;
     const TileShape shape = CurrentTileShape(run_.settings);
     std::vector<PlannedRead> plan;
     std::set<int> planned;
-    for (int tile : PlannedChanges()) {
+    for (int tile : changes) {
       if (!planned.insert(tile).second) continue;
       std::string path = TilePath(tile);
       if (job_.tileSource.HasFile(path, shape)) continue;
