@@ -1,0 +1,518 @@
+#include "output/DeepZoom.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/Format.h"
+
+namespace tessarik {
+
+namespace fs = std::filesystem;
+
+const char* const kDeepZoomStopped = "The pyramid's writing was stopped";
+
+namespace {
+
+constexpr int kTile = kDeepZoomTileSize;
+constexpr int kOverlap = kDeepZoomOverlap;
+constexpr int kBytesPerPixel = 4;
+// Rows of a smaller level's band buffer: a band with its overlap (kTile + 2 * kOverlap) and the
+// half band that arrives from the level above while the band is not yet complete.
+constexpr int kBandRows = kTile + 2 * kOverlap + kTile / 2;
+// Output rows of one halving task.
+constexpr int kHalvingRows = 16;
+
+// ---------------------------------------------------------------------------------------------
+// A fixed set of threads that run the tasks of one step (the tiles of a band and the halving of
+// its rows) and wait for the next step; the calling thread takes part.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads) {
+    for (int k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
+  }
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // Runs task(0) ... task(count - 1), each once, and returns when all are done. A task must not
+  // throw.
+  void Run(int count, const std::function<void(int)>& task) {
+    if (count <= 0) return;
+    if (threads_.empty() || count == 1) {
+      for (int k = 0; k < count; ++k) task(k);
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      task_ = &task;
+      count_ = count;
+      next_.store(0);
+      busy_ = static_cast<int>(threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    Work(task, count);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    task_ = nullptr;
+  }
+
+ private:
+  void Work(const std::function<void(int)>& task, int count) {
+    for (int k = next_.fetch_add(1); k < count; k = next_.fetch_add(1)) task(k);
+  }
+
+  void Loop() {
+    unsigned long seen = 0;
+    for (;;) {
+      const std::function<void(int)>* task = nullptr;
+      int count = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        if (quit_) return;
+        seen = generation_;
+        task = task_;
+        count = count_;
+      }
+      Work(*task, count);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0) done_.notify_one();
+      }
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* task_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  int busy_ = 0;
+  unsigned long generation_ = 0;
+  bool quit_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Halving: one output row from two input rows (`below` is `above` again on an odd last row).
+void HalveRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out) {
+  const int pairs = width / 2;
+  int x = 0;
+#if defined(__SSE2__)
+  // Four output pixels (eight input pixels of each row) at a time, in 16-bit sums.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i two = _mm_set1_epi16(2);
+  auto pairSums = [&](__m128i a, __m128i b) {
+    // a, b: four pixels each; the result holds the 2 × 2 sums of the two output pixels.
+    const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+    return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+  };
+  for (; x + 4 <= pairs; x += 4) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    const __m128i first = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i second = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
+  }
+#endif
+  for (; x < pairs; ++x) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      out[4 * x + c] = static_cast<uint8_t>((a[c] + a[4 + c] + b[c] + b[4 + c] + 2) >> 2);
+    }
+  }
+  if (width % 2 != 0) {
+    const uint8_t* a = above + 8 * pairs;
+    const uint8_t* b = below + 8 * pairs;
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      out[4 * pairs + c] = static_cast<uint8_t>((2 * a[c] + 2 * b[c] + 2) >> 2);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// JPEG encoding of one tile into memory. Each thread keeps its compressor and buffer, so that a
+// tile allocates nothing new.
+struct TileErrorManager {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnTileError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<TileErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr /*cinfo*/, int /*level*/) {}
+
+struct MemoryDestination {
+  jpeg_destination_mgr pub;
+  std::vector<uint8_t>* bytes;
+};
+
+void StartMemory(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+  dest->pub.next_output_byte = dest->bytes->data();
+  dest->pub.free_in_buffer = dest->bytes->size();
+}
+
+boolean GrowMemory(j_compress_ptr cinfo) {
+  // Called when the buffer is full: free_in_buffer is 0, the whole buffer holds output.
+  auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+  const size_t used = dest->bytes->size();
+  dest->bytes->resize(used * 2);
+  dest->pub.next_output_byte = dest->bytes->data() + used;
+  dest->pub.free_in_buffer = dest->bytes->size() - used;
+  return TRUE;
+}
+
+void EndMemory(j_compress_ptr /*cinfo*/) {}
+
+class TileEncoder {
+ public:
+  TileEncoder() {
+    cinfo_.err = jpeg_std_error(&err_.pub);
+    err_.pub.error_exit = OnTileError;
+    err_.pub.emit_message = IgnoreMessage;
+    jpeg_create_compress(&cinfo_);
+    bytes_.resize(256 * 1024);
+    dest_.pub.init_destination = StartMemory;
+    dest_.pub.empty_output_buffer = GrowMemory;
+    dest_.pub.term_destination = EndMemory;
+    dest_.bytes = &bytes_;
+    cinfo_.dest = &dest_.pub;
+  }
+  TileEncoder(const TileEncoder&) = delete;
+  TileEncoder& operator=(const TileEncoder&) = delete;
+  ~TileEncoder() { jpeg_destroy_compress(&cinfo_); }
+
+  // Encodes width × rows.size() pixels starting `x` pixels into each row; false with libjpeg's
+  // message on failure. The encoded bytes are Bytes()[0, Size()).
+  bool Encode(const uint8_t* const* rows, int x, int width, int height, std::string& message) {
+    if (setjmp(err_.jump)) {
+      message = err_.message;
+      jpeg_abort_compress(&cinfo_);
+      return false;
+    }
+    cinfo_.image_width = static_cast<JDIMENSION>(width);
+    cinfo_.image_height = static_cast<JDIMENSION>(height);
+    cinfo_.input_components = kBytesPerPixel;
+    cinfo_.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo_);
+    jpeg_set_quality(&cinfo_, kDeepZoomQuality, TRUE);
+    jpeg_start_compress(&cinfo_, TRUE);
+    JSAMPROW band[kTile + 2 * kOverlap];
+    for (int y = 0; y < height; ++y) band[y] = const_cast<JSAMPROW>(rows[y] + kBytesPerPixel * x);
+    jpeg_write_scanlines(&cinfo_, band, static_cast<JDIMENSION>(height));
+    jpeg_finish_compress(&cinfo_);
+    size_ = bytes_.size() - dest_.pub.free_in_buffer;
+    return true;
+  }
+  const uint8_t* Bytes() const { return bytes_.data(); }
+  size_t Size() const { return size_; }
+
+ private:
+  jpeg_compress_struct cinfo_{};
+  TileErrorManager err_{};
+  MemoryDestination dest_{};
+  std::vector<uint8_t> bytes_;
+  size_t size_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// One level of the pyramid while it is written.
+struct Level {
+  int number = 0;
+  int width = 0, height = 0;
+  int columns = 0, bands = 0;
+  int folder = -1;  // its open folder
+  // The rows received and not yet dropped (smaller levels only): rows first ... first + count - 1.
+  std::vector<uint8_t> rows;
+  int first = 0, count = 0;
+  int nextBand = 0;
+};
+
+// The rows a band of tiles covers, overlap included: [top, bottom).
+int BandTop(int band) { return std::max(0, band * kTile - kOverlap); }
+int BandBottom(const Level& level, int band) { return std::min(level.height, (band + 1) * kTile + kOverlap); }
+
+class Writer {
+ public:
+  Writer(PyramidRows& source, const fs::path& prefix, const DeepZoomStop& stop, int threads)
+      : source_(source), prefix_(prefix), stop_(stop), pool_(threads) {}
+  ~Writer() {
+    for (Level& level : levels_) {
+      if (level.folder >= 0) close(level.folder);
+    }
+  }
+
+  Status Write();
+
+ private:
+  Status MakeFolders();
+  bool Stopped() {
+    if (failed_.load()) return true;
+    if (stop_ && stop_()) {
+      Fail(Error{kDeepZoomStopped, ""}, true);
+      return true;
+    }
+    return false;
+  }
+  void Fail(Error error, bool stopped = false) {
+    const std::lock_guard<std::mutex> lock(errorMutex_);
+    if (failed_.load()) return;
+    error_ = std::move(error);
+    stopped_ = stopped;
+    failed_.store(true);
+  }
+  // Writes the tiles of `band` of level `index` from `rows` (its rows from BandTop on), and
+  // halves its own rows into the level below; then writes whatever bands of the smaller levels
+  // are complete.
+  void WriteBand(size_t index, int band, const uint8_t* const* rows);
+  void WriteTile(const Level& level, int column, int band, const uint8_t* const* rows);
+  void WriteReadyBands(size_t index);
+
+  PyramidRows& source_;
+  fs::path prefix_;
+  const DeepZoomStop& stop_;
+  WorkerPool pool_;
+  std::vector<Level> levels_;  // from the picture (index 0) down to 1 × 1
+  std::atomic<bool> failed_{false};
+  std::mutex errorMutex_;
+  Error error_;
+  bool stopped_ = false;
+};
+
+Status Writer::MakeFolders() {
+  const std::string files = prefix_.string() + "_files";
+  if (mkdir(files.c_str(), 0777) != 0) {
+    return Error{std::string("The pyramid's folder could not be made: ") + std::strerror(errno), files, ErrorKind::Write};
+  }
+  for (Level& level : levels_) {
+    const std::string folder = files + "/" + std::to_string(level.number);
+    if (mkdir(folder.c_str(), 0777) != 0 ||
+        (level.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+      return Error{std::string("The pyramid's folder could not be made: ") + std::strerror(errno), folder,
+                   ErrorKind::Write};
+    }
+  }
+  return Ok();
+}
+
+void Writer::WriteTile(const Level& level, int column, int band, const uint8_t* const* rows) {
+  if (Stopped()) return;
+  thread_local TileEncoder encoder;
+  const int left = std::max(0, column * kTile - kOverlap);
+  const int right = std::min(level.width, (column + 1) * kTile + kOverlap);
+  const int top = BandTop(band);
+  const int bottom = BandBottom(level, band);
+  std::string message;
+  if (!encoder.Encode(rows, left, right - left, bottom - top, message)) {
+    Fail(Error{"A tile of the pyramid could not be encoded: " + message, ""});
+    return;
+  }
+  const std::string name = Format("%d_%d.jpg", column, band);
+  const int file = openat(level.folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool written = file >= 0;
+  int reason = errno;
+  const uint8_t* at = encoder.Bytes();
+  size_t remaining = encoder.Size();
+  while (written && remaining > 0) {
+    const ssize_t done = write(file, at, remaining);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      reason = done < 0 ? errno : ENOSPC;
+      written = false;
+      break;
+    }
+    at += done;
+    remaining -= static_cast<size_t>(done);
+  }
+  if (file >= 0 && close(file) != 0 && written) {
+    reason = errno;
+    written = false;
+  }
+  if (!written) {
+    Fail(Error{std::string("A tile of the pyramid could not be written: ") + std::strerror(reason),
+               (prefix_.string() + "_files/" + std::to_string(level.number) + "/" + name), ErrorKind::Write});
+  }
+}
+
+void Writer::WriteBand(size_t index, int band, const uint8_t* const* rows) {
+  const Level& level = levels_[index];
+  Level* below = index + 1 < levels_.size() ? &levels_[index + 1] : nullptr;
+  // The band's own rows (without the overlap) are halved into the level below: rows
+  // [band * kTile, end) give rows [band * kTile / 2, ...) there, appended to what it holds.
+  const int ownTop = band * kTile;
+  const int ownBottom = std::min(level.height, ownTop + kTile);
+  const int halvedTop = ownTop / 2;
+  const int halvedCount = below != nullptr ? (ownBottom - ownTop + 1) / 2 : 0;
+  if (below != nullptr) {
+    assert(below->first + below->count == halvedTop);
+    assert(below->count + halvedCount <= kBandRows);
+    (void)halvedTop;
+  }
+  const int halvingTasks = (halvedCount + kHalvingRows - 1) / kHalvingRows;
+  const int top = BandTop(band);
+  pool_.Run(level.columns + halvingTasks, [&](int task) {
+    if (task < level.columns) {
+      WriteTile(level, task, band, rows);
+      return;
+    }
+    const int from = (task - level.columns) * kHalvingRows;
+    const int to = std::min(halvedCount, from + kHalvingRows);
+    const size_t stride = static_cast<size_t>(below->width) * kBytesPerPixel;
+    for (int k = from; k < to; ++k) {
+      const int y = ownTop + 2 * k;  // the upper of the two rows, in this level
+      const uint8_t* above = rows[y - top];
+      const uint8_t* under = y + 1 < level.height ? rows[y + 1 - top] : above;
+      HalveRow(above, under, level.width, below->rows.data() + static_cast<size_t>(below->count + k) * stride);
+    }
+  });
+  if (below != nullptr) {
+    below->count += halvedCount;
+    WriteReadyBands(index + 1);
+  }
+}
+
+void Writer::WriteReadyBands(size_t index) {
+  Level& level = levels_[index];
+  const size_t stride = static_cast<size_t>(level.width) * kBytesPerPixel;
+  std::vector<const uint8_t*> rows(kTile + 2 * kOverlap);
+  while (!failed_.load() && level.nextBand < level.bands &&
+         level.first + level.count >= BandBottom(level, level.nextBand)) {
+    const int band = level.nextBand;
+    const int top = BandTop(band);
+    for (int y = top; y < BandBottom(level, band); ++y) {
+      rows[static_cast<size_t>(y - top)] = level.rows.data() + static_cast<size_t>(y - level.first) * stride;
+    }
+    WriteBand(index, band, rows.data());
+    ++level.nextBand;
+    // Rows above the next band's top are no longer needed.
+    const int keepFrom = std::min(level.first + level.count, BandTop(level.nextBand));
+    const int drop = keepFrom - level.first;
+    if (drop > 0) {
+      std::memmove(level.rows.data(), level.rows.data() + static_cast<size_t>(drop) * stride,
+                   static_cast<size_t>(level.count - drop) * stride);
+      level.first += drop;
+      level.count -= drop;
+    }
+  }
+}
+
+Status Writer::Write() {
+  const int width = source_.Width();
+  const int height = source_.Height();
+  if (width < 1 || height < 1) return Error{"The picture is empty", ""};
+  const int count = DeepZoomLevelCount(width, height);
+  for (int number = count - 1; number >= 0; --number) {
+    Level level;
+    level.number = number;
+    const DeepZoomSize size = DeepZoomLevelSize(width, height, number);
+    level.width = size.width;
+    level.height = size.height;
+    level.columns = (level.width + kTile - 1) / kTile;
+    level.bands = (level.height + kTile - 1) / kTile;
+    levels_.push_back(std::move(level));
+  }
+  for (size_t k = 1; k < levels_.size(); ++k) {
+    levels_[k].rows.resize(static_cast<size_t>(kBandRows) * static_cast<size_t>(levels_[k].width) * kBytesPerPixel);
+  }
+  if (Status made = MakeFolders(); !made) return made;
+
+  Level& top = levels_.front();
+  std::vector<const uint8_t*> rows(kTile + 2 * kOverlap);
+  for (int band = 0; band < top.bands && !Stopped(); ++band) {
+    const int first = BandTop(band);
+    const int rowCount = BandBottom(top, band) - first;
+    if (Status read = source_.Rows(first, rowCount, rows.data()); !read) {
+      Fail(read.error());
+      break;
+    }
+    WriteBand(0, band, rows.data());
+  }
+  if (failed_.load()) return error_;
+
+  // The description, as viewers of Deep Zoom read it.
+  const std::string dzi = Format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Image xmlns=\"http://schemas.microsoft.com/deepzoom/2008\"\n"
+      "  Format=\"jpg\"\n  Overlap=\"%d\"\n  TileSize=\"%d\"\n  >\n"
+      "  <Size \n    Height=\"%d\"\n    Width=\"%d\"\n  />\n</Image>\n",
+      kOverlap, kTile, height, width);
+  const std::string path = prefix_.string() + ".dzi";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file != nullptr && std::fwrite(dzi.data(), 1, dzi.size(), file) == dzi.size();
+  if ((file != nullptr && std::fclose(file) != 0) || !written) {
+    return Error{"The pyramid's description could not be written", path, ErrorKind::Write};
+  }
+  return Ok();
+}
+
+}  // namespace
+
+Status BitmapRows::Rows(int y, int count, const uint8_t** rows) {
+  for (int k = 0; k < count; ++k) rows[k] = reinterpret_cast<const uint8_t*>(picture_.Row(y + k));
+  return Ok();
+}
+
+int DeepZoomLevelCount(int width, int height) {
+  int levels = 1;
+  for (int size = std::max(width, height); size > 1; size = (size + 1) / 2) ++levels;
+  return levels;
+}
+
+DeepZoomSize DeepZoomLevelSize(int width, int height, int level) {
+  DeepZoomSize size{width, height};
+  for (int k = DeepZoomLevelCount(width, height) - 1; k > level; --k) {
+    size.width = (size.width + 1) / 2;
+    size.height = (size.height + 1) / 2;
+  }
+  return size;
+}
+
+Status WriteDeepZoom(PyramidRows& source, const fs::path& prefix, const DeepZoomStop& stop, int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+  Writer writer(source, prefix, stop, threads);
+  return writer.Write();
+}
+
+}  // namespace tessarik
