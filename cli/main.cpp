@@ -509,7 +509,10 @@ void CheckWebOptions(const Options& options) {
   if (options.command == "macro" && options.bmp) Fail("--web joins JPEG parts: leave out --bmp");
   if (options.command == "macro" && options.onlyPart) Fail("--web needs every part: leave out --only-part");
   if (Status usable = CheckWebPageFolder(*options.web); !usable) Fail(usable.error().Describe());
-  if (Status exporter = CheckWebPageExporter(); !exporter) Fail(exporter.error().Describe(), kRunFailed);
+  // Only a macro mosaic's page reads its part files through the libvips module.
+  if (options.command == "macro") {
+    if (Status exporter = CheckWebPageExporter(); !exporter) Fail(exporter.error().Describe(), kRunFailed);
+  }
 }
 
 Options ParseArguments(int argc, char** argv) {

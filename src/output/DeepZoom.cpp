@@ -125,48 +125,6 @@ class WorkerPool {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Halving: one output row from two input rows (`below` is `above` again on an odd last row).
-void HalveRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out) {
-  const int pairs = width / 2;
-  int x = 0;
-#if defined(__SSE2__)
-  // Four output pixels (eight input pixels of each row) at a time, in 16-bit sums.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i two = _mm_set1_epi16(2);
-  auto pairSums = [&](__m128i a, __m128i b) {
-    // a, b: four pixels each; the result holds the 2 × 2 sums of the two output pixels.
-    const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
-    return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
-  };
-  for (; x + 4 <= pairs; x += 4) {
-    const uint8_t* a = above + 8 * x;
-    const uint8_t* b = below + 8 * x;
-    const __m128i first = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-    const __m128i second = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
-  }
-#endif
-  for (; x < pairs; ++x) {
-    const uint8_t* a = above + 8 * x;
-    const uint8_t* b = below + 8 * x;
-    for (int c = 0; c < kBytesPerPixel; ++c) {
-      out[4 * x + c] = static_cast<uint8_t>((a[c] + a[4 + c] + b[c] + b[4 + c] + 2) >> 2);
-    }
-  }
-  if (width % 2 != 0) {
-    const uint8_t* a = above + 8 * pairs;
-    const uint8_t* b = below + 8 * pairs;
-    for (int c = 0; c < kBytesPerPixel; ++c) {
-      out[4 * pairs + c] = static_cast<uint8_t>((2 * a[c] + 2 * b[c] + 2) >> 2);
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
 // JPEG encoding of one tile into memory. Each thread keeps its compressor and buffer, so that a
 // tile allocates nothing new.
 struct TileErrorManager {
@@ -404,7 +362,7 @@ void Writer::WriteBand(size_t index, int band, const uint8_t* const* rows) {
       const int y = ownTop + 2 * k;  // the upper of the two rows, in this level
       const uint8_t* above = rows[y - top];
       const uint8_t* under = y + 1 < level.height ? rows[y + 1 - top] : above;
-      HalveRow(above, under, level.width, below->rows.data() + static_cast<size_t>(below->count + k) * stride);
+      HalveDeepZoomRow(above, under, level.width, below->rows.data() + static_cast<size_t>(below->count + k) * stride);
     }
   });
   if (below != nullptr) {
@@ -488,6 +446,46 @@ Status Writer::Write() {
 }
 
 }  // namespace
+
+void HalveDeepZoomRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out) {
+  const int pairs = width / 2;
+  int x = 0;
+#if defined(__SSE2__)
+  // Four output pixels (eight input pixels of each row) at a time, in 16-bit sums.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i two = _mm_set1_epi16(2);
+  auto pairSums = [&](__m128i a, __m128i b) {
+    // a, b: four pixels each; the result holds the 2 × 2 sums of the two output pixels.
+    const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+    return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+  };
+  for (; x + 4 <= pairs; x += 4) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    const __m128i first = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i second = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
+  }
+#endif
+  for (; x < pairs; ++x) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      out[4 * x + c] = static_cast<uint8_t>((a[c] + a[4 + c] + b[c] + b[4 + c] + 2) >> 2);
+    }
+  }
+  if (width % 2 != 0) {
+    const uint8_t* a = above + 8 * pairs;
+    const uint8_t* b = below + 8 * pairs;
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      out[4 * pairs + c] = static_cast<uint8_t>((2 * a[c] + 2 * b[c] + 2) >> 2);
+    }
+  }
+}
 
 Status BitmapRows::Rows(int y, int count, const uint8_t** rows) {
   for (int k = 0; k < count; ++k) rows[k] = reinterpret_cast<const uint8_t*>(picture_.Row(y + k));

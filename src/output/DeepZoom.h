@@ -66,6 +66,10 @@ struct DeepZoomSize {
 };
 DeepZoomSize DeepZoomLevelSize(int width, int height, int level);
 
+// One row of the level below from two rows of this one (`below` is `above` again on an odd
+// last row): `width` pixels in, (width + 1) / 2 out, by the rule above.
+void HalveDeepZoomRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out);
+
 // Writes the pyramid of `source` under `prefix` (PREFIX.dzi, PREFIX_files/), whose folder must
 // exist; `threads` 0 takes one per processor. On failure or stop the files written so far stay:
 // the caller writes into a folder of its own and drops it.

@@ -154,19 +154,27 @@ else
 fi
 [[ $(listed) == "$libraries_before" ]] || fail "Ctrl+C changed the libraries: $(listed)"
 
-# The web page's exporter (the one module that links libvips, loaded on the first export): a copy
-# of the program without it says so before the run starts and writes nothing.
+# The reader of a macro mosaic's parts (the one module that links libvips, loaded on the first
+# page made from parts): a copy of the program without it still exports a mosaic's page, and says
+# that the module is missing before a macro run with --web starts, writing nothing.
 mkdir -p "$home/lone"
 cp "$cli" "$home/lone/tessarik-cli"
-expect_status 1 "web page without its exporter" "$home/lone/tessarik-cli" mosaic "${run[@]}" --web "$home/lone-page"
+expect_status 0 "web page of a mosaic without the parts reader" "$home/lone/tessarik-cli" mosaic "${run[@]}" \
+  --web "$home/lone-page"
+[[ -f $home/lone-page/index.html && -f $home/lone-page/mosaic_files/0/0_0.jpg ]] ||
+  fail "web page of a mosaic without the parts reader: no page"
+rm -rf "$home/lone-page"
+expect_status 1 "macro web page without the parts reader" "$home/lone/tessarik-cli" macro "${run[@]}" \
+  --parts 2,1 --tile-size 48 --out "$home/lone-macro" --web "$home/lone-page"
 expect_error "The web page exporter (its libvips pyramid module) is not installed: $home/lib/tessarik/" \
-  "web page without its exporter"
-[[ ! -e $home/lone-page ]] || fail "web page without its exporter: a folder was made"
+  "macro web page without the parts reader"
+[[ ! -e $home/lone-page && ! -e $home/lone-macro_\ 1_\ 1.jpg ]] ||
+  fail "macro web page without the parts reader: something was written"
 rm -rf "$home/lone"
 
-# Ctrl+C while libvips writes the web page's pyramid stops it: status 130, the earlier page whole,
+# Ctrl+C while the web page's pyramid is written stops it: status 130, the earlier page whole,
 # no temporary folder. The program is paused (SIGSTOP) once its pyramid has tiles; only when fewer
-# than half of them are written (many still to come, each a point where libvips asks to go on) is
+# than half of them are written (many still to come, each a point where the writer asks to go on) is
 # the interrupt sent, else the check is skipped.
 poster=(--set PaperBox=2 --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64)
 expect_status 0 "web page" "$cli" mosaic "${run[@]}" "${poster[@]}" --web "$home/page"
