@@ -12,6 +12,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,23 +41,20 @@ namespace {
 constexpr int kTile = kDeepZoomTileSize;
 constexpr int kOverlap = kDeepZoomOverlap;
 constexpr int kBytesPerPixel = 4;
-// Rows of a smaller level's band buffer: a band with its overlap (kTile + 2 * kOverlap) and the
-// half band that arrives from the level above while the band is not yet complete.
-constexpr int kBandRows = kTile + 2 * kOverlap + kTile / 2;
-// Output rows of one halving task.
-constexpr int kHalvingRows = 16;
 
 // ---------------------------------------------------------------------------------------------
-// A fixed set of threads that run the tasks of one step (the tiles of a band and the halving of
-// its rows) and wait for the next step; the calling thread takes part.
-class WorkerPool {
+// A queue of tasks and a fixed set of threads that run them in order. The thread that fills the
+// queue never waits idle while there is work: when it has to wait for something, it runs queued
+// tasks meanwhile (a barrier after every band would leave it waiting on a thread the system has
+// put aside, which on a busy machine costs more than the work).
+class TaskQueue {
  public:
-  explicit WorkerPool(int threads) {
+  explicit TaskQueue(int threads) {
     for (int k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
   }
-  WorkerPool(const WorkerPool&) = delete;
-  WorkerPool& operator=(const WorkerPool&) = delete;
-  ~WorkerPool() {
+  TaskQueue(const TaskQueue&) = delete;
+  TaskQueue& operator=(const TaskQueue&) = delete;
+  ~TaskQueue() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
@@ -64,63 +63,52 @@ class WorkerPool {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // Runs task(0) ... task(count - 1), each once, and returns when all are done. A task must not
-  // throw.
-  void Run(int count, const std::function<void(int)>& task) {
-    if (count <= 0) return;
-    if (threads_.empty() || count == 1) {
-      for (int k = 0; k < count; ++k) task(k);
-      return;
-    }
+  // A task must not throw.
+  void Submit(std::function<void()> task) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      task_ = &task;
-      count_ = count;
-      next_.store(0);
-      busy_ = static_cast<int>(threads_.size());
-      ++generation_;
+      tasks_.push_back(std::move(task));
     }
-    wake_.notify_all();
-    Work(task, count);
+    wake_.notify_one();
+  }
+
+  // Runs queued tasks on this thread until `done()` is true; waits only when none is left.
+  // `done` is asked again after each task that ends on any thread.
+  void HelpUntil(const std::function<bool()>& done) {
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-    task_ = nullptr;
+    while (!done()) {
+      if (!tasks_.empty()) {
+        RunOne(lock);
+      } else {
+        finished_.wait(lock);
+      }
+    }
   }
 
  private:
-  void Work(const std::function<void(int)>& task, int count) {
-    for (int k = next_.fetch_add(1); k < count; k = next_.fetch_add(1)) task(k);
+  // Takes the first task and runs it without the lock.
+  void RunOne(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    lock.lock();
+    finished_.notify_all();
   }
 
   void Loop() {
-    unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      const std::function<void(int)>* task = nullptr;
-      int count = 0;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
-        task = task_;
-        count = count_;
-      }
-      Work(*task, count);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) done_.notify_one();
-      }
+      wake_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
+      if (quit_) return;
+      RunOne(lock);
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* task_ = nullptr;
-  int count_ = 0;
-  std::atomic<int> next_{0};
-  int busy_ = 0;
-  unsigned long generation_ = 0;
+  std::condition_variable wake_, finished_;
+  std::deque<std::function<void()>> tasks_;
   bool quit_ = false;
 };
 
@@ -216,16 +204,33 @@ class TileEncoder {
 };
 
 // ---------------------------------------------------------------------------------------------
-// One level of the pyramid while it is written.
+// The tiles of one band of one level, queued: the band's rows (pointers into the source or into
+// the level's ring of rows) and how many of its tiles are not yet written.
+struct BandJob {
+  int band = 0;
+  int top = 0, bottom = 0;  // its rows, overlap included
+  std::vector<const uint8_t*> rows;
+  std::atomic<int> left{0};  // tiles not yet written
+};
+
+// One level of the pyramid while it is written. The smaller levels keep their rows in a ring:
+// row y in slot y % kRingRows, written by the halving of the level above and read by the tile
+// tasks of its bands; a slot is written again only once the bands that read it are done.
+constexpr int kRingRows = 4 * kTile;
+
 struct Level {
   int number = 0;
   int width = 0, height = 0;
   int columns = 0, bands = 0;
   int folder = -1;  // its open folder
-  // The rows received and not yet dropped (smaller levels only): rows first ... first + count - 1.
-  std::vector<uint8_t> rows;
-  int first = 0, count = 0;
+  std::unique_ptr<uint8_t[]> ring;  // smaller levels only
+  int received = 0;  // rows written into the ring so far
   int nextBand = 0;
+  std::deque<std::shared_ptr<BandJob>> jobs;  // queued bands, oldest first
+
+  uint8_t* Row(int y) const {
+    return ring.get() + static_cast<size_t>(y % kRingRows) * static_cast<size_t>(width) * kBytesPerPixel;
+  }
 };
 
 // The rows a band of tiles covers, overlap included: [top, bottom).
@@ -235,8 +240,10 @@ int BandBottom(const Level& level, int band) { return std::min(level.height, (ba
 class Writer {
  public:
   Writer(PyramidRows& source, const fs::path& prefix, const DeepZoomStop& stop, int threads)
-      : source_(source), prefix_(prefix), stop_(stop), pool_(threads) {}
+      : source_(source), prefix_(prefix), stop_(stop), queue_(threads) {}
   ~Writer() {
+    // Every task refers to this writer: none may outlive it.
+    queue_.HelpUntil([this] { return AllDone(); });
     for (Level& level : levels_) {
       if (level.folder >= 0) close(level.folder);
     }
@@ -261,22 +268,33 @@ class Writer {
     stopped_ = stopped;
     failed_.store(true);
   }
-  // Writes the tiles of `band` of level `index` from `rows` (its rows from BandTop on), and
-  // halves its own rows into the level below; then writes whatever bands of the smaller levels
-  // are complete.
-  void WriteBand(size_t index, int band, const uint8_t* const* rows);
-  void WriteTile(const Level& level, int column, int band, const uint8_t* const* rows);
-  void WriteReadyBands(size_t index);
+  // Queues the tiles of `band` of level `index` (`rows` from the band's top), then halves the
+  // band's own rows into the level below and queues whatever bands of the smaller levels that
+  // completes.
+  void WriteBand(size_t index, int band, std::vector<const uint8_t*> rows);
+  void WriteTile(const Level& level, int column, const BandJob& job);
+  // Waits (running queued tiles) until no queued band of `level` reads row y - kRingRows, whose
+  // slot row y is about to take. Bands are queued from the top, so it is enough that the oldest
+  // band not yet written starts below that row.
+  void FreeSlot(Level& level, int y);
+  bool AllDone() const {
+    for (const Level& level : levels_) {
+      for (const auto& job : level.jobs) {
+        if (job->left > 0) return false;
+      }
+    }
+    return true;
+  }
 
   PyramidRows& source_;
   fs::path prefix_;
   const DeepZoomStop& stop_;
-  WorkerPool pool_;
   std::vector<Level> levels_;  // from the picture (index 0) down to 1 × 1
   std::atomic<bool> failed_{false};
   std::mutex errorMutex_;
   Error error_;
   bool stopped_ = false;
+  TaskQueue queue_;      // last: its threads end before the rest is taken down
 };
 
 Status Writer::MakeFolders() {
@@ -295,19 +313,17 @@ Status Writer::MakeFolders() {
   return Ok();
 }
 
-void Writer::WriteTile(const Level& level, int column, int band, const uint8_t* const* rows) {
+void Writer::WriteTile(const Level& level, int column, const BandJob& job) {
   if (Stopped()) return;
   thread_local TileEncoder encoder;
   const int left = std::max(0, column * kTile - kOverlap);
   const int right = std::min(level.width, (column + 1) * kTile + kOverlap);
-  const int top = BandTop(band);
-  const int bottom = BandBottom(level, band);
   std::string message;
-  if (!encoder.Encode(rows, left, right - left, bottom - top, message)) {
+  if (!encoder.Encode(job.rows.data(), left, right - left, job.bottom - job.top, message)) {
     Fail(Error{"A tile of the pyramid could not be encoded: " + message, ""});
     return;
   }
-  const std::string name = Format("%d_%d.jpg", column, band);
+  const std::string name = Format("%d_%d.jpg", column, job.band);
   const int file = openat(level.folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   bool written = file >= 0;
   int reason = errno;
@@ -334,65 +350,53 @@ void Writer::WriteTile(const Level& level, int column, int band, const uint8_t* 
   }
 }
 
-void Writer::WriteBand(size_t index, int band, const uint8_t* const* rows) {
-  const Level& level = levels_[index];
-  Level* below = index + 1 < levels_.size() ? &levels_[index + 1] : nullptr;
-  // The band's own rows (without the overlap) are halved into the level below: rows
-  // [band * kTile, end) give rows [band * kTile / 2, ...) there, appended to what it holds.
-  const int ownTop = band * kTile;
-  const int ownBottom = std::min(level.height, ownTop + kTile);
-  const int halvedTop = ownTop / 2;
-  const int halvedCount = below != nullptr ? (ownBottom - ownTop + 1) / 2 : 0;
-  if (below != nullptr) {
-    assert(below->first + below->count == halvedTop);
-    assert(below->count + halvedCount <= kBandRows);
-    (void)halvedTop;
-  }
-  const int halvingTasks = (halvedCount + kHalvingRows - 1) / kHalvingRows;
-  const int top = BandTop(band);
-  pool_.Run(level.columns + halvingTasks, [&](int task) {
-    if (task < level.columns) {
-      WriteTile(level, task, band, rows);
-      return;
-    }
-    const int from = (task - level.columns) * kHalvingRows;
-    const int to = std::min(halvedCount, from + kHalvingRows);
-    const size_t stride = static_cast<size_t>(below->width) * kBytesPerPixel;
-    for (int k = from; k < to; ++k) {
-      const int y = ownTop + 2 * k;  // the upper of the two rows, in this level
-      const uint8_t* above = rows[y - top];
-      const uint8_t* under = y + 1 < level.height ? rows[y + 1 - top] : above;
-      HalveDeepZoomRow(above, under, level.width, below->rows.data() + static_cast<size_t>(below->count + k) * stride);
-    }
+void Writer::FreeSlot(Level& level, int y) {
+  const int reused = y - kRingRows;
+  if (reused < 0) return;
+  queue_.HelpUntil([&] {
+    while (!level.jobs.empty() && level.jobs.front()->left == 0) level.jobs.pop_front();
+    return level.jobs.empty() || level.jobs.front()->top > reused;
   });
-  if (below != nullptr) {
-    below->count += halvedCount;
-    WriteReadyBands(index + 1);
-  }
 }
 
-void Writer::WriteReadyBands(size_t index) {
+void Writer::WriteBand(size_t index, int band, std::vector<const uint8_t*> rows) {
   Level& level = levels_[index];
-  const size_t stride = static_cast<size_t>(level.width) * kBytesPerPixel;
-  std::vector<const uint8_t*> rows(kTile + 2 * kOverlap);
-  while (!failed_.load() && level.nextBand < level.bands &&
-         level.first + level.count >= BandBottom(level, level.nextBand)) {
-    const int band = level.nextBand;
-    const int top = BandTop(band);
-    for (int y = top; y < BandBottom(level, band); ++y) {
-      rows[static_cast<size_t>(y - top)] = level.rows.data() + static_cast<size_t>(y - level.first) * stride;
-    }
-    WriteBand(index, band, rows.data());
-    ++level.nextBand;
-    // Rows above the next band's top are no longer needed.
-    const int keepFrom = std::min(level.first + level.count, BandTop(level.nextBand));
-    const int drop = keepFrom - level.first;
-    if (drop > 0) {
-      std::memmove(level.rows.data(), level.rows.data() + static_cast<size_t>(drop) * stride,
-                   static_cast<size_t>(level.count - drop) * stride);
-      level.first += drop;
-      level.count -= drop;
-    }
+  auto job = std::make_shared<BandJob>();
+  job->band = band;
+  job->top = BandTop(band);
+  job->bottom = BandBottom(level, band);
+  job->rows = std::move(rows);
+  job->left.store(level.columns);
+  // Only this thread adds and drops jobs; the tasks only count down.
+  level.jobs.push_back(job);
+  for (int column = 0; column < level.columns; ++column) {
+    queue_.Submit([this, &level, column, job] {
+      WriteTile(level, column, *job);
+      job->left.fetch_sub(1);
+    });
+  }
+  if (index + 1 == levels_.size()) return;
+
+  // The band's own rows (without the overlap) halved into the level below: rows
+  // [band * kTile, end) give rows [band * kTile / 2, ...) there.
+  Level& below = levels_[index + 1];
+  const int ownTop = band * kTile;
+  const int ownBottom = std::min(level.height, ownTop + kTile);
+  const int top = job->top;
+  for (int y = ownTop; y < ownBottom && !failed_.load(); y += 2) {
+    const int out = y / 2;
+    assert(out == below.received);
+    FreeSlot(below, out);
+    const uint8_t* above = job->rows[static_cast<size_t>(y - top)];
+    const uint8_t* under = y + 1 < level.height ? job->rows[static_cast<size_t>(y + 1 - top)] : above;
+    HalveDeepZoomRow(above, under, level.width, below.Row(out));
+    below.received = out + 1;
+  }
+  while (!failed_.load() && below.nextBand < below.bands && below.received >= BandBottom(below, below.nextBand)) {
+    const int next = below.nextBand++;
+    std::vector<const uint8_t*> belowRows;
+    for (int y = BandTop(next); y < BandBottom(below, next); ++y) belowRows.push_back(below.Row(y));
+    WriteBand(index + 1, next, std::move(belowRows));
   }
 }
 
@@ -409,24 +413,35 @@ Status Writer::Write() {
     level.height = size.height;
     level.columns = (level.width + kTile - 1) / kTile;
     level.bands = (level.height + kTile - 1) / kTile;
+    if (number < count - 1) {
+      // Not zeroed: every row is written before it is read.
+      level.ring.reset(new uint8_t[static_cast<size_t>(std::min(kRingRows, level.height)) *
+                                   static_cast<size_t>(level.width) * kBytesPerPixel]);
+    }
     levels_.push_back(std::move(level));
-  }
-  for (size_t k = 1; k < levels_.size(); ++k) {
-    levels_[k].rows.resize(static_cast<size_t>(kBandRows) * static_cast<size_t>(levels_[k].width) * kBytesPerPixel);
   }
   if (Status made = MakeFolders(); !made) return made;
 
   Level& top = levels_.front();
-  std::vector<const uint8_t*> rows(kTile + 2 * kOverlap);
+  const bool rowsStay = source_.RowsStay();
   for (int band = 0; band < top.bands && !Stopped(); ++band) {
+    if (!rowsStay) {
+      // The source's rows of the band before are read by its tiles until they are written.
+      queue_.HelpUntil([&] {
+        while (!top.jobs.empty() && top.jobs.front()->left == 0) top.jobs.pop_front();
+        return top.jobs.empty();
+      });
+    }
     const int first = BandTop(band);
     const int rowCount = BandBottom(top, band) - first;
+    std::vector<const uint8_t*> rows(static_cast<size_t>(rowCount));
     if (Status read = source_.Rows(first, rowCount, rows.data()); !read) {
       Fail(read.error());
       break;
     }
-    WriteBand(0, band, rows.data());
+    WriteBand(0, band, std::move(rows));
   }
+  queue_.HelpUntil([this] { return AllDone(); });
   if (failed_.load()) return error_;
 
   // The description, as viewers of Deep Zoom read it.

@@ -11,8 +11,7 @@
 //
 // The picture is read as a stream of horizontal bands (one row of tiles plus the overlap), so a
 // source that decodes files as it goes never holds the whole picture; each smaller level keeps a
-// band of its own rows. The tiles of a band and the halving of its rows are spread over a few
-// threads. Pixels are blue, green, red and one unused byte (the order of Bitmap32).
+// ring of rows of its own. The tiles are written by a few threads while the rows are halved. Pixels are blue, green, red and one unused byte (the order of Bitmap32).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +37,9 @@ class PyramidRows {
   // rising y, each starting at most 2 * kDeepZoomOverlap rows before the end of the one before;
   // the rows stay valid until the next call.
   virtual Status Rows(int y, int count, const uint8_t** rows) = 0;
+  // True when the rows handed out stay valid until the writer ends (not only until the next
+  // call): the tiles of a band are then written while the next bands are read.
+  virtual bool RowsStay() const { return false; }
 };
 
 // The rows of a picture in memory, read in place.
@@ -47,6 +49,7 @@ class BitmapRows : public PyramidRows {
   int Width() const override { return picture_.Width(); }
   int Height() const override { return picture_.Height(); }
   Status Rows(int y, int count, const uint8_t** rows) override;
+  bool RowsStay() const override { return true; }
 
  private:
   const Bitmap32& picture_;

@@ -165,8 +165,9 @@ TEST(DeepZoomTest, EveryLevelIsCompleteDecodableAndInPlace) {
     int w, h;
   };
   // One pixel; exactly one tile; one pixel past a tile both ways; odd sizes over several bands of
-  // tiles (the smaller levels are written from bands that arrive in halves), wide and tall.
-  const Case cases[] = {{1, 1}, {256, 256}, {257, 257}, {3, 700}, {1100, 33}, {777, 1290}};
+  // tiles (the smaller levels are written from bands that arrive in halves), wide and tall; tall
+  // enough that the smaller levels' rings of 1,024 rows are reused, more than once.
+  const Case cases[] = {{1, 1}, {256, 256}, {257, 257}, {3, 700}, {1100, 33}, {777, 1290}, {300, 5001}};
   for (const Case& c : cases) {
     TempDir temp;
     const std::string name = std::to_string(c.w) + " x " + std::to_string(c.h);
@@ -183,10 +184,11 @@ TEST(DeepZoomTest, EveryLevelIsCompleteDecodableAndInPlace) {
   }
 }
 
-// The same picture with one thread or several gives the same files.
+// The same picture with one thread or several gives the same files (tall, so that the rows the
+// tiles read are reused while other threads still write tiles).
 TEST(DeepZoomTest, ThreadsDoNotChangeTheFiles) {
   TempDir temp;
-  const Bitmap32 picture = Blocks(900, 600);
+  const Bitmap32 picture = Blocks(900, 4600);
   for (const int threads : {1, 3}) {
     BitmapRows rows(picture);
     ASSERT_TRUE(WriteDeepZoom(rows, temp / ("t" + std::to_string(threads)), {}, threads).ok());
@@ -198,8 +200,9 @@ TEST(DeepZoomTest, ThreadsDoNotChangeTheFiles) {
     EXPECT_EQ(ReadFileBytes(entry.path()), ReadFileBytes(other)) << other;
     ++compared;
   }
-  // 900 x 600 in 4 x 3 tiles, 450 x 300 in 2 x 2, then one tile on each of the 9 smaller levels.
-  EXPECT_EQ(compared, 12 + 4 + 9);
+  // 900 x 4600 in 4 x 18 tiles, 450 x 2300 in 2 x 9, 225 x 1150 in 1 x 5, 113 x 575 in 1 x 3,
+  // 57 x 288 in 1 x 2, then one tile on each of the 9 smaller levels.
+  EXPECT_EQ(compared, 72 + 18 + 5 + 3 + 2 + 9);
 }
 
 // Each output byte is the rounded mean of its 2 x 2 bytes; an odd last column takes its edge
