@@ -1,10 +1,15 @@
 #include "job/WebExport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/Arith.h"
 #include "job/MacroMosaics.h"
 #include "job/Program.h"
+#include "job/Progress.h"
+#include "output/DeepZoom.h"
 #include "job/TileEditing.h"
 #include "library/TileLibrary.h"
 
@@ -124,9 +129,37 @@ void ExportWebPageClick(Program& p, Control* /*sender*/) {
     ShowError(p.host, checked.error());
     return;
   }
+  // The progress window, as for a run: its gauge counts the pyramid's tiles and its stop button
+  // ends the export, leaving the folder as it was. The writer asks whether to stop from its own
+  // threads too; only the window's thread lets the window draw and take the click (every 50 ms at
+  // most), the others read what it found.
+  const int tiles = DeepZoomTileCount(p.status.resultView.Width(), p.status.resultView.Height());
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::atomic<bool> stopClicked{false};
+  std::atomic<int> asked{0};
+  std::chrono::steady_clock::time_point lastLook{};
+  const WebPageStop stop = [&]() {
+    const int position = std::min(asked.fetch_add(1) + 1, tiles);
+    if (std::this_thread::get_id() == windowThread) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastLook >= std::chrono::milliseconds(50)) {
+        lastLook = now;
+        ProgressSetPosition(p, position);
+        p.host.ProcessMessages();
+        if (!p.status.running) stopClicked.store(true);
+      }
+    }
+    return stopClicked.load();
+  };
   p.host.SetStatus("Exporting the web page...", true);
-  const Status written = ExportMosaicWebPage(p, *chosen, true);
+  ProgressOpen(p, "Exporting the web page", tiles);
+  const Status written = ExportMosaicWebPage(p, *chosen, true, stop);
+  ProgressClose(p);
   p.host.SetStatus("", false);
+  if (!written && written.error().message == kWebPageStopped) {
+    p.host.SetStatus(kWebPageStopped, false);
+    return;
+  }
   if (!written) {
     ShowError(p.host, written.error());
     return;

@@ -522,6 +522,15 @@ DeepZoomSize DeepZoomLevelSize(int width, int height, int level) {
   return size;
 }
 
+int DeepZoomTileCount(int width, int height) {
+  int tiles = 0;
+  for (int level = DeepZoomLevelCount(width, height) - 1; level >= 0; --level) {
+    const DeepZoomSize size = DeepZoomLevelSize(width, height, level);
+    tiles += ((size.width + kTile - 1) / kTile) * ((size.height + kTile - 1) / kTile);
+  }
+  return tiles;
+}
+
 Status WriteDeepZoom(PyramidRows& source, const fs::path& prefix, const DeepZoomStop& stop, int threads) {
   if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
   Writer writer(source, prefix, stop, threads);

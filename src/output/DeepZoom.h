@@ -69,6 +69,9 @@ struct DeepZoomSize {
 };
 DeepZoomSize DeepZoomLevelSize(int width, int height, int level);
 
+// The number of tiles of all levels.
+int DeepZoomTileCount(int width, int height);
+
 // One row of the level below from two rows of this one (`below` is `above` again on an odd
 // last row): `width` pixels in, (width + 1) / 2 out, by the rule above.
 void HalveDeepZoomRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out);
