@@ -1388,7 +1388,7 @@ int RunPreview(const Options& options) {
   return 0;
 }
 
-// Ctrl+C or SIGTERM during the web page's export ends libvips' work at its next tile.
+// Ctrl+C or SIGTERM during the web page's export ends the pyramid's writing at its next tile.
 bool WebExportInterrupted() { return gInterrupted != 0; }
 
 // The web page of --web DIR, after the mosaic or its parts were made; `write` makes it. A page
