@@ -7,11 +7,12 @@
 // mean of its four source pixels, rounded half up ((a + b + c + d + 2) / 4 per channel); on an odd
 // last column or row the edge pixel stands in for its missing neighbour. Tiles are kTileSize
 // pixels square plus kOverlap pixels on each side that has a neighbour, JPEG at quality 85 with
-// 4:2:0 chroma and no metadata.
+// 4:2:0 chroma and no metadata but the JFIF header.
 //
 // The picture is read as a stream of horizontal bands (one row of tiles plus the overlap), so a
 // source that decodes files as it goes never holds the whole picture; each smaller level keeps a
-// ring of rows of its own. The tiles are written by a few threads while the rows are halved. Pixels are blue, green, red and one unused byte (the order of Bitmap32).
+// ring of rows of its own. The tiles are written by a few threads while the rows are halved.
+// Pixels are blue, green, red and one unused byte (the order of Bitmap32).
 #pragma once
 
 #include <cstdint>

@@ -25,8 +25,9 @@ constexpr const char* kCellTableFile = "mosaic_cells.js";
 constexpr const char* kViewerFolder = "openseadragon";
 constexpr const char* kViewerScript = "openseadragon.min.js";
 
-// The parts reader module, loaded on the first export from parts and kept for the life of the process (libvips
-// and GLib cannot be unloaded cleanly). A failed load is tried again at the next export.
+// The parts reader module, loaded on the first export from parts and kept for the life of the
+// process (libvips and GLib cannot be unloaded cleanly). A failed load is tried again at the next
+// export.
 Result<const TessarikPyramidApi*> PyramidApi() {
   static std::mutex mutex;
   static const TessarikPyramidApi* api = nullptr;

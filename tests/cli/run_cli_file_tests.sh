@@ -227,12 +227,17 @@ if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
   expect_status 1 "stone data onto a full disk" \
     "$cli" mosaic "${run[@]}" --stone-data --report-dir "$full/reports" --out "$home/m.jpg"
   [[ -z $(ls -A "$full/reports" 2>/dev/null) ]] || fail "stone data onto a full disk left: $(ls -A "$full/reports")"
+  expect_status 1 "web page onto a full disk" "$cli" mosaic "${run[@]}" --web "$full/page"
+  expect_error "No space left on device" "web page onto a full disk"
+  [[ ! -e $full/page ]] || fail "web page onto a full disk left a folder: $(ls -A "$full/page")"
   expect_no_temporary "$full" "a full disk"
   if mount -t tmpfs -o ro,size=64k tmpfs "$home/readonly" 2>/dev/null; then
     mounts+=("$home/readonly")
     expect_status 1 "print into a read-only folder" "$cli" print "${run[@]}" --pdf "$home/readonly/x.pdf"
     expect_error "The PDF file could not be written: Read-only file system: $home/readonly/x.pdf" \
       "print into a read-only folder"
+    expect_status 2 "web page into a read-only folder" "$cli" mosaic "${run[@]}" --web "$home/readonly/page"
+    expect_error "The web page's folder cannot be written in: $home/readonly" "web page into a read-only folder"
   fi
 else
   echo "SKIP: this machine does not let the tests mount a small tmpfs; the full-disk checks ran under ulimit -f only"
