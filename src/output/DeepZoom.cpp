@@ -423,13 +423,14 @@ Status Writer::Write() {
   if (Status made = MakeFolders(); !made) return made;
 
   Level& top = levels_.front();
-  const bool rowsStay = source_.RowsStay();
+  const int kept = std::max(1, source_.BandsKept());
   for (int band = 0; band < top.bands && !Stopped(); ++band) {
-    if (!rowsStay) {
-      // The source's rows of the band before are read by its tiles until they are written.
+    if (band >= kept) {
+      // The rows of band `band - kept` are handed out again: its tiles must be written first.
+      const int reused = band - kept;
       queue_.HelpUntil([&] {
         while (!top.jobs.empty() && top.jobs.front()->left == 0) top.jobs.pop_front();
-        return top.jobs.empty();
+        return top.jobs.empty() || top.jobs.front()->band > reused;
       });
     }
     const int first = BandTop(band);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "core/Result.h"
 #include "imaging/Bitmap32.h"
@@ -36,11 +37,11 @@ class PyramidRows {
   virtual int Height() const = 0;
   // Points rows[k] at row y + k for k < count (4 bytes a pixel, blue first). Calls come with
   // rising y, each starting at most 2 * kDeepZoomOverlap rows before the end of the one before;
-  // the rows stay valid until the next call.
+  // the rows stay valid for the next BandsKept() - 1 calls.
   virtual Status Rows(int y, int count, const uint8_t** rows) = 0;
-  // True when the rows handed out stay valid until the writer ends (not only until the next
-  // call): the tiles of a band are then written while the next bands are read.
-  virtual bool RowsStay() const { return false; }
+  // How many calls' rows are valid at a time (at least 1): the tiles of that many bands are
+  // written while the next band is read.
+  virtual int BandsKept() const { return 1; }
 };
 
 // The rows of a picture in memory, read in place.
@@ -50,7 +51,7 @@ class BitmapRows : public PyramidRows {
   int Width() const override { return picture_.Width(); }
   int Height() const override { return picture_.Height(); }
   Status Rows(int y, int count, const uint8_t** rows) override;
-  bool RowsStay() const override { return true; }
+  int BandsKept() const override { return std::numeric_limits<int>::max(); }
 
  private:
   const Bitmap32& picture_;

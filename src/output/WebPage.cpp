@@ -60,45 +60,53 @@ Error PyramidError(const TessarikPyramidError& error, const fs::path& path, cons
   return Error{error.message, onPart ? parts[static_cast<size_t>(error.part)].string() : path.string()};
 }
 
-// The joined parts as the pyramid writer reads them: each band's rows are read once through the
-// module, and the rows a band shares with the one before (the tiles' overlap) are kept.
+// The joined parts as the pyramid writer reads them, into two band buffers in turn: the tiles of
+// one band are written while the next is decoded. Each row is read once through the module; the
+// rows a band shares with the one before (the tiles' overlap) are copied over.
 class PartRows : public PyramidRows {
  public:
   PartRows(const TessarikPyramidApi& api, TessarikPyramidParts* parts, int width, int height,
            const std::vector<fs::path>& paths)
-      : api_(api), parts_(parts), width_(width), height_(height), paths_(paths),
-        pixels_(static_cast<size_t>(kDeepZoomTileSize + 2 * kDeepZoomOverlap) * Stride()) {}
+      : api_(api), parts_(parts), width_(width), height_(height), paths_(paths) {
+    for (std::vector<uint8_t>& band : bands_) band.resize(kBandRows * Stride());
+  }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+  int BandsKept() const override { return 2; }
   Status Rows(int y, int count, const uint8_t** rows) override {
     const size_t stride = Stride();
-    // Rows y ... already held move to the front; the rest are read after them.
+    const std::vector<uint8_t>& before = bands_[next_ ^ 1];
+    std::vector<uint8_t>& band = bands_[next_];
+    // Rows y ... held by the band before are copied; the rest are read after them.
     const int kept = std::clamp(first_ + count_ - y, 0, count);
-    if (kept > 0 && y != first_) {
-      std::memmove(pixels_.data(), pixels_.data() + static_cast<size_t>(y - first_) * stride,
-                   static_cast<size_t>(kept) * stride);
+    if (kept > 0) {
+      std::memcpy(band.data(), before.data() + static_cast<size_t>(y - first_) * stride,
+                  static_cast<size_t>(kept) * stride);
     }
     if (kept < count) {
       TessarikPyramidError error{};
-      if (api_.read_rows(parts_, y + kept, count - kept, pixels_.data() + static_cast<size_t>(kept) * stride, stride,
+      if (api_.read_rows(parts_, y + kept, count - kept, band.data() + static_cast<size_t>(kept) * stride, stride,
                          &error) != 0) {
         return PyramidError(error, paths_.front(), paths_);
       }
     }
     first_ = y;
     count_ = count;
-    for (int k = 0; k < count; ++k) rows[k] = pixels_.data() + static_cast<size_t>(k) * stride;
+    for (int k = 0; k < count; ++k) rows[k] = band.data() + static_cast<size_t>(k) * stride;
+    next_ ^= 1;
     return Ok();
   }
 
  private:
+  static constexpr size_t kBandRows = kDeepZoomTileSize + 2 * kDeepZoomOverlap;
   size_t Stride() const { return static_cast<size_t>(width_) * 4; }
   const TessarikPyramidApi& api_;
   TessarikPyramidParts* parts_;
   int width_, height_;
   const std::vector<fs::path>& paths_;
-  std::vector<uint8_t> pixels_;
-  int first_ = 0, count_ = 0;
+  std::vector<uint8_t> bands_[2];
+  int next_ = 0;  // the buffer the next band goes into
+  int first_ = 0, count_ = 0;  // the rows of the band before
 };
 
 // The pyramid of `rows` in the staging folder; a stop gives kWebPageStopped.

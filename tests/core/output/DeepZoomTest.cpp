@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "imaging/PictureIO.h"
 #include "output/WebPage.h"
@@ -232,12 +236,13 @@ TEST(DeepZoomTest, HalvingIsTheRoundedMeanOfFourPixels) {
 }
 
 // Part files (PNG, so without loss) read through the parts reader give byte for byte the pyramid
-// of the same picture in memory: the bands read from the parts join up where the parts meet.
+// of the same picture in memory: the bands read from the parts join up where the parts meet, and a
+// band's rows stay until its tiles are written.
 TEST(DeepZoomTest, PartsGiveThePyramidOfThePictureInMemory) {
   TempDir temp;
   fs::create_directories(temp / "viewer" / "images");
   WriteFileBytes(temp / "viewer" / "openseadragon.min.js", "/* viewer */");
-  const int partW = 350, partH = 300, across = 3, down = 2;
+  const int partW = 350, partH = 700, across = 3, down = 2;
   const Bitmap32 picture = Blocks(partW * across, partH * down);
   std::vector<fs::path> parts;
   for (int j = 0; j < down; ++j) {
@@ -250,7 +255,24 @@ TEST(DeepZoomTest, PartsGiveThePyramidOfThePictureInMemory) {
       ASSERT_TRUE(WritePng(parts.back(), part).ok());
     }
   }
-  const Status fromParts = WriteWebPageFromParts(temp / "parts", parts, across, {}, temp / "viewer");
+  // The writer's other threads are held at their first tile until the reading thread has asked
+  // six times (it asks at each band it reads and at each tile it writes itself): the bands read
+  // meanwhile must not take the rows that tile still needs.
+  const std::thread::id reader = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable asked;
+  int readerAsks = 0;
+  const WebPageStop holdOthers = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (std::this_thread::get_id() == reader) {
+      ++readerAsks;
+      asked.notify_all();
+    } else {
+      asked.wait_for(lock, std::chrono::seconds(20), [&] { return readerAsks >= 6; });
+    }
+    return false;
+  };
+  const Status fromParts = WriteWebPageFromParts(temp / "parts", parts, across, {}, temp / "viewer", holdOthers);
   ASSERT_TRUE(fromParts.ok()) << fromParts.error().Describe();
   const Status inMemory = WriteWebPage(temp / "memory", picture, {}, temp / "viewer");
   ASSERT_TRUE(inMemory.ok()) << inMemory.error().Describe();
