@@ -256,16 +256,16 @@ class Writer {
   bool Stopped() {
     if (failed_.load()) return true;
     if (stop_ && stop_()) {
-      Fail(Error{kDeepZoomStopped, ""}, true);
+      Fail(Error{kDeepZoomStopped, ""});
       return true;
     }
     return false;
   }
-  void Fail(Error error, bool stopped = false) {
+  // The first failure (or the stop) is the one reported.
+  void Fail(Error error) {
     const std::lock_guard<std::mutex> lock(errorMutex_);
     if (failed_.load()) return;
     error_ = std::move(error);
-    stopped_ = stopped;
     failed_.store(true);
   }
   // Queues the tiles of `band` of level `index` (`rows` from the band's top), then halves the
@@ -293,8 +293,7 @@ class Writer {
   std::atomic<bool> failed_{false};
   std::mutex errorMutex_;
   Error error_;
-  bool stopped_ = false;
-  TaskQueue queue_;      // last: its threads end before the rest is taken down
+  TaskQueue queue_;  // last: its threads end before the rest is taken down
 };
 
 Status Writer::MakeFolders() {
