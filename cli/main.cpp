@@ -1322,7 +1322,7 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     if (!SelectCell(program, cell) || !PickSubstitute(program, s.rank)) {
       const SubstituteGridSize grid = SubstituteGrid(program.editing.builtWith->match.distBar);
       Fail(Format("--substitute %s: the cell has no substitute of rank %d (the substitutes are ranks 1 to %d)",
-                  s.given.c_str(), s.rank, std::min(program.job.candidates.Ranks() - 1, grid.cols * grid.rows)));
+                  s.given.c_str(), s.rank, std::min(program.plan.candidates.Ranks() - 1, grid.cols * grid.rows)));
     }
     ApplySubstitute(program, s.all);
   }

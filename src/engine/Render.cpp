@@ -203,10 +203,10 @@ class Renderer {
   // Draws the cells at `indexes` (render positions in the sorted arrays, in drawing order) into
   // `target`; indexes past the arrays (those of a failed allocation hold one entry) are left out.
   Renderer(EngineRun& run, const std::vector<int>& indexes, const RenderTarget& target, const RenderOptions& options)
-      : run_(run), job_(run.job), r_(run.settings.render), g_(run.settings.grid), options_(options), target_(target),
+      : run_(run), job_(run.job), tilePlan_(run.plan), r_(run.settings.render), g_(run.settings.grid), options_(options), target_(target),
         offset_(2 * g_.margin + g_.jitter) {
-    const int sized = static_cast<int>(std::min({job_.chosenTile.size(), job_.cellOrder.size(),
-                                                 job_.drawnMarks.size(), run.layout.cells.size()})) - 1;
+    const int sized = static_cast<int>(std::min({tilePlan_.chosenTile.size(), tilePlan_.cellOrder.size(),
+                                                 tilePlan_.drawnMarks.size(), run.layout.cells.size()})) - 1;
     for (int i : indexes) {
       if (i >= 1 && i <= sized) indexes_.push_back(i);
     }
@@ -232,7 +232,7 @@ class Renderer {
       if (at.tile == 0) continue;
       const LayoutCell& cell = run_.layout.cells[at.cell];
       if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
-      job_.drawnMarks[at.index] = 1;
+      tilePlan_.drawnMarks[at.index] = 1;
       if (SourceMaskValue(at.cell) > g_.threshold) {
         if (at.tile != previous) {
           PrepareTilePicture(at.tile);
@@ -254,7 +254,7 @@ class Renderer {
  private:
   Placement PlacementAt(int position) const {
     const int i = indexes_[static_cast<size_t>(position - 1)];
-    return Placement{i, job_.cellOrder[i], job_.chosenTile[i]};
+    return Placement{i, tilePlan_.cellOrder[i], tilePlan_.chosenTile[i]};
   }
 
   // The cell's quarter point lies outside the mosaic area.
@@ -414,6 +414,7 @@ class Renderer {
 
   EngineRun& run_;
   JobState& job_;
+  TilePlan& tilePlan_;
   const RenderSettings& r_;
   const GridQuantities& g_;
   const RenderOptions options_;

@@ -101,20 +101,20 @@ void MakeCircularPictures(Program& p) {
   p.status.resultView = Resized(p.job.workingSource, g.mosW, g.mosH, filter);
 }
 
-// The drawn cells' tiles in the per-cell arrays, as a grid run leaves its choices: entry j of the
+// The drawn cells' tiles in the tile plan, as a grid run leaves its choices: entry j of the
 // chosen tiles is layout cell j's, in the layout's order; the candidate table holds rank 0 alone
 // with no rank recorded, as these patterns rank no candidates.
 void RecordDrawnCells(Program& p) {
-  JobState& job = p.job;
+  TilePlan& plan = p.plan;
   const int drawn = p.layout.Count();
-  job.chosenTile.assign(static_cast<size_t>(drawn) + 1, 0);
-  job.cellOrder.assign(static_cast<size_t>(drawn) + 1, 0);
+  plan.chosenTile.assign(static_cast<size_t>(drawn) + 1, 0);
+  plan.cellOrder.assign(static_cast<size_t>(drawn) + 1, 0);
   for (int j = 1; j <= drawn; ++j) {
-    job.chosenTile[static_cast<size_t>(j)] = p.layout.cells[static_cast<size_t>(j)].used;
-    job.cellOrder[static_cast<size_t>(j)] = j;
+    plan.chosenTile[static_cast<size_t>(j)] = p.layout.cells[static_cast<size_t>(j)].used;
+    plan.cellOrder[static_cast<size_t>(j)] = j;
   }
-  job.candidates = CandidateTable();
-  job.candidates.Resize(1, drawn + 1);
+  plan.candidates = CandidateTable();
+  plan.candidates.Resize(1, drawn + 1);
 }
 
 }  // namespace

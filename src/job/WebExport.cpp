@@ -22,7 +22,7 @@ namespace {
 // The cell's tile and rank, its name when asked for, and whether an edit changed it.
 WebCell CellOf(const Program& p, int n, bool names) {
   WebCell cell;
-  const CandidateTable& table = p.job.candidates;
+  const CandidateTable& table = p.plan.candidates;
   if (n < table.Cells()) {
     cell.rank = table.RecordedRank(n);
     cell.tile = cell.rank >= 1 && cell.rank < table.Ranks() ? table.Tile(cell.rank, n) : 0;
@@ -41,7 +41,7 @@ WebPageContent MosaicWebContent(const Program& p, bool names) {
   if (!p.editing.builtWith) return content;
   const GridQuantities& g = p.editing.builtWith->grid;
   const int offset = 2 * g.margin + g.jitter;
-  const int count = std::min(p.layout.Count(), p.job.candidates.Cells() - 1);
+  const int count = std::min(p.layout.Count(), p.plan.candidates.Cells() - 1);
   // Grid cells are found by their steps, as a click in the result view finds them; adaptive and
   // shaped cells by their own boxes.
   const PatternSettings& pattern = p.editing.builtWith->pattern;
@@ -76,7 +76,7 @@ WebPageContent MosaicWebContent(const Program& p, bool names) {
 WebPageContent MacroWebContent(const Program& p, const MacroGeometry& g, bool names) {
   WebPageContent content;
   const int rows = p.settings.grid.rows;
-  const int cells = std::min(p.settings.grid.cols * rows, p.job.candidates.Cells() - 1);
+  const int cells = std::min(p.settings.grid.cols * rows, p.plan.candidates.Cells() - 1);
   if (rows < 1 || g.tilesAcross < 1 || g.tilesDown < 1) return content;
   for (int n = 1; n <= cells; ++n) {
     const int column = (n - 1) / rows, row = (n - 1) % rows;

@@ -72,17 +72,17 @@ class RenderTest : public ProgramFixture {
       P().layout.colors[j] = Hsl{static_cast<float>(j % 7) / 7.0f, 0.8f, 0.3f + 0.05f * static_cast<float>(j % 5)};
     }
     Job().result.SetSize(g.resultW, g.resultH, kGrey);
-    Job().chosenTile.assign(n + 1, 0);
-    Job().cellOrder.assign(n + 1, 0);
-    Job().drawnMarks.assign(n + 1, 0);
-    for (int i = 1; i <= n; ++i) Job().cellOrder[i] = i;
+    P().plan.chosenTile.assign(n + 1, 0);
+    P().plan.cellOrder.assign(n + 1, 0);
+    P().plan.drawnMarks.assign(n + 1, 0);
+    for (int i = 1; i <= n; ++i) P().plan.cellOrder[i] = i;
     Job().tilePicture = nullptr;
     ProgressOpen(P(), "T233", n);
   }
 
   // Render position i (from 1) draws tile tiles[i - 1] in cell i.
   void Choose(const std::vector<int>& tiles) {
-    for (size_t i = 0; i < tiles.size(); ++i) Job().chosenTile[i + 1] = tiles[i];
+    for (size_t i = 0; i < tiles.size(); ++i) P().plan.chosenTile[i + 1] = tiles[i];
   }
 
   // Tile t of the library is files[t - 1]; the files need not exist.
@@ -304,7 +304,7 @@ TEST_F(RenderTest, TransparentSourceSkipsCellsOutsideOrTransparentAtTheCentre) {
     Choose({1});
     RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     const bool drawn = c.drawn;
-    EXPECT_EQ(Job().drawnMarks[1], drawn ? 1 : 0);
+    EXPECT_EQ(P().plan.drawnMarks[1], drawn ? 1 : 0);
     EXPECT_EQ(Job().tileLoads, drawn ? 1 : 0);
     EXPECT_EQ(Job().result.At(c.moveCellX + 1, 1) == kRed, drawn);
   }
@@ -336,7 +336,7 @@ TEST_F(RenderTest, SourceMaskKeepsCellsAtOrBelowTheThresholdFree) {
     RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     for (int j = 1; j <= 5; ++j) {
       EXPECT_EQ(CellIs(j, kRed), c.filled[j - 1]) << "cell " << j << " mask " << values[j - 1];
-      EXPECT_EQ(Job().drawnMarks[j], 1) << "cell " << j;  // the mark comes before the mask test
+      EXPECT_EQ(P().plan.drawnMarks[j], 1) << "cell " << j;  // the mark comes before the mask test
     }
   }
   // Without SourceBox the same mask keeps nothing free.
@@ -357,7 +357,7 @@ TEST_F(RenderTest, StoppingKeepsTheTilesDrawnSoFar) {
   EXPECT_TRUE(CellIs(1, kRed));
   EXPECT_TRUE(CellIs(2, kGrey));
   EXPECT_TRUE(CellIs(3, kGrey));
-  EXPECT_EQ(Job().drawnMarks, (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(P().plan.drawnMarks, (std::vector<int>{0, 1, 0, 0}));
 }
 
 TEST_F(RenderTest, BackgroundColourReplacesTheSourceButKeepsItsTransparency) {
@@ -645,7 +645,7 @@ TEST_F(RenderTest, RandomPlacementCountsEveryNewRunOfATile) {
       EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
       runs = 0;
       for (int p = 1; p <= 8; ++p)
-        if (p == 1 || Job().chosenTile[sequence[p]] != Job().chosenTile[sequence[p - 1]]) ++runs;
+        if (p == 1 || P().plan.chosenTile[sequence[p]] != P().plan.chosenTile[sequence[p - 1]]) ++runs;
       ASSERT_GT(runs, 2);  // this seed interleaves the two tiles
     }
     EXPECT_EQ(Job().tileLoads, runs);
@@ -741,7 +741,7 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
         for (int x = 30; x < 50; ++x) Job().result.At(x, y).a = 0;
       SetLibrary(files);
       Choose(chosen);
-      for (int i = 1; i <= n; ++i) Job().cellOrder[i] = order[i - 1];
+      for (int i = 1; i <= n; ++i) P().plan.cellOrder[i] = order[i - 1];
       C().pattern.RandSeqBox.checked = randomOrder;
       C().color.ColBox.checked = true;
       C().color.LumBox.checked = false;

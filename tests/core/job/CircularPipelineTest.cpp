@@ -94,7 +94,7 @@ TEST_F(CircularPipelineTest, EveryPatternLeavesTheDrawnCellsAndNoRanks) {
     Click("Radio1", true);
     Start();
     ASSERT_TRUE(P().job.mosaicComplete);
-    ASSERT_GT(P().job.candidates.Ranks(), 1);
+    ASSERT_GT(P().plan.candidates.Ranks(), 1);
     ASSERT_TRUE(P().editing.builtWith.has_value());
 
     Click(pattern, true);
@@ -106,10 +106,10 @@ TEST_F(CircularPipelineTest, EveryPatternLeavesTheDrawnCellsAndNoRanks) {
     const CellLayout& layout = P().layout;
     const int cells = layout.Count();
     ASSERT_GT(cells, 20);
-    EXPECT_EQ(P().job.candidates.Cells(), cells + 1);
-    EXPECT_EQ(P().job.candidates.Ranks(), 1);
-    ASSERT_EQ(P().job.chosenTile.size(), static_cast<size_t>(cells) + 1);
-    for (int j = 1; j <= cells; ++j) EXPECT_EQ(P().job.chosenTile[j], layout.cells[j].used) << j;
+    EXPECT_EQ(P().plan.candidates.Cells(), cells + 1);
+    EXPECT_EQ(P().plan.candidates.Ranks(), 1);
+    ASSERT_EQ(P().plan.chosenTile.size(), static_cast<size_t>(cells) + 1);
+    for (int j = 1; j <= cells; ++j) EXPECT_EQ(P().plan.chosenTile[j], layout.cells[j].used) << j;
     EXPECT_FALSE(P().editing.builtWith.has_value());  // the grid mosaic is no longer the one shown
     EXPECT_FALSE(SelectCell(P(), 1));
 

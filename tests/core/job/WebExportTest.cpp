@@ -75,8 +75,8 @@ TEST_F(WebExportTest, CellsLieWhereTheResultViewHasThemWithTheirTilesAndNames) {
     }
     EXPECT_LE(cell.x + cell.w, P().status.resultView.Width());
     EXPECT_LE(cell.y + cell.h, P().status.resultView.Height());
-    EXPECT_EQ(cell.rank, P().job.candidates.RecordedRank(n));
-    EXPECT_EQ(cell.tile, P().job.candidates.Tile(cell.rank, n));
+    EXPECT_EQ(cell.rank, P().plan.candidates.RecordedRank(n));
+    EXPECT_EQ(cell.tile, P().plan.candidates.Tile(cell.rank, n));
     EXPECT_EQ(cell.name, fs::path(P().library.TilePaths[static_cast<size_t>(cell.tile)]).filename().string());
     EXPECT_EQ(cell.name.find('/'), std::string::npos);
     EXPECT_FALSE(cell.changed);
