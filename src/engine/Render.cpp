@@ -39,6 +39,11 @@ enum : int { kTxtRendering = 239 };
 
 constexpr Pixel32 kOpaqueWhite{255, 255, 255, 255};
 
+// The largest tile picture, in pixels, read ahead of the loop: the large boxes of shaped cells
+// (a spiral's outer cells reach megapixels) are read on the calling thread, so that the pictures
+// waiting in the read-ahead stay small.
+constexpr int64_t kLargestReadAhead = 256 * 256;
+
 // The turn of every other cell with AltBox: a quarter turn clockwise with QuartBox, else a half.
 Turn AlternateTurn(const RenderSettings& r) { return r.quarterTurn ? Turn::QuarterClockwise : Turn::Half; }
 
@@ -417,6 +422,7 @@ class Renderer {
     std::vector<PlannedRead> plan;
     std::set<TileShapeKey> planned;
     for (const PlannedTile& change : changes) {
+      if (int64_t{change.shape.cellW} * change.shape.cellH > kLargestReadAhead) continue;
       if (!planned.insert(KeyOf(change.tile, change.shape)).second) continue;
       std::string path = TilePath(change.tile);
       if (job_.tileSource.HasFile(path, change.shape)) continue;
