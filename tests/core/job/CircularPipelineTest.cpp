@@ -162,6 +162,43 @@ TEST_F(CircularPipelineTest, TransparentPartsOfTheSourceStayFreeButTheCentreDisc
   EXPECT_EQ(result.At(2, result.Height() / 3).a, 0);
 }
 
+// A wholly clear source leaves every cell free but the centre disc, unless the spiral's lines are
+// shown: they lie under the cells and count as drawn, so the cells whose box centre they cross are
+// drawn, each with full alpha inside its shape.
+TEST_F(CircularPipelineTest, TheSpiralsShownLinesCountAsDrawnOnAClearSource) {
+  Bitmap32 source = Bands();
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) source.At(x, y).a = 0;
+  UseSource(source);
+  ASSERT_TRUE(P().source.hasTransparency);
+  Click("Radio3", true);
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "lines shown" : "lines hidden");
+    C().window.TransShow.checked = shown;
+    Start();
+    ASSERT_TRUE(P().job.mosaicComplete);
+    const CellLayout& layout = P().layout;
+    ASSERT_TRUE(layout.HasShapes());
+    int ringCells = 0;
+    for (int j = 1; j <= layout.Count(); ++j) ringCells += layout.cells[j].column != 0 ? 1 : 0;
+    if (!shown) {
+      EXPECT_EQ(ringCells, 0);
+      EXPECT_EQ(layout.Count(), 1);  // the centre disc
+    } else {
+      EXPECT_GT(ringCells, 0);
+    }
+    // Every cell drawn has full alpha at its fill's starting point.
+    const Bitmap32& result = P().status.resultView;
+    for (int j = 1; j <= layout.Count(); ++j) {
+      const LayoutCell& c = layout.cells[j];
+      const PointI seed = layout.Shape(j).seed;
+      const int x = c.x + seed.x, y = c.y + seed.y;
+      if (x < 0 || y < 0 || x >= result.Width() || y >= result.Height()) continue;
+      EXPECT_EQ(result.At(x, y).a, 255) << "cell " << j;
+    }
+  }
+}
+
 // The circular path lays the texture over its result whatever TxtBox says (a transparency of 100
 // shows none); the rectangular one only when TxtBox is checked.
 TEST_F(CircularPipelineTest, CircularRunsLayTheTextureWithoutTxtBoxButTheGridOnlyWithIt) {
