@@ -39,9 +39,10 @@ enum : int { kTxtRendering = 239 };
 
 constexpr Pixel32 kOpaqueWhite{255, 255, 255, 255};
 
-// The largest tile picture, in pixels, read ahead of the loop: the large boxes of shaped cells
-// (a spiral's outer cells reach megapixels) are read on the calling thread, so that the pictures
-// waiting in the read-ahead stay small.
+// The largest shaped cell's tile picture, in pixels, read ahead of the loop: the large boxes of
+// shaped cells (a spiral's outer cells reach megapixels) are read on the calling thread, so that the
+// pictures waiting in the read-ahead stay small. (A grid's cells are all of one size: the depth of
+// the read-ahead bounds them.)
 constexpr int64_t kLargestReadAhead = 256 * 256;
 
 // The turn of every other cell with AltBox: a quarter turn clockwise with QuartBox, else a half.
@@ -422,7 +423,7 @@ class Renderer {
     std::vector<PlannedRead> plan;
     std::set<TileShapeKey> planned;
     for (const PlannedTile& change : changes) {
-      if (int64_t{change.shape.cellW} * change.shape.cellH > kLargestReadAhead) continue;
+      if (shaped_ && int64_t{change.shape.cellW} * change.shape.cellH > kLargestReadAhead) continue;
       if (!planned.insert(KeyOf(change.tile, change.shape)).second) continue;
       std::string path = TilePath(change.tile);
       if (job_.tileSource.HasFile(path, change.shape)) continue;
