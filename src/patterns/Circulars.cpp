@@ -40,6 +40,9 @@ Box BoxOf(const std::array<PointI, N>& points, size_t count = N) {
   return b;
 }
 
+// A point relative to the box's top-left.
+PointI Relative(PointI p, const Box& box) { return {p.x - box.left, p.y - box.top}; }
+
 // Measures regions of the cell source and picks a tile for each.
 class TileChooser {
  public:
@@ -146,8 +149,6 @@ class CellPlacer {
   }
 
  private:
-  static PointI Relative(PointI p, const Box& box) { return {p.x - box.left, p.y - box.top}; }
-
   void MarkDrawn(const Box& box, std::span<const PointI> outline, PointI seed) {
     const int wc = box.Width(), hc = box.Height();
     BuildShapeMask(mask_, wc, hc, outline, seed);
@@ -177,8 +178,6 @@ void AddArc(std::vector<PointI>& outline, float cx, float cy, float start, float
     outline.push_back({p.x - box.left, p.y - box.top});
   }
 }
-
-PointI Relative(PointI p, const Box& box) { return {p.x - box.left, p.y - box.top}; }
 
 void CentreDisc(CircularRun& run, CellPlacer& placer, float width) {
   const CircularRunSettings& s = run.settings;
