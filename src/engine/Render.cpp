@@ -718,24 +718,8 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell, const Bi
   Bitmap32& tile = job.tileScratch;  // worked on only when changesTile
   if (rotationStep >= 0) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(r.variants, rotationStep), r.filter);
 
-  Bitmap32& canvas = job.cellCanvas;
-  const int canvasW = g.cellW + 2 * margin;
-  const int canvasH = g.cellH + 2 * margin;
-  if (canvas.Width() != canvasW || canvas.Height() != canvasH) canvas.SetSize(canvasW, canvasH);
-  for (int row = 0; row < canvasH; ++row) {
-    std::memcpy(canvas.Row(row), result.Row(y - margin + row) + (x - margin), sizeof(Pixel32) * canvasW);
-  }
-
   const bool turnThisCell = r.alternate && cell % 2 == 0;
   const Color cellColour = PixelToColor(HslToPixel(run.layout.colors[cell]));
-
-  if (r.shadow && !job.shadowPicture.Empty()) {
-    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(r)) : Bitmap32();
-    const Bitmap32& shadow = turnThisCell ? turned : job.shadowPicture;
-    // Shadows fall down and right by twice the depth, up and left by half of it.
-    const int d = Round(g.shadowDepth * (g.shadowDepth >= 0 ? 2.0 : 0.5));
-    MultiplyShadow(canvas, shadow, d, d);
-  }
 
   if (r.autoColorize && r.autoColorizeMethod) {
     Colorize(tile, AutoColorizeAmount(job.gray, cell, g.lumWindow / 10), cellColour);
@@ -760,6 +744,30 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell, const Bi
   const bool turnMask = r.mask && turnThisCell;
   const Bitmap32 turnedMask = turnMask ? Turned(job.maskPicture, AlternateTurn(r)) : Bitmap32();
   if (r.overlay && turnThisCell) TurnInPlace(tile, AlternateTurn(r));
+
+  // Without a shadow, a mask or grid lines nothing is composed with the pixels around and under
+  // the tile: it goes straight into the result, as the canvas would have carried it there.
+  const bool shadow = r.shadow && !job.shadowPicture.Empty();
+  if (!shadow && !r.mask && !r.gridLines) {
+    PlaceOpaque(result, x, y, changesTile ? tile : prepared, g.cellW, g.cellH);
+    return;
+  }
+
+  Bitmap32& canvas = job.cellCanvas;
+  const int canvasW = g.cellW + 2 * margin;
+  const int canvasH = g.cellH + 2 * margin;
+  if (canvas.Width() != canvasW || canvas.Height() != canvasH) canvas.SetSize(canvasW, canvasH);
+  for (int row = 0; row < canvasH; ++row) {
+    std::memcpy(canvas.Row(row), result.Row(y - margin + row) + (x - margin), sizeof(Pixel32) * canvasW);
+  }
+
+  if (shadow) {
+    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(r)) : Bitmap32();
+    const Bitmap32& picture = turnThisCell ? turned : job.shadowPicture;
+    // Shadows fall down and right by twice the depth, up and left by half of it.
+    const int d = Round(g.shadowDepth * (g.shadowDepth >= 0 ? 2.0 : 0.5));
+    MultiplyShadow(canvas, picture, d, d);
+  }
 
   MaskedComposite(canvas, changesTile ? tile : prepared, turnMask ? turnedMask : job.maskPicture, margin, margin,
                   r.mask);

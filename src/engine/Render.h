@@ -8,7 +8,8 @@
 // Every tile is composed on a cell canvas of (cellW + 2·margin) × (cellH + 2·margin) taken from the
 // result, in a fixed order: shadow, colorizing, overlay, alternate turns, masked composite, grid
 // frame; the canvas is then written back whole, so a tile's shadow falls on the tiles drawn before
-// it and is covered by those drawn after it.
+// it and is covered by those drawn after it. A tile without shadow, mask or grid frame changes
+// nothing around it and is written straight into the result, the same pixels without the canvas.
 //
 // What is drawn and how comes from the run's settings values (EngineRun, RenderSettings).
 //
