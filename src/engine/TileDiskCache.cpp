@@ -121,7 +121,9 @@ fs::path TileDiskCache::EntryPath(const std::string& path, const TileShape& shap
 }
 
 std::optional<Bitmap32> TileDiskCache::Load(const std::string& path, const TileShape& shape, const Identity& id) const {
-  if (shape.cellW <= 0 || shape.cellH <= 0) return std::nullopt;
+  // Only a folder of this user's own is read, and only entries this user wrote: what another user
+  // could place there would be drawn as tiles.
+  if (shape.cellW <= 0 || shape.cellH <= 0 || !MakeFolder()) return std::nullopt;
   const std::string key = Key(path, shape, id);
   const fs::path entry = EntryPathForKey(key);
   const int fd = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -134,7 +136,7 @@ std::optional<Bitmap32> TileDiskCache::Load(const std::string& path, const TileS
     const uint64_t pixelBytes = uint64_t{static_cast<uint32_t>(shape.cellW)} * static_cast<uint32_t>(shape.cellH) * 4;
     struct stat info {};
     std::string head(kHeaderBytes + key.size(), '\0');
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
         static_cast<uint64_t>(info.st_size) == head.size() + pixelBytes && ReadAll(fd, head.data(), head.size()) &&
         std::memcmp(head.data(), kMagic, sizeof kMagic) == 0 && GetU32(head.data() + 8) == key.size() &&
         GetU32(head.data() + 12) == static_cast<uint32_t>(shape.cellW) &&

@@ -24,6 +24,9 @@
 // take at most seven eighths of it. Temporary files that a killed process left are removed then too.
 // So the folder exceeds the cap at most by what running processes stored since their last look.
 //
+// The folder must be this user's own (it is made with mode 0700; a link or another user's folder is
+// not used), and only entries of this user are read.
+//
 // Failures never reach the caller: a folder that cannot be made or written, a full disk, an
 // unreadable entry are misses; after a failed write the cache stops writing for the rest of the
 // process. All methods are safe to call from several threads at once.

@@ -320,6 +320,43 @@ TEST(TileDiskCacheTest, AnUnwritableCacheIsHarmless) {
   }
 }
 
+TEST(TileDiskCacheTest, AFolderOrEntryOfSomeoneElseIsNotUsed) {
+  TempDir dir;
+  const std::string file = (dir / "photo.jpg").string();
+  ASSERT_TRUE(WriteJpeg(file, Gradient(100, 80, 8), 90, 96).ok());
+  const TileShape shape{20, 16, 1.25f, Resampler::Bilinear};
+  const PreparedTile expected = Fresh(file, shape);
+  ASSERT_TRUE(expected.ok);
+
+  // A link in place of the folder (planted where the cache would be) is neither read nor written.
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "linked");
+  {
+    const TileDiskCache filler = Cache(dir / "elsewhere");
+    ASSERT_TRUE(PrepareTileFile(file, shape, &filler).ok);
+    ASSERT_EQ(filler.Stores(), 1);
+    const TileDiskCache disk = Cache(dir / "linked");
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(PrepareTileFile(file, shape, &disk).picture == expected.picture);
+    EXPECT_EQ(disk.Hits(), 0);
+    EXPECT_EQ(disk.Stores(), 0);
+    EXPECT_EQ(FilesIn(dir / "elsewhere").size(), 1u);
+  }
+
+  // An entry of another user is a miss and is replaced (only root can give a file away).
+  if (::getuid() != 0) GTEST_SKIP() << "giving an entry to another user needs root";
+  const TileDiskCache disk = Cache(dir / "cache");
+  ASSERT_TRUE(PrepareTileFile(file, shape, &disk).ok);
+  const fs::path entry = disk.EntryPath(file, shape);
+  ASSERT_EQ(::chown(entry.c_str(), 12345, 12345), 0);
+  EXPECT_TRUE(PrepareTileFile(file, shape, &disk).picture == expected.picture);
+  EXPECT_EQ(disk.Hits(), 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(entry.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, ::getuid());
+  EXPECT_TRUE(PrepareTileFile(file, shape, &disk).picture == expected.picture);
+  EXPECT_EQ(disk.Hits(), 1);
+}
+
 TEST(TileDiskCacheTest, ThreadsAndProcessesWritingOneEntry) {
   TempDir dir;
   const std::string file = (dir / "photo.jpg").string();
