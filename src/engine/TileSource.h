@@ -94,7 +94,8 @@ class TileSource {
   size_t Cap() const { return cap_; }
   size_t Bytes() const { return bytes_; }
   size_t Count() const { return entries_.size(); }
-  // Tile files decoded through File() since the source was made.
+  // Tile files prepared through File() since the source was made (decoded, or read back from the
+  // disk cache).
   int64_t Decodes() const { return decodes_; }
 
  private:
