@@ -86,14 +86,14 @@ void BM_ChangeAll200(benchmark::State& state) {
     return;
   }
   Program& p = *setup.program;
-  CandidateTable& table = p.job.candidates;
+  CandidateTable& table = p.plan.candidates;
   const int tile = table.Tile(1, 1);
-  std::vector<int> position(p.job.cellOrder.size(), 0);
-  for (size_t i = 1; i < p.job.cellOrder.size(); ++i) position[static_cast<size_t>(p.job.cellOrder[i])] = static_cast<int>(i);
+  std::vector<int> position(p.plan.cellOrder.size(), 0);
+  for (size_t i = 1; i < p.plan.cellOrder.size(); ++i) position[static_cast<size_t>(p.plan.cellOrder[i])] = static_cast<int>(i);
   for (int cell = 1; cell <= 200; ++cell) {
     table.SetTile(1, cell, tile);
     table.SetTile(0, cell, 1);
-    p.job.chosenTile[static_cast<size_t>(position[static_cast<size_t>(cell)])] = tile;
+    p.plan.chosenTile[static_cast<size_t>(position[static_cast<size_t>(cell)])] = tile;
   }
   int changed = 0;
   for (auto _ : state) {

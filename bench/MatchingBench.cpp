@@ -98,7 +98,7 @@ void BM_MatchCells(benchmark::State& state) {
   MatchingSetup setup(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     MatchCells(ProgramRun(*setup.program).Engine());
-    benchmark::DoNotOptimize(setup.program->job.chosenTile.data());
+    benchmark::DoNotOptimize(setup.program->plan.chosenTile.data());
   }
   state.SetItemsProcessed(state.iterations() * kCols * kRows);
   state.SetLabel(std::to_string(state.range(0)) + " tiles, quality " + std::to_string(state.range(1)));
@@ -121,8 +121,10 @@ void BM_RankCells(benchmark::State& state) {
   }
   std::vector<CellSignature> cells(kCols * kRows + 1);
   for (int j = 1; j <= kCols * kRows; ++j) MeasureCell(ProgramRun(p).Engine(), j, cells[j]);
-  TileMatcher matcher(p.library, p.settings.grid.lumWindow, p.job.candidates.Ranks() - 1, p.job.cellDistances,
-                      p.job.cellPositions, kernels[kernelIndex].kernel);
+  std::vector<int> distances(static_cast<size_t>(p.library.TileCount) + 1, 0);
+  std::vector<int> positions(distances.size(), 0);
+  TileMatcher matcher(p.library, p.settings.grid.lumWindow, p.plan.candidates.Ranks() - 1, distances, positions,
+                      kernels[kernelIndex].kernel);
   int64_t windowTiles = 0;
   for (auto _ : state) {
     for (int j = 1; j <= kCols * kRows; ++j) {

@@ -120,9 +120,9 @@ struct RenderSetup {
     p.library.TilePaths.assign(kTiles + 1, "");
     for (int t = 1; t <= kTiles; ++t) p.library.TilePaths[t] = files[t - 1];
 
-    p.job.chosenTile.assign(cells + 1, 0);
-    p.job.cellOrder.assign(cells + 1, 0);
-    p.job.drawnMarks.assign(cells + 1, 0);
+    p.plan.chosenTile.assign(cells + 1, 0);
+    p.plan.cellOrder.assign(cells + 1, 0);
+    p.plan.drawnMarks.assign(cells + 1, 0);
     std::vector<int> tiles(cells), order(cells);
     for (int i = 0; i < cells; ++i) {
       tiles[i] = 1 + static_cast<int>(rng() % kTiles);
@@ -131,8 +131,8 @@ struct RenderSetup {
     std::sort(tiles.begin(), tiles.end());
     std::shuffle(order.begin(), order.end(), rng);
     for (int i = 1; i <= cells; ++i) {
-      p.job.chosenTile[i] = tiles[i - 1];
-      p.job.cellOrder[i] = order[i - 1];
+      p.plan.chosenTile[i] = tiles[i - 1];
+      p.plan.cellOrder[i] = order[i - 1];
     }
 
     MainControls& c = p.controls;
@@ -180,7 +180,7 @@ void BM_RenderTiles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     p.job.result = setup.initialResult;
-    std::fill(p.job.drawnMarks.begin(), p.job.drawnMarks.end(), 0);
+    std::fill(p.plan.drawnMarks.begin(), p.plan.drawnMarks.end(), 0);
     ProgressOpen(p, "render", kCols * kRows);
     state.ResumeTiming();
     PrepareEffects(ProgramRun(p).Engine());

@@ -6,7 +6,8 @@
 #      sources/boats_4x3_2048.jpg from the tiles_photo library, made once by the command line (as
 #      BMP), then saved as JPEG (quality 95, as --out does) and exported as a web page, three times
 #      each, in one tessarik_bench process on that same picture (bench/WebPageBench.cpp). Prints
-#      both times and their ratio, and the command line's own --web run for the whole picture.
+#      both times and their ratio, and the command line's own --web run for the whole picture with
+#      its peak resident size, beside the same run saving a JPEG instead.
 #   2. memory (MODE=memory or all): a macro mosaic of about a gigapixel, 300 x 225 cells at
 #      128-pixel tiles (38400 x 28800 pixels) in 10 x 9 parts, exported into a web page with the
 #      parts joined by libvips as a stream (macro --join-parts after the parts are made). Prints the
@@ -65,9 +66,15 @@ if [[ $mode == speed || $mode == all ]]; then
   echo "poster as JPEG: $jpeg s; as a web page: $web s (mean of 3, same process, same picture)"
   awk -v w="$web" -v j="$jpeg" 'BEGIN { printf "ratio web page / JPEG: %.2f (goal <= 1.5)\n", w / j }'
   rm -rf "$work/page"
-  t_web=$(seconds "$cli" "${poster[@]}" --web "$work/page")
-  echo "command line with --web: $t_web s in all; $(grep -o 'Wrote web page .*' "$work/log");" \
-       "$(find "$work/page/mosaic_files" -name '*.jpg' | wc -l) tiles, $(du -sh "$work/page" | cut -f1)"
+  t_web=$(seconds /usr/bin/time -v "$cli" "${poster[@]}" --web "$work/page")
+  peak_web=$(grep 'Maximum resident set size' "$work/log" | grep -o '[0-9]*$')
+  wrote=$(grep -o 'Wrote web page .*' "$work/log" || true)
+  t_jpeg=$(seconds /usr/bin/time -v "$cli" "${poster[@]}" --out "$work/poster.jpg")
+  peak_jpeg=$(grep 'Maximum resident set size' "$work/log" | grep -o '[0-9]*$')
+  echo "command line with --web: $t_web s in all; $wrote;" \
+       "$(find "$work/page/mosaic_files" -name '*.jpg' | wc -l) tiles, $(du -sh "$work/page" | cut -f1)," \
+       "peak resident $((peak_web / 1024)) MB (the same run with --out poster.jpg instead: $t_jpeg s," \
+       "peak $((peak_jpeg / 1024)) MB)"
 fi
 
 if [[ $mode == memory || $mode == all ]]; then

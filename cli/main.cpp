@@ -509,7 +509,10 @@ void CheckWebOptions(const Options& options) {
   if (options.command == "macro" && options.bmp) Fail("--web joins JPEG parts: leave out --bmp");
   if (options.command == "macro" && options.onlyPart) Fail("--web needs every part: leave out --only-part");
   if (Status usable = CheckWebPageFolder(*options.web); !usable) Fail(usable.error().Describe());
-  if (Status exporter = CheckWebPageExporter(); !exporter) Fail(exporter.error().Describe(), kRunFailed);
+  // Only a macro mosaic's page reads its part files through the libvips module.
+  if (options.command == "macro") {
+    if (Status exporter = CheckWebPageExporter(); !exporter) Fail(exporter.error().Describe(), kRunFailed);
+  }
 }
 
 Options ParseArguments(int argc, char** argv) {
@@ -1319,7 +1322,7 @@ int MakeMosaic(Program& program, const Options& options, const fs::path& out, bo
     if (!SelectCell(program, cell) || !PickSubstitute(program, s.rank)) {
       const SubstituteGridSize grid = SubstituteGrid(program.editing.builtWith->match.distBar);
       Fail(Format("--substitute %s: the cell has no substitute of rank %d (the substitutes are ranks 1 to %d)",
-                  s.given.c_str(), s.rank, std::min(program.job.candidates.Ranks() - 1, grid.cols * grid.rows)));
+                  s.given.c_str(), s.rank, std::min(program.plan.candidates.Ranks() - 1, grid.cols * grid.rows)));
     }
     ApplySubstitute(program, s.all);
   }
@@ -1385,7 +1388,7 @@ int RunPreview(const Options& options) {
   return 0;
 }
 
-// Ctrl+C or SIGTERM during the web page's export ends libvips' work at its next tile.
+// Ctrl+C or SIGTERM during the web page's export ends the pyramid's writing at its next tile.
 bool WebExportInterrupted() { return gInterrupted != 0; }
 
 // The web page of --web DIR, after the mosaic or its parts were made; `write` makes it. A page

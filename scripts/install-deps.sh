@@ -15,7 +15,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth
   dpkg-dev help2man desktop-file-utils appstream
-  # the zoomable web page: libvips makes the pyramid; node fetches the viewer and drives
+  # the zoomable web page: libvips reads a macro mosaic's parts; node fetches the viewer and drives
   # chromium in the browser test
   libvips-dev nodejs chromium
 )

@@ -8,9 +8,11 @@
 // both from 0.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
+#include "imaging/Drawing.h"
 #include "imaging/Functions32.h"
 
 namespace tessarik {
@@ -26,6 +28,26 @@ struct LayoutCell {
   float angle = 0.0f;       // the turn of the cell's shape in degrees (shaped cells)
   int level = 0;            // the nesting level of an adaptive cell; 0 for uniform cells
 };
+
+// The shape of a cell that covers only part of its box (rings, spiral arms, hexagons): an outline
+// drawn with a 2-pixel pen and filled from a point inside; the outline's pixels and the fill belong
+// to the cell, the rest of the box does not. The layout keeps the outline's points, not a picture,
+// so that ten thousand cells stay small; the renderer rebuilds the mask when it draws the cell.
+// Points are relative to the cell's box.
+struct CellShape {
+  int first = 0, count = 0;     // the outline: CellLayout::OutlinePoints(j)
+  PointI seed;                  // where the fill starts
+  Color colour = 0;             // the colour a colorized tile takes: the region's mean as measured
+  int edgeCount = 0;            // 0..2 edges drawn over the cell as grid lines when they are on
+  std::array<PointI, 4> edges;  // edge k runs from edges[2k] to edges[2k + 1]
+};
+
+// What a shaped cell's mask holds outside the shape; every other pixel is inside.
+inline constexpr Pixel32 kShapeOutside{255, 255, 255, 0};
+
+// The mask of a shaped cell of w × h: kShapeOutside everywhere, the outline drawn with the 2-pixel
+// pen and filled from `seed`. The picture is reused.
+void BuildShapeMask(Bitmap32& mask, int w, int h, std::span<const PointI> outline, PointI seed);
 
 class CellLayout {
  public:
@@ -48,11 +70,25 @@ class CellLayout {
   // grid; no neighbours. `cells` and `colors` have entry 0 unused.
   void SetCells(int gridCols, int gridRows, std::vector<LayoutCell> placed, std::vector<CellColor> cellColors);
 
-  // Shaped patterns add their cells one by one as they draw them: no grid and no neighbour lists.
+  // Shaped patterns add their cells one by one as they lay them out: no grid and no neighbour lists.
+  // Every way of filling the layout but AddShapedCell leaves it unshaped.
   void Clear();
   int AddCell(const LayoutCell& cell, const CellColor& colour);
+  int AddShapedCell(const LayoutCell& cell, const CellColor& colour, std::span<const PointI> outline,
+                    const CellShape& shape);
+
+  // Whether the cells are shaped (then every cell has its CellShape). The boxes of shaped cells are
+  // in the result picture's pixels: their patterns draw on the mosaic area alone.
+  bool HasShapes() const { return !shapes_.empty(); }
+  const CellShape& Shape(int j) const { return shapes_[static_cast<size_t>(j)]; }
+  std::span<const PointI> Outline(int j) const {
+    const CellShape& s = Shape(j);
+    return {outlines_.data() + s.first, static_cast<size_t>(s.count)};
+  }
 
  private:
+  std::vector<CellShape> shapes_;    // 1..Count() when shaped, else empty
+  std::vector<PointI> outlines_;     // every shaped cell's outline points, one after another
   std::vector<int> neighbourStart_;  // cell j's neighbours are list entries start[j]..start[j + 1] - 1
   std::vector<int> neighbourList_;
 };

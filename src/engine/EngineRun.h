@@ -1,5 +1,5 @@
-// What the engine works on during a run: the run's settings as values, the job's working pictures
-// and per-run arrays, the cell grid, the library, the source, the one random generator, the
+// What the engine works on during a run: the run's settings as values, the job's working pictures,
+// the tile plan, the cell grid, the library, the source, the one random generator, the
 // run's feedback and the running flag it polls. The run builds it once at Start; tests build their own.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "engine/JobState.h"
 #include "engine/RunFeedback.h"
 #include "engine/RunSettings.h"
+#include "engine/TilePlan.h"
 #include "engine/Sampling.h"
 #include "imaging/SourcePicture.h"
 #include "library/TileLibrary.h"
@@ -18,6 +19,7 @@ namespace tessarik {
 struct EngineRun {
   const RunSettings& settings;
   JobState& job;
+  TilePlan& plan;  // what matching decides for the layout's cells; rendering reads it
   CellLayout& layout;
   const TileLibrary& library;
   const SourceState& source;

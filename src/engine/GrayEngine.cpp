@@ -270,8 +270,8 @@ Bitmap32 DrawGrayReconstruction(const GrayAnalysis& a, int maxW, int maxH) {
 }
 
 void BlackAndWhitePass(EngineRun& run, const PassGrid& grid, const GrayAnalysis& a) {
-  JobState& job = run.job;
-  CandidateTable& table = job.candidates;
+  TilePlan& plan = run.plan;
+  CandidateTable& table = plan.candidates;
   const int n = run.library.TileCount;
   const int ranks = table.Ranks() - 1;  // 2V
   if (a.cols != grid.cols || a.rows != grid.rows || n < 1 || ranks < 1 || a.reconstruction.Empty()) return;
@@ -279,7 +279,7 @@ void BlackAndWhitePass(EngineRun& run, const PassGrid& grid, const GrayAnalysis&
 
   auto takeRank = [&](int c, int r) {
     table.SetValue(0, c, CandidateTable::kTileValue, static_cast<uint16_t>(r));
-    job.chosenTile[static_cast<size_t>(c)] = table.Tile(r, c);
+    plan.chosenTile[static_cast<size_t>(c)] = table.Tile(r, c);
   };
 
   // The cells waiting for a tile, per target level, in cell order.
@@ -309,13 +309,13 @@ void BlackAndWhitePass(EngineRun& run, const PassGrid& grid, const GrayAnalysis&
     for (int x = 1; x <= grid.cols - 2; ++x) {
       for (int y = 1; y <= grid.rows - 2; ++y) {
         const int c = x * grid.rows + y + 1;
-        const int tile = job.chosenTile[static_cast<size_t>(c)];
+        const int tile = plan.chosenTile[static_cast<size_t>(c)];
         if (tile == 0) continue;
         bool repeated = false;
         for (int dx = -1; dx <= 1 && !repeated; ++dx) {
           for (int dy = -1; dy <= 1 && !repeated; ++dy) {
             if (dx == 0 && dy == 0) continue;
-            repeated = job.chosenTile[static_cast<size_t>((x + dx) * grid.rows + y + dy + 1)] == tile;
+            repeated = plan.chosenTile[static_cast<size_t>((x + dx) * grid.rows + y + dy + 1)] == tile;
           }
         }
         if (!repeated) continue;

@@ -1,16 +1,16 @@
 // The job state of the build pipeline: working pictures, flags and counters of a mosaic run. The
-// engine reads and fills the pictures and per-run arrays; the run (job/) owns the flags. What the
+// engine reads and fills the pictures; the run (job/) owns the flags. What matching decided for the
+// cells is the run's tile plan (engine/TilePlan.h), kept beside this state, not in it. What the
 // window shows of a run (busy, the progress window, the timer, the result view) is job/RunStatus.h.
 //
 // Working pictures are created once with the program and live until it ends; a run resizes and
-// refills them. Per-run arrays are 1-based: entry 0 of a per-cell array carries nothing.
+// refills them.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/CandidateTable.h"
 #include "engine/GrayEngine.h"
 #include "engine/TileSource.h"
 #include "imaging/Bitmap32.h"
@@ -72,14 +72,6 @@ struct JobState {
   int tileLoads = 0;
   TileSource tileSource;  // the prepared tiles of the current run
   int patternCells = 0;  // the cells a circular or hexagon run drew (hexagons: visited)
-
-  // per-run arrays (cols × rows + 1 entries; the candidate table 2V + 1 ranks per cell)
-  std::vector<int> chosenTile;
-  std::vector<int> cellOrder;
-  std::vector<int> drawnMarks;
-  CandidateTable candidates;
-  std::vector<int> cellDistances;
-  std::vector<int> cellPositions;
 
   // the black-and-white analysis last run; a run of "Black and white optimized" assigns tiles
   // and colorizes by it

@@ -40,7 +40,7 @@ void Reseed(EngineRun& run, int pass) {
 class PassState {
  public:
   explicit PassState(EngineRun& run)
-      : table_(run.job.candidates), chosen_(run.job.chosenTile), ranks_(table_.Ranks() - 1) {}
+      : table_(run.plan.candidates), chosen_(run.plan.chosenTile), ranks_(table_.Ranks() - 1) {}
 
   int Ranks() const { return ranks_; }  // 2V
   int ChosenTile(int c) const { return chosen_[c]; }
@@ -113,23 +113,16 @@ int MatchingVariety(const MatchSettings& match, int tileCount) {
 }
 
 void SizeMatchingArrays(EngineRun& run, int variety) {
-  JobState& job = run.job;
+  TilePlan& plan = run.plan;
   const int cells = CellCount(run);
-  const int tileCount = run.library.TileCount;
-  job.chosenTile.assign(cells + 1, 0);
-  job.cellOrder.assign(cells + 1, 0);
-  job.candidates.Resize(2 * variety + 1, cells + 1);
-  job.cellDistances.assign(tileCount + 1, 0);
-  job.cellPositions.assign(tileCount + 1, 0);
+  plan.chosenTile.assign(cells + 1, 0);
+  plan.cellOrder.assign(cells + 1, 0);
+  plan.drawnMarks.assign(cells + 1, 0);
+  plan.candidates.Resize(2 * variety + 1, cells + 1);
 }
 
 void ShrinkMatchingArrays(EngineRun& run) {
-  JobState& job = run.job;
-  job.chosenTile.assign(1, 0);
-  job.cellOrder.assign(1, 0);
-  job.candidates.Resize(1, 1);
-  job.cellDistances.assign(1, 0);
-  job.cellPositions.assign(1, 0);
+  run.plan.Shrink();
 }
 
 // ---- Ranking one cell ----
@@ -222,30 +215,31 @@ void TileMatcher::Rank(const CellSignature& cell) {
 // ---- Matching every cell ----
 
 void MatchCells(EngineRun& run) {
-  JobState& job = run.job;
+  const JobState& job = run.job;
+  TilePlan& plan = run.plan;
   const GridQuantities& g = run.settings.grid;
   const int cells = CellCount(run);
   const int tileCount = run.library.TileCount;
-  CandidateTable& table = job.candidates;
+  CandidateTable& table = plan.candidates;
   const int ranks = table.Ranks() - 1;
   const int method = run.settings.match.method;
   const int distBar = run.settings.match.distBar;
-  assert(static_cast<int>(job.chosenTile.size()) > cells && table.Cells() > cells && ranks >= 1);
+  assert(static_cast<int>(plan.chosenTile.size()) > cells && table.Cells() > cells && ranks >= 1);
 
   auto noTile = [&](int j) {
     for (int r = 1; r <= ranks; ++r) table.Set(r, j, 0, 0);
     // Rank 1 is recorded so that every recorded rank names a rank of the table.
     table.Set(0, j, 1, 0);
-    job.chosenTile[j] = 0;
-    job.cellOrder[j] = j;
+    plan.chosenTile[j] = 0;
+    plan.cellOrder[j] = j;
   };
 
   if (job.reuseCandidates) {
     for (int j = 1; j <= cells; ++j) {
       const int r = table.RecordedRank(j);
       // A recorded rank that the table does not have (a table sized anew) names no tile.
-      job.chosenTile[j] = r >= 1 && r <= ranks ? table.Tile(r, j) : 0;
-      job.cellOrder[j] = j;
+      plan.chosenTile[j] = r >= 1 && r <= ranks ? table.Tile(r, j) : 0;
+      plan.cellOrder[j] = j;
       run.feedback.ProcessMessages();
       if (j % g.rows == 0) run.feedback.SetProgressPosition(j / g.rows);
     }
@@ -254,7 +248,8 @@ void MatchCells(EngineRun& run) {
 
   // An empty library gives no tile to any cell.
   std::optional<TileMatcher> matcher;
-  if (tileCount > 0) matcher.emplace(run.library, g.lumWindow, ranks, job.cellDistances, job.cellPositions);
+  std::vector<int> distances(static_cast<size_t>(tileCount) + 1, 0), positions(static_cast<size_t>(tileCount) + 1, 0);
+  if (tileCount > 0) matcher.emplace(run.library, g.lumWindow, ranks, distances, positions);
   std::vector<int> fullOrder;
   if (method == kMethodFullRandomization && tileCount > 0) fullOrder = RandomPermutation(run.random, tileCount);
   int fullNext = 1;
@@ -271,14 +266,14 @@ void MatchCells(EngineRun& run) {
         matcher->Rank(signature);
         for (int r = 1; r <= ranks; ++r) table.Set(r, j, matcher->Tile(r), matcher->Distance(r));
         table.Set(0, j, 1, matcher->Distance(1));
-        job.chosenTile[j] = matcher->Tile(1);
-        job.cellOrder[j] = j;
+        plan.chosenTile[j] = matcher->Tile(1);
+        plan.cellOrder[j] = j;
         if (method == kMethodRandomTiles && distBar > 1) {
           const int r = run.random(randomRange) + 1;
-          job.chosenTile[j] = table.Tile(r, j);
+          plan.chosenTile[j] = table.Tile(r, j);
           table.Set(0, j, r, table.Distance(r, j));
         } else if (method == kMethodFullRandomization) {
-          job.chosenTile[j] = fullOrder[fullNext];
+          plan.chosenTile[j] = fullOrder[fullNext];
           fullNext = fullNext == tileCount ? 1 : fullNext + 1;
         }
       }
@@ -382,7 +377,7 @@ void VarietyPass(EngineRun& run, const PassGrid& grid) {
 }
 
 void ForceAllPass(EngineRun& run, const PassGrid& grid) {
-  JobState& job = run.job;
+  const TilePlan& plan = run.plan;
   PassState state(run);
   const int cells = grid.Cells();
   const int tileCount = run.library.TileCount;
@@ -395,15 +390,15 @@ void ForceAllPass(EngineRun& run, const PassGrid& grid) {
   const int randomRange = std::min(run.settings.match.distBar, ranks);
   for (int c = 1; c <= cells; ++c) state.TakeRank(c, run.random(randomRange) + 1);
 
-  TileUse use(job.chosenTile, cells, tileCount);
+  TileUse use(plan.chosenTile, cells, tileCount);
   const std::vector<int> order = RandomPermutation(run.random, cells);
   for (int i = 1; i <= cells; ++i) {
     if (use.used == tileCount) continue;
     const int c = order[i];
     // The best-ranked candidate not in use; the search stops at the last rank.
     int k = 1;
-    while (k < ranks && use.count[job.candidates.Tile(k, c)] > 0) ++k;
-    const int tile = job.candidates.Tile(k, c);
+    while (k < ranks && use.count[plan.candidates.Tile(k, c)] > 0) ++k;
+    const int tile = plan.candidates.Tile(k, c);
     const int old = state.ChosenTile(c);
     if (tile == old) continue;
     if (use.count[tile] == 0) {
@@ -419,7 +414,7 @@ void ForceAllPass(EngineRun& run, const PassGrid& grid) {
 }
 
 void SpreadPass(EngineRun& run, const PassGrid& grid) {
-  JobState& job = run.job;
+  const TilePlan& plan = run.plan;
   PassState state(run);
   const int cells = grid.Cells();
   const int tileCount = run.library.TileCount;
@@ -428,14 +423,14 @@ void SpreadPass(EngineRun& run, const PassGrid& grid) {
   run.feedback.SetStepText(run.feedback.Text(kTxtForcingAll) + "...");
   run.feedback.SetProgressMaximum(variety);
 
-  TileUse use(job.chosenTile, cells, tileCount);
+  TileUse use(plan.chosenTile, cells, tileCount);
   int s = 1;
   while (use.used < tileCount && s < variety) {
     Reseed(run, s);
     for (int i = 1; i <= 2 * cells; ++i) {
       if (!run.running) return;
       const int c = run.random(cells) + 1;
-      const int tile = job.candidates.Tile(s, c);
+      const int tile = plan.candidates.Tile(s, c);
       if (state.RecordedRank(c) != s && use.count[tile] <= 1) {
         use.Move(state.ChosenTile(c), tile);
         state.TakeRankAndDistance(c, s);
@@ -466,7 +461,7 @@ void RunPostPass(EngineRun& run) {
 
 void FinalSort(EngineRun& run) {
   if (!run.running) return;
-  SortPairs(run.job.chosenTile, run.job.cellOrder, CellCount(run));
+  SortPairs(run.plan.chosenTile, run.plan.cellOrder, CellCount(run));
 }
 
 }  // namespace tessarik

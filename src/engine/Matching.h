@@ -4,8 +4,8 @@
 //
 // Conventions: cells are those of the run's cell layout (engine/CellLayout.h), tiles 1..N, ranks
 // 1..2V; tile 0 means no tile and rank 0 of a cell records the rank it uses (CandidateTable.h).
-// The per-run arrays live in the job state: chosenTile and cellOrder (cells + 1 entries), the
-// candidate table, and the scratch buffers cellDistances and cellPositions (N + 1 entries).
+// What matching decides goes into the run's tile plan (engine/TilePlan.h): the chosen tiles and the
+// cell order (cells + 1 entries) and the candidate table.
 // Random numbers come from the program's one generator; two passes reseed it: from the run's
 // seed and the pass number when the run has one, else from the clock.
 //
@@ -41,11 +41,11 @@ enum MatchingMethod : int {
 // tiles" Round(N / 2) (at least 1, so that rank 1 always exists).
 int MatchingVariety(const MatchSettings& match, int tileCount);
 
-// Sizes the per-run arrays for the current grid and library and a Variety of `variety`; the
-// candidate table keeps whatever content fits. Throws std::bad_alloc.
+// Sizes the tile plan for the current grid and a Variety of `variety`; the candidate table keeps
+// whatever content fits. Throws std::bad_alloc.
 void SizeMatchingArrays(EngineRun& run, int variety);
 
-// The per-run arrays after a failed allocation: one entry each, the candidate table 1 × 1.
+// The tile plan after a failed allocation: one entry each, the candidate table 1 × 1.
 void ShrinkMatchingArrays(EngineRun& run);
 
 // Matches every cell, column by column: fills the candidate table, the chosen tiles and the cell
@@ -91,7 +91,7 @@ PositionRange MatchingWindow(const TileLibrary& library, int level, int lumWindo
 // takes rank (k - 1) mod N + 1. So every rank names a real tile.
 class TileMatcher {
  public:
-  // `distances` and `positions` are the scratch buffers (N + 1 entries each); `ranks` is 2V.
+  // `distances` and `positions` are scratch buffers of N + 1 entries each; `ranks` is 2V.
   // `kernel` computes the distances: the best this processor runs unless one is given.
   TileMatcher(const TileLibrary& library, int lumWindow, int ranks, std::vector<int>& distances,
               std::vector<int>& positions, DistanceKernel kernel = nullptr);

@@ -364,8 +364,8 @@ void WriteStoneData(EngineRun& run, const std::vector<int>& use, ReportOutcome& 
     if (drawn) {
       const int cells = g.cols * g.rows;
       if (cells > 200) run.feedback.SetProgressMaximum(cells);
-      LayoutPlanInput plan{g.cols, g.rows, g.mosW, g.mosH, settings.stoneMillimetres, run.job.chosenTile,
-                           run.job.cellOrder, &run.layout, &library};
+      LayoutPlanInput plan{g.cols, g.rows, g.mosW, g.mosH, settings.stoneMillimetres, run.plan.chosenTile,
+                           run.plan.cellOrder, &run.layout, &library};
       const fs::path layout = settings.folder / "Mosaic_Layout.jpg";
       drawn = WriteJpeg(files, layout,
                         DrawLayoutPlan(*text, plan, [&run](int i) { run.feedback.SetProgressPosition(i); }),
@@ -389,7 +389,7 @@ ReportOutcome WriteMosaicReports(EngineRun& run) {
   if (!settings.mosaicData && !settings.stoneData) return outcome;
   const GridQuantities& g = run.Grid();
   const TileLibrary& library = run.library;
-  const std::vector<int> use = CountTileUse(run.job.chosenTile, g.cols * g.rows, library.TileCount);
+  const std::vector<int> use = CountTileUse(run.plan.chosenTile, g.cols * g.rows, library.TileCount);
 
   std::error_code error;
   fs::create_directories(settings.folder, error);

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "engine/Matching.h"
 #include "engine/Sampling.h"
 #include "engine/TileSource.h"
+#include "imaging/Drawing.h"
 #include "imaging/Functions32.h"
 #include "imaging/PictureIO.h"
 
@@ -36,6 +38,12 @@ namespace {
 enum : int { kTxtRendering = 239 };
 
 constexpr Pixel32 kOpaqueWhite{255, 255, 255, 255};
+
+// The largest shaped cell's tile picture, in pixels, read ahead of the loop: the large boxes of
+// shaped cells (a spiral's outer cells reach megapixels) are read on the calling thread, so that the
+// pictures waiting in the read-ahead stay small. (A grid's cells are all of one size: the depth of
+// the read-ahead bounds them.)
+constexpr int64_t kLargestReadAhead = 256 * 256;
 
 // The turn of every other cell with AltBox: a quarter turn clockwise with QuartBox, else a half.
 Turn AlternateTurn(const RenderSettings& r) { return r.quarterTurn ? Turn::QuarterClockwise : Turn::Half; }
@@ -82,10 +90,12 @@ void LowerThisThreadsPriority() {
   if (errno == 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice + kNiceSteps);
 }
 
-// One tile file the render loop is expected to read, in the order it will need them.
+// One tile file the render loop is expected to read, and the shape it is read for, in the order
+// the loop will need them.
 struct PlannedRead {
   int tile = 0;
   std::string path;
+  TileShape shape;
 };
 
 // Reads the planned tile files ahead of the render loop on worker threads and hands the pictures
@@ -101,9 +111,8 @@ struct PlannedRead {
 // request makes no difference.
 class TilePrefetcher {
  public:
-  TilePrefetcher(std::vector<PlannedRead> plan, const TileShape& shape, const TileDiskCache* disk, int depth,
-                 int threads)
-      : plan_(std::move(plan)), shape_(shape), disk_(disk), depth_(static_cast<size_t>(std::max(1, depth))) {
+  TilePrefetcher(std::vector<PlannedRead> plan, const TileDiskCache* disk, int depth, int threads)
+      : plan_(std::move(plan)), disk_(disk), depth_(static_cast<size_t>(std::max(1, depth))) {
     try {
       for (int t = 0; t < std::max(1, threads); ++t) workers_.emplace_back([this](std::stop_token stop) { Run(stop); });
     } catch (...) {
@@ -115,15 +124,14 @@ class TilePrefetcher {
   TilePrefetcher(const TilePrefetcher&) = delete;
   TilePrefetcher& operator=(const TilePrefetcher&) = delete;
 
-  const TileShape& Shape() const { return shape_; }
-
-  // The next planned read of `tile`, once a worker has done it. nullopt when none of the next
-  // `depth` planned reads is of that tile (a read the plan did not foresee: rather than give up
-  // the reads ahead, the caller reads that file itself), or when the worker could not do it.
-  std::optional<PreparedTile> Take(int tile) {
+  // The next planned read of `tile` for `shape`, once a worker has done it. nullopt when none of
+  // the next `depth` planned reads is of that tile and shape (a read the plan did not foresee:
+  // rather than give up the reads ahead, the caller reads that file itself), or when the worker
+  // could not do it.
+  std::optional<PreparedTile> Take(int tile, const TileShape& shape) {
     const size_t end = std::min(plan_.size(), next_ + depth_);
     size_t k = next_;
-    while (k < end && plan_[k].tile != tile) ++k;
+    while (k < end && !(plan_[k].tile == tile && plan_[k].shape == shape)) ++k;
     if (k == end) return std::nullopt;
     next_ = k + 1;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -159,7 +167,7 @@ class TilePrefetcher {
       }
       Entry entry;
       try {
-        entry.tile = PrepareTileFile(plan_[index].path, shape_, disk_);
+        entry.tile = PrepareTileFile(plan_[index].path, plan_[index].shape, disk_);
       } catch (...) {
         entry = Entry{PreparedTile{}, true};
       }
@@ -178,7 +186,6 @@ class TilePrefetcher {
   }
 
   const std::vector<PlannedRead> plan_;
-  const TileShape shape_;
   const TileDiskCache* const disk_;
   const size_t depth_;
   size_t next_ = 0;  // calling thread only: the first plan entry not yet asked for
@@ -200,15 +207,54 @@ struct Placement {
   int tile = 0;
 };
 
+// A tile picture the loop is expected to need: the tile and the shape it is prepared for.
+struct PlannedTile {
+  int tile = 0;
+  TileShape shape;
+};
+
+// A (tile, shape) within one render: the aspect and filter follow from the size or are the same for
+// every cell.
+using TileShapeKey = std::tuple<int, int, int>;
+TileShapeKey KeyOf(int tile, const TileShape& shape) { return {tile, shape.cellW, shape.cellH}; }
+
+// Shaped cells that follow each other with the same tile take their pictures from one decode of
+// the file, at the scale covering the largest box of the run so far: a cell smaller than one
+// before it is prepared from that larger decode, not from one covering its own box. This keeps
+// every shaped mosaic exactly as these patterns have always drawn it.
+struct DecodeRun {
+  int tile = 0, w = 0, h = 0;
+  // Adds a cell of `cellTile` with a box of cellW × cellH; true when its picture comes from a
+  // decode larger than its own box would take.
+  bool Add(int cellTile, int cellW, int cellH) {
+    if (cellTile != tile) {
+      tile = cellTile;
+      w = cellW;
+      h = cellH;
+      return false;
+    }
+    w = std::max(w, cellW);
+    h = std::max(h, cellH);
+    return w > cellW || h > cellH;
+  }
+};
+
+// What the picture in hand was prepared as: the tile, the box, and the size the file was decoded
+// to cover.
+struct PreparedAs {
+  int tile = 0, w = 0, h = 0, decodeW = 0, decodeH = 0;
+  friend bool operator==(const PreparedAs&, const PreparedAs&) = default;
+};
+
 class Renderer {
  public:
   // Draws the cells at `indexes` (render positions in the sorted arrays, in drawing order) into
   // `target`; indexes past the arrays (those of a failed allocation hold one entry) are left out.
   Renderer(EngineRun& run, const std::vector<int>& indexes, const RenderTarget& target, const RenderOptions& options)
-      : run_(run), job_(run.job), r_(run.settings.render), g_(run.settings.grid), options_(options), target_(target),
-        offset_(2 * g_.margin + g_.jitter) {
-    const int sized = static_cast<int>(std::min({job_.chosenTile.size(), job_.cellOrder.size(),
-                                                 job_.drawnMarks.size(), run.layout.cells.size()})) - 1;
+      : run_(run), job_(run.job), tilePlan_(run.plan), r_(run.settings.render), g_(run.settings.grid), options_(options), target_(target),
+        shaped_(run.layout.HasShapes()), offset_(shaped_ ? 0 : 2 * g_.margin + g_.jitter) {
+    const int sized = static_cast<int>(std::min({tilePlan_.chosenTile.size(), tilePlan_.cellOrder.size(),
+                                                 tilePlan_.drawnMarks.size(), run.layout.cells.size()})) - 1;
     for (int i : indexes) {
       if (i >= 1 && i <= sized) indexes_.push_back(i);
     }
@@ -219,8 +265,8 @@ class Renderer {
     run_.feedback.SetStepText(options_.stepText.empty() ? run_.feedback.Text(kTxtRendering) + "..." : options_.stepText);
     run_.feedback.SetProgressMaximum(count);
     FitTilePictureToCell();
-    if (!r_.paintbrush) {
-      const std::vector<int> changes = PlannedChanges();
+    if (!r_.paintbrush || shaped_) {
+      const std::vector<PlannedTile> changes = PlannedChanges();
       CountShowings(changes);
       StartPrefetch(changes);
     }
@@ -229,12 +275,19 @@ class Renderer {
     int previous = 0;  // none yet: tiles are numbered from 1
     for (int position = 1; position <= count; ++position) {
       if (!run_.running) break;  // nothing sets it again during the loop
+      if (shaped_) {
+        const Placement at = PlacementAt(position);
+        if (at.tile != 0 && DrawShapedCell(at, previous)) previous = at.tile;
+        if (count > 200 && position % (count / 50) == 0) run_.feedback.SetProgressPosition(position);
+        run_.feedback.ProcessMessages();
+        continue;
+      }
       if (r_.paintbrush) continue;
       const Placement at = PlacementAt(position);
       if (at.tile == 0) continue;
       const LayoutCell& cell = run_.layout.cells[at.cell];
       if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
-      job_.drawnMarks[at.index] = 1;
+      tilePlan_.drawnMarks[at.index] = 1;
       if (SourceMaskValue(at.cell) > g_.threshold) {
         if (at.tile != previous) {
           PrepareTilePicture(at.tile);
@@ -256,7 +309,7 @@ class Renderer {
  private:
   Placement PlacementAt(int position) const {
     const int i = indexes_[static_cast<size_t>(position - 1)];
-    return Placement{i, job_.cellOrder[i], job_.chosenTile[i]};
+    return Placement{i, tilePlan_.cellOrder[i], tilePlan_.chosenTile[i]};
   }
 
   // The cell's quarter point lies outside the mosaic area.
@@ -301,37 +354,58 @@ class Renderer {
 
   // The tile changes the loop is expected to make, as far as can be told before it starts, in
   // order: a tile shown once is not kept in the tile source (in tile order, the usual case, no
-  // tile is shown twice), one shown again is.
-  std::vector<int> PlannedChanges() const {
-    std::vector<int> changes;
-    int previous = 0;
+  // tile is shown twice), one shown again is. Shaped cells differ in size, so for them a change is
+  // one of tile or shape.
+  std::vector<PlannedTile> PlannedChanges() const {
+    std::vector<PlannedTile> changes;
+    PlannedTile previous;
+    DecodeRun decodeRun;
     for (int position = 1; position <= static_cast<int>(indexes_.size()); ++position) {
       const Placement at = PlacementAt(position);
-      if (at.tile == 0 || at.tile == previous) continue;
+      if (at.tile == 0) continue;
       const LayoutCell& cell = run_.layout.cells[at.cell];
+      if (shaped_) {
+        if (cell.w < 1 || cell.h < 1) continue;
+        // A cell decoded for a larger box than its own is read by the loop itself.
+        if (decodeRun.Add(at.tile, cell.w, cell.h) && !FromTileSheet()) continue;
+        const TileShape shape = ShapeOf(cell);
+        if (at.tile == previous.tile && shape == previous.shape) continue;
+        changes.push_back(PlannedTile{at.tile, shape});
+        previous = changes.back();
+        continue;
+      }
+      if (at.tile == previous.tile) continue;
       if (run_.source.hasTransparency && (QuarterPointOutside(cell) || CentreTransparent(cell))) continue;
       if (SourceMaskValue(at.cell) <= g_.threshold) continue;
-      changes.push_back(at.tile);
-      previous = at.tile;
+      changes.push_back(PlannedTile{at.tile, CurrentTileShape(run_.settings)});
+      previous = changes.back();
     }
     return changes;
   }
 
-  void CountShowings(const std::vector<int>& changes) {
-    for (int tile : changes) ++showingsLeft_[tile];
+  void CountShowings(const std::vector<PlannedTile>& changes) {
+    for (const PlannedTile& change : changes) ++showingsLeft_[KeyOf(change.tile, change.shape)];
   }
 
-  // Whether the picture of `tile`, needed now, should stay in the tile source for later.
-  bool KeepForLater(int tile) {
+  // Whether the picture of `tile` for `shape`, needed now, should stay in the tile source for later.
+  bool KeepForLater(int tile, const TileShape& shape) {
     if (options_.keepEveryTile) return true;
-    const auto found = showingsLeft_.find(tile);
+    const auto found = showingsLeft_.find(KeyOf(tile, shape));
     if (found == showingsLeft_.end()) return false;
     return --found->second > 0;
   }
 
+  // A shaped cell's tile is brought to the cell's box.
+  TileShape ShapeOf(const LayoutCell& cell) const {
+    return TileShape{cell.w, cell.h, static_cast<float>(cell.w) / static_cast<float>(cell.h), r_.filter};
+  }
+
   bool FromTileSheet() const { return r_.tilesFromSource && job_.libraryReload; }
 
-  bool ReadsLibraryFiles() const { return !r_.singleCell && !job_.blankTile && !FromTileSheet(); }
+  // Shaped cells always take library or tile-sheet tiles.
+  bool ReadsLibraryFiles() const {
+    return (shaped_ || (!r_.singleCell && !job_.blankTile)) && !FromTileSheet();
+  }
 
   std::string TilePath(int tile) const {
     const auto& paths = run_.library.TilePaths;
@@ -345,21 +419,20 @@ class Renderer {
 
   // The library files the loop will read, in order, each once, leaving out those the tile source
   // holds already.
-  void StartPrefetch(const std::vector<int>& changes) {
+  void StartPrefetch(const std::vector<PlannedTile>& changes) {
     if (!options_.prefetch || !ReadsLibraryFiles()) return;
-    const TileShape shape = CurrentTileShape(run_.settings);
     std::vector<PlannedRead> plan;
-    std::set<int> planned;
-    for (int tile : changes) {
-      if (!planned.insert(tile).second) continue;
-      std::string path = TilePath(tile);
-      if (job_.tileSource.HasFile(path, shape)) continue;
-      plan.push_back(PlannedRead{tile, std::move(path)});
+    std::set<TileShapeKey> planned;
+    for (const PlannedTile& change : changes) {
+      if (shaped_ && int64_t{change.shape.cellW} * change.shape.cellH > kLargestReadAhead) continue;
+      if (!planned.insert(KeyOf(change.tile, change.shape)).second) continue;
+      std::string path = TilePath(change.tile);
+      if (job_.tileSource.HasFile(path, change.shape)) continue;
+      plan.push_back(PlannedRead{change.tile, std::move(path), change.shape});
     }
     if (plan.size() < 2) return;  // nothing to overlap
     try {
-      prefetcher_.emplace(std::move(plan), CurrentTileShape(run_.settings), job_.tileSource.Disk(), options_.queueDepth,
-                          ReadThreads());
+      prefetcher_.emplace(std::move(plan), job_.tileSource.Disk(), options_.queueDepth, ReadThreads());
     } catch (const std::system_error&) {
       // No thread to be had: the loop reads every file itself.
     }
@@ -381,26 +454,28 @@ class Renderer {
         current_ = std::move(cached);
         ++stats_.fromCache;
       } else {
-        current_ = job_.tileSource.Sheet(job_.workingSource, r_.tileSheetSize, tile, shape, KeepForLater(tile));
+        current_ = job_.tileSource.Sheet(job_.workingSource, r_.tileSheetSize, tile, shape, KeepForLater(tile, shape));
         run_.feedback.ProcessMessages();
       }
     } else {
-      ReadTileFile(tile);
+      ReadTileFile(tile, CurrentTileShape(run_.settings));
     }
     job_.tilePicture = current_;
   }
 
-  void ReadTileFile(int tile) {
+  // The tile file's picture for the shape into current_: from the tile source, the read-ahead or
+  // read here. False when the file cannot be read (current_ stays as it was; the file is named
+  // once in the run log).
+  bool ReadTileFile(int tile, const TileShape& shape) {
     const std::string path = TilePath(tile);
-    const TileShape shape = CurrentTileShape(run_.settings);
     TileSource& source = job_.tileSource;
     if (TilePicture cached = source.FindFile(path, shape)) {
       current_ = std::move(cached);
       ++stats_.fromCache;
-      return;
+      return true;
     }
     std::optional<PreparedTile> prepared;
-    if (prefetcher_ && prefetcher_->Shape() == shape) prepared = prefetcher_->Take(tile);
+    if (prefetcher_) prepared = prefetcher_->Take(tile, shape);
     if (prepared) {
       ++stats_.prefetched;
     } else {
@@ -409,18 +484,140 @@ class Renderer {
     }
     run_.feedback.ProcessMessages();
     if (prepared->ok) {
-      current_ = source.KeepFile(path, shape, std::move(prepared->picture), KeepForLater(tile));
-    } else if (reported_.insert(path).second) {
+      current_ = source.KeepFile(path, shape, std::move(prepared->picture), KeepForLater(tile, shape));
+      return true;
+    }
+    if (reported_.insert(path).second) {
       run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " + prepared->error);
+    }
+    return false;
+  }
+
+  // ---- Shaped cells ----
+
+  // Draws a shaped cell with its tile; false when the cell has no box to draw. A cell prepared as
+  // the one before it keeps the picture in hand.
+  bool DrawShapedCell(const Placement& at, int previous) {
+    const LayoutCell& cell = run_.layout.cells[at.cell];
+    tilePlan_.drawnMarks[at.index] = 1;
+    if (cell.w < 1 || cell.h < 1) return false;
+    const TileShape shape = ShapeOf(cell);
+    if (at.tile != previous) ++job_.tileLoads;
+    const bool largerDecode = decodeRun_.Add(at.tile, cell.w, cell.h) && !FromTileSheet();
+    const PreparedAs wanted = largerDecode ? PreparedAs{at.tile, cell.w, cell.h, decodeRun_.w, decodeRun_.h}
+                                           : PreparedAs{at.tile, cell.w, cell.h, cell.w, cell.h};
+    if (!(wanted == inHand_)) {
+      if (largerDecode) {
+        PrepareFromLargerDecode(at.tile, shape, wanted.decodeW, wanted.decodeH);
+      } else {
+        PrepareShapedTile(at.tile, shape);
+      }
+      inHand_ = wanted;
+    }
+    run_.feedback.ProcessMessages();
+    DrawShapedTile(cell.x - target_.left, cell.y - target_.top, at.cell, *current_);
+    return true;
+  }
+
+  // The tile file decoded to cover decodeW × decodeH and prepared for the shape into current_, read
+  // here and not kept (the tile source holds pictures decoded for their own shape).
+  void PrepareFromLargerDecode(int tile, const TileShape& shape, int decodeW, int decodeH) {
+    const std::string path = TilePath(tile);
+    std::string error;
+    try {
+      Bitmap24 decoded = DecodeTileFile(path, decodeW, decodeH, &error);
+      ++stats_.readDirectly;
+      if (error.empty()) {
+        current_ = std::make_shared<const Bitmap32>(tessarik::PrepareTilePicture(std::move(decoded), shape));
+        lastReadable_ = tile;
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+      error = Error{"There is not enough memory to read the picture", path}.Describe();
+    }
+    run_.feedback.ProcessMessages();
+    if (reported_.insert(path).second) {
+      run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " + error);
+    }
+    StandIn(shape);
+  }
+
+  // The tile for a shaped cell into current_. A tile file that cannot be read is replaced by the
+  // last tile that could, brought to this shape; before any, by white.
+  void PrepareShapedTile(int tile, const TileShape& shape) {
+    if (FromTileSheet()) {
+      if (TilePicture cached = job_.tileSource.FindSheet(tile, shape)) {
+        current_ = std::move(cached);
+        ++stats_.fromCache;
+      } else {
+        current_ = job_.tileSource.Sheet(job_.workingSource, r_.tileSheetSize, tile, shape, KeepForLater(tile, shape));
+      }
+      lastReadable_ = tile;
+      return;
+    }
+    if (ReadTileFile(tile, shape)) {
+      lastReadable_ = tile;
+      return;
+    }
+    StandIn(shape);
+  }
+
+  // In place of an unreadable tile: the last readable one brought to the shape; before any, white.
+  void StandIn(const TileShape& shape) {
+    if (lastReadable_ != 0) {
+      if (TilePicture stand = job_.tileSource.File(TilePath(lastReadable_), shape, nullptr)) {
+        current_ = std::move(stand);
+        return;
+      }
+    }
+    current_ = std::make_shared<const Bitmap32>(shape.cellW, shape.cellH, kOpaqueWhite);
+  }
+
+  // The tile (colorized towards the cell's colour when colorizing is on) copied with alpha 255
+  // into the pixels of the target inside the cell's shape, the box's top-left at (x, y); then the
+  // cell's edges as grid lines when they are on.
+  void DrawShapedTile(int x, int y, int cellIndex, const Bitmap32& prepared) {
+    const LayoutCell& cell = run_.layout.cells[cellIndex];
+    const CellShape& shape = run_.layout.Shape(cellIndex);
+    const int w = cell.w, h = cell.h;
+    if (prepared.Width() != w || prepared.Height() != h) return;
+    const Bitmap32* tile = &prepared;
+    if (r_.colorize) {
+      job_.tileScratch = prepared;
+      if (r_.keepLightness) {
+        ColorizeKeepingLightness(job_.tileScratch, g_.colorizeWeight, shape.colour);
+      } else {
+        Colorize(job_.tileScratch, g_.colorizeWeight, shape.colour);
+      }
+      tile = &job_.tileScratch;
+    }
+    BuildShapeMask(shapeMask_, w, h, run_.layout.Outline(cellIndex), shape.seed);
+    Bitmap32& picture = target_.picture;
+    const int x0 = std::max(0, -x), x1 = std::min(w, picture.Width() - x);
+    for (int row = std::max(0, -y); row < h && y + row < picture.Height(); ++row) {
+      const Pixel32* inside = shapeMask_.Row(row);
+      const Pixel32* from = tile->Row(row);
+      Pixel32* to = picture.Row(y + row);
+      for (int col = x0; col < x1; ++col) {
+        if (!(inside[col] == kShapeOutside)) to[x + col] = Pixel32{from[col].b, from[col].g, from[col].r, 255};
+      }
+    }
+    if (!r_.gridLines) return;
+    for (int e = 0; e < std::min(shape.edgeCount, 2); ++e) {
+      const PointI a = shape.edges[static_cast<size_t>(2 * e)], b = shape.edges[static_cast<size_t>(2 * e + 1)];
+      DrawLineAntialiased(picture, static_cast<float>(a.x + x), static_cast<float>(a.y + y),
+                          static_cast<float>(b.x + x), static_cast<float>(b.y + y), r_.gridColor);
     }
   }
 
   EngineRun& run_;
   JobState& job_;
+  TilePlan& tilePlan_;
   const RenderSettings& r_;
   const GridQuantities& g_;
   const RenderOptions options_;
   RenderTarget target_;
+  const bool shaped_;  // the layout's cells are shaped
   const int offset_;
   std::vector<int> indexes_;
   RenderStats stats_;
@@ -428,7 +625,11 @@ class Renderer {
   std::optional<TilePrefetcher> prefetcher_;
   TilePicture current_;                       // the tile picture cells are drawn with
   TilePicture singleCell_, blank_;            // made once per render
-  std::unordered_map<int, int> showingsLeft_;  // planned tile changes to each tile not yet made
+  std::map<TileShapeKey, int> showingsLeft_;  // planned changes to each (tile, shape) not yet made
+  PreparedAs inHand_;                         // shaped cells: what current_ was prepared as
+  DecodeRun decodeRun_;                       // shaped cells: the run of cells with the tile drawn last
+  int lastReadable_ = 0;                      // shaped cells: the last tile whose picture could be had
+  Bitmap32 shapeMask_;                        // shaped cells: the mask of the cell being drawn
 };
 
 }  // namespace
@@ -518,24 +719,8 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell, const Bi
   Bitmap32& tile = job.tileScratch;  // worked on only when changesTile
   if (rotationStep >= 0) RotateInFrame(tile, tile, kOpaqueWhite, VariantAngle(r.variants, rotationStep), r.filter);
 
-  Bitmap32& canvas = job.cellCanvas;
-  const int canvasW = g.cellW + 2 * margin;
-  const int canvasH = g.cellH + 2 * margin;
-  if (canvas.Width() != canvasW || canvas.Height() != canvasH) canvas.SetSize(canvasW, canvasH);
-  for (int row = 0; row < canvasH; ++row) {
-    std::memcpy(canvas.Row(row), result.Row(y - margin + row) + (x - margin), sizeof(Pixel32) * canvasW);
-  }
-
   const bool turnThisCell = r.alternate && cell % 2 == 0;
   const Color cellColour = PixelToColor(HslToPixel(run.layout.colors[cell]));
-
-  if (r.shadow && !job.shadowPicture.Empty()) {
-    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(r)) : Bitmap32();
-    const Bitmap32& shadow = turnThisCell ? turned : job.shadowPicture;
-    // Shadows fall down and right by twice the depth, up and left by half of it.
-    const int d = Round(g.shadowDepth * (g.shadowDepth >= 0 ? 2.0 : 0.5));
-    MultiplyShadow(canvas, shadow, d, d);
-  }
 
   if (r.autoColorize && r.autoColorizeMethod) {
     Colorize(tile, AutoColorizeAmount(job.gray, cell, g.lumWindow / 10), cellColour);
@@ -560,6 +745,30 @@ void DrawTile(EngineRun& run, Bitmap32& result, int x, int y, int cell, const Bi
   const bool turnMask = r.mask && turnThisCell;
   const Bitmap32 turnedMask = turnMask ? Turned(job.maskPicture, AlternateTurn(r)) : Bitmap32();
   if (r.overlay && turnThisCell) TurnInPlace(tile, AlternateTurn(r));
+
+  // Without a shadow, a mask or grid lines nothing is composed with the pixels around and under
+  // the tile: it goes straight into the result, as the canvas would have carried it there.
+  const bool shadow = r.shadow && !job.shadowPicture.Empty();
+  if (!shadow && !r.mask && !r.gridLines) {
+    PlaceOpaque(result, x, y, changesTile ? tile : prepared, g.cellW, g.cellH);
+    return;
+  }
+
+  Bitmap32& canvas = job.cellCanvas;
+  const int canvasW = g.cellW + 2 * margin;
+  const int canvasH = g.cellH + 2 * margin;
+  if (canvas.Width() != canvasW || canvas.Height() != canvasH) canvas.SetSize(canvasW, canvasH);
+  for (int row = 0; row < canvasH; ++row) {
+    std::memcpy(canvas.Row(row), result.Row(y - margin + row) + (x - margin), sizeof(Pixel32) * canvasW);
+  }
+
+  if (shadow) {
+    const Bitmap32 turned = turnThisCell ? Turned(job.shadowPicture, AlternateTurn(r)) : Bitmap32();
+    const Bitmap32& picture = turnThisCell ? turned : job.shadowPicture;
+    // Shadows fall down and right by twice the depth, up and left by half of it.
+    const int d = Round(g.shadowDepth * (g.shadowDepth >= 0 ? 2.0 : 0.5));
+    MultiplyShadow(canvas, picture, d, d);
+  }
 
   MaskedComposite(canvas, changesTile ? tile : prepared, turnMask ? turnedMask : job.maskPicture, margin, margin,
                   r.mask);

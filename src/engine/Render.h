@@ -1,6 +1,6 @@
 // Tile rendering: the matched grid becomes the mosaic picture.
 //
-// After the final sort, position i (1..cells) names cell cellOrder[i] and tile chosenTile[i], so
+// After the final sort, position i (1..cells) of the tile plan names cell cellOrder[i] and tile chosenTile[i], so
 // cells sharing a tile follow each other and each tile picture is prepared once per run of equal
 // tiles. A cell at (x, y) of the cell layout is drawn with its top-left corner at (x + o, y + o) of
 // the result picture, o = 2·margin + jitter being the mosaic area's offset.
@@ -8,7 +8,8 @@
 // Every tile is composed on a cell canvas of (cellW + 2·margin) × (cellH + 2·margin) taken from the
 // result, in a fixed order: shadow, colorizing, overlay, alternate turns, masked composite, grid
 // frame; the canvas is then written back whole, so a tile's shadow falls on the tiles drawn before
-// it and is covered by those drawn after it.
+// it and is covered by those drawn after it. A tile without shadow, mask or grid frame changes
+// nothing around it and is written straight into the result, the same pixels without the canvas.
 //
 // What is drawn and how comes from the run's settings values (EngineRun, RenderSettings).
 //
@@ -62,7 +63,7 @@ struct RenderTarget {
   int left = 0, top = 0;
 };
 
-// Draws the cells at render positions `indexes` (positions in the sorted arrays: cell cellOrder[i]
+// Draws the cells at render positions `indexes` (positions of the run's tile plan: cell cellOrder[i]
 // with tile chosenTile[i]), in that order, into `target`, skipping cells without a tile, cells
 // where a transparent source shows and cells the source mask keeps free; prepares a tile picture
 // whenever the tile changes (counted in the job's tile loads) and draws it with DrawTile. A tile

@@ -52,10 +52,10 @@ constexpr Color PixelToColor(Pixel32 p) { return MakeColor(p.r, p.g, p.b); }
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
 
-// Memory for picture pixels. Blocks of kLargePictureBytes (1 MB) and more are aligned to 2 MB and
-// advised as transparent huge pages: the first touch of a fresh picture then costs one page fault
-// per 2 MB instead of one per 4 KB, which on virtual machines costs more than most work done on the
-// pixels. Smaller blocks come from operator new. Both throw std::bad_alloc when memory runs out.
+// Memory for picture pixels. Blocks of kLargePictureBytes (1 MB) and more are mappings of their
+// own, aligned to 2 MB and advised as transparent huge pages: the first touch of a fresh picture
+// then costs one page fault per 2 MB instead of one per 4 KB, which on virtual machines costs more
+// than most work done on the pixels. Smaller blocks come from operator new. Both throw std::bad_alloc when memory runs out.
 constexpr size_t kLargePictureBytes = size_t{1} << 20;
 void* AllocatePictureMemory(size_t bytes);
 void FreePictureMemory(void* memory, size_t bytes) noexcept;

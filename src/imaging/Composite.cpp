@@ -1,5 +1,7 @@
 // Multiplying overlays and shadows, compositing a tile through its mask, and the soft-shadow
 // picture.
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -80,6 +82,22 @@ void MultiplyShadow(Bitmap32& canvas, const Bitmap32& shadow, int dx, int dy) {
       for (int i = sx0 * 4, j = 0; i < sx1 * 4; ++i, ++j) row[i] = static_cast<uint8_t>((row[i] * s[j]) >> 8);
     }
     for (int i = sx1 * 4; i < cw * 4; ++i) row[i] = static_cast<uint8_t>((row[i] * 255) >> 8);
+  }
+}
+
+void PlaceOpaque(Bitmap32& picture, int left, int top, const Bitmap32& tile, int width, int height) {
+  assert(left >= 0 && top >= 0 && left + width <= picture.Width() && top + height <= picture.Height());
+  const Pixel32 white{255, 255, 255, 255};
+  const int covered = std::min(width, tile.Width());
+  for (int y = 0; y < height; ++y) {
+    Pixel32* d = picture.Row(top + y) + left;
+    if (y >= tile.Height()) {
+      std::fill(d, d + width, white);
+      continue;
+    }
+    const Pixel32* t = tile.Row(y);
+    for (int x = 0; x < covered; ++x) d[x] = Pixel32{t[x].b, t[x].g, t[x].r, 255};
+    std::fill(d + covered, d + width, white);
   }
 }
 

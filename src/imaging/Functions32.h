@@ -98,6 +98,11 @@ void MultiplyShadow(Bitmap32& canvas, const Bitmap32& shadow, int dx, int dy);
 void MaskedComposite(Bitmap32& canvas, const Bitmap32& tile, const Bitmap32& mask, int mx, int my,
                      bool useMask);
 
+// What MaskedComposite without a mask leaves in a canvas, written straight into `picture`: the
+// width × height rectangle at (left, top) takes the tile's colours with alpha 255, white where the
+// tile does not reach. The rectangle must lie inside the picture.
+void PlaceOpaque(Bitmap32& picture, int left, int top, const Bitmap32& tile, int width, int height);
+
 // The soft-shadow picture of a tileW x tileH tile: coverage is opaque everywhere (or 255 minus the
 // mask's intensity with a mask, which is stretched to tileW x tileH if its size differs), a black
 // shadow of it is blurred with a Gaussian of radius `radius` (sigma = radius / 2) on a picture grown

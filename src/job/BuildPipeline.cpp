@@ -48,7 +48,7 @@ constexpr int kLowResDotsPerInch = 300;
 
 std::string Ellipsis(const Program& p, int entry) { return p.Txt(entry) + "..."; }
 
-// The grid engine's run: per-run arrays and the result picture, matching every cell, the method's
+// The grid engine's run: the tile plan and the result picture, matching every cell, the method's
 // post-pass and the final sort, then rendering and the reports.
 void RunGridEngine(Program& p, EngineRun& run) {
   GridQuantities& g = p.settings.grid;
@@ -59,7 +59,6 @@ void RunGridEngine(Program& p, EngineRun& run) {
   p.job.tileLoads = 0;
   try {
     SizeMatchingArrays(run, variety);
-    p.job.drawnMarks.assign(static_cast<size_t>(g.cols) * g.rows + 1, 0);
     const RenderSettings& r = run.settings.render;
     InitialiseResult(run.settings.grid, p.job.workingSource, p.job.sourceAlpha, r.backgroundColor, r.filter,
                      run.feedback.AvailableMemory(), p.job.result);
@@ -67,7 +66,6 @@ void RunGridEngine(Program& p, EngineRun& run) {
     p.job.result.SetSize(0, 0);
     p.job.result.SetSize(600, 600);
     ShrinkMatchingArrays(run);
-    p.job.drawnMarks.assign(1, 0);
     p.job.allocationFailure = true;
     return;
   }

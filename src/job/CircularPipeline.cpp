@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
+#include <vector>
 
 #include "core/Arith.h"
+#include "engine/Render.h"
 #include "imaging/Functions32.h"
 #include "imaging/PixelOps.h"
 #include "job/BuildPipeline.h"
@@ -41,7 +44,6 @@ void BlendCircularResult(Program& p) {
 CircularRunSettings ResolveCircularRunSettings(const Program& p, CircularKind kind) {
   const MainControls& c = p.controls;
   const GridQuantities& g = p.settings.grid;
-  const RunSettings run = ResolveRunSettings(p);
   CircularRunSettings s;
   s.kind = kind;
   s.pattern = ResolveCircularPattern(p);
@@ -50,16 +52,9 @@ CircularRunSettings ResolveCircularRunSettings(const Program& p, CircularKind ki
   s.sourceW = p.source.picture.Width();
   s.sourceH = p.source.picture.Height();
   s.showPattern = c.window.TransShow.checked;
-  s.gridLines = c.color.GridBox.checked;
   s.gridColor = p.settings.gridColor;
-  s.colorize = c.color.ColBox.checked;
-  s.keepLightness = c.color.LumBox.checked;
-  s.colorizeWeight = g.colorizeWeight;
   s.lumWindow = g.lumWindow;
   s.variety = VarietyForLibrary(p);
-  s.filter = run.render.filter;
-  s.tileSheet = c.special.MosaCkBox.checked && p.job.libraryReload;
-  s.tileSheetSize = c.special.MosBar.position;
   s.transparency = p.source.hasTransparency;
   s.cellW = g.cellW;
 
@@ -101,20 +96,36 @@ void MakeCircularPictures(Program& p) {
   p.status.resultView = Resized(p.job.workingSource, g.mosW, g.mosH, filter);
 }
 
-// The drawn cells' tiles in the per-cell arrays, as a grid run leaves its choices: entry j of the
-// chosen tiles is layout cell j's, in the layout's order; the candidate table holds rank 0 alone
-// with no rank recorded, as these patterns rank no candidates.
-void RecordDrawnCells(Program& p) {
-  JobState& job = p.job;
-  const int drawn = p.layout.Count();
-  job.chosenTile.assign(static_cast<size_t>(drawn) + 1, 0);
-  job.cellOrder.assign(static_cast<size_t>(drawn) + 1, 0);
-  for (int j = 1; j <= drawn; ++j) {
-    job.chosenTile[static_cast<size_t>(j)] = p.layout.cells[static_cast<size_t>(j)].used;
-    job.cellOrder[static_cast<size_t>(j)] = j;
+// The laid-out cells' tiles in the tile plan, as a grid run leaves its choices: entry j of the
+// chosen tiles is layout cell j's, in the layout's order, none marked drawn yet; the candidate table
+// holds rank 0 alone with no rank recorded, as these patterns rank no candidates.
+void RecordLaidOutCells(Program& p) {
+  TilePlan& plan = p.plan;
+  const int cells = p.layout.Count();
+  plan.chosenTile.assign(static_cast<size_t>(cells) + 1, 0);
+  plan.cellOrder.assign(static_cast<size_t>(cells) + 1, 0);
+  plan.drawnMarks.assign(static_cast<size_t>(cells) + 1, 0);
+  for (int j = 1; j <= cells; ++j) {
+    plan.chosenTile[static_cast<size_t>(j)] = p.layout.cells[static_cast<size_t>(j)].used;
+    plan.cellOrder[static_cast<size_t>(j)] = j;
   }
-  job.candidates = CandidateTable();
-  job.candidates.Resize(1, drawn + 1);
+  plan.candidates = CandidateTable();
+  plan.candidates.Resize(1, cells + 1);
+}
+
+// The renderer draws the laid-out cells into the result in layout order, every tile from the
+// job's tile source, emptied first (the files may have changed since the last run). False when the
+// run was stopped.
+bool DrawLaidOutCells(Program& p) {
+  JobState& job = p.job;
+  job.tileLoads = 0;
+  job.tileSource.Clear();
+  std::vector<int> indexes(static_cast<size_t>(p.layout.Count()));
+  std::iota(indexes.begin(), indexes.end(), 1);
+  RenderOptions options;
+  options.keepEveryTile = false;  // only the (tile, shape) pictures shown again stay
+  RenderCells(ProgramRun(p).Engine(), indexes, RenderTarget{job.result, 0, 0}, options);
+  return p.status.running;
 }
 
 }  // namespace
@@ -189,16 +200,22 @@ void CircularMosaic(Program& program, CircularKind kind) {
     if (kind == CircularKind::Hexagons) EnsureHexLattice(program);
     ProgressOpen(program, program.Txt(kTxtBuilding), 1);
     ProgramFeedback feedback(program);
-    CircularRun run{settings,         job.result,     program.status.resultView,           job.workingSource,
-                    program.library,  program.patternTab.lattice, program.random, feedback,
-                    program.status.running,      program.layout};
+    CircularRun run{settings, job.result, program.status.resultView, program.library, program.patternTab.lattice,
+                    program.random, feedback, program.status.running, program.layout};
     if (program.library.TileCount < 1) {
       job.noTiles = true;
     } else {
-      outcome = RunCircularPattern(run);
+      outcome = LayOutCircularPattern(run);
+      RecordLaidOutCells(program);
+      const bool drawnWhole = DrawLaidOutCells(program);
+      // The hexagon grid lies over every cell of a whole lattice.
+      if (outcome.complete && c.color.GridBox.checked && kind == CircularKind::Hexagons) {
+        DrawHexagonGrid(job.result, program.patternTab.lattice, settings.gridColor, settings.hexScale,
+                        settings.hexOffX, settings.hexOffY);
+      }
+      outcome.complete = outcome.complete && drawnWhole;
     }
     job.patternCells = outcome.cells;
-    job.tileLoads = outcome.tileLoads;
     if (c.color.GridBox.checked && kind != CircularKind::Hexagons) {
       DrawRingGrid(job.result, settings.cx, settings.cy, outcome.rings, outcome.ringWidth, settings.gridColor);
     }
@@ -212,7 +229,7 @@ void CircularMosaic(Program& program, CircularKind kind) {
     AllocationError(program);
   }
 
-  RecordDrawnCells(program);
+  if (job.allocationFailure || job.noTiles) RecordLaidOutCells(program);
   program.status.busy = false;
   CloseRunFrame(program);
   job.mosaicComplete = outcome.complete && !job.allocationFailure;

@@ -167,8 +167,8 @@ MacroRunOutcome RenderMacroParts(Program& p, const MacroRunRequest& request) {
   const Bitmap32 blendSource =
       c.color.BlendBox.checked ? MacroBlendSource(job.workingSource, H, V, settings.render.filter) : Bitmap32();
   const bool tileSheet = settings.render.tilesFromSource && job.libraryReload;
-  MacroSource source{settings,           job.chosenTile,
-                     job.cellOrder,      p.layout,
+  MacroSource source{settings,           p.plan,
+                     p.layout,
                      p.library,          blendSource.Empty() ? nullptr : &blendSource,
                      c.color.BlurBox.checked, job.blankTile,
                      tileSheet ? &job.workingSource : nullptr};

@@ -8,8 +8,8 @@
 namespace tessarik {
 
 std::string MatchTableCsv(const Program& program) {
-  const CandidateTable& table = program.job.candidates;
-  const std::vector<int>& chosen = program.job.chosenTile;
+  const CandidateTable& table = program.plan.candidates;
+  const std::vector<int>& chosen = program.plan.chosenTile;
   const CellLayout& layout = program.layout;
   const int tileCount = program.library.TileCount;
   auto fileName = [&](int tile) {

@@ -33,7 +33,7 @@ const Color kSilver = MakeColor(192, 192, 192);
 bool Active(const Program& p) { return p.controls.info.PaintBox.checked; }
 
 int CellCount(const Program& p) {
-  return std::min(p.layout.Count(), p.job.candidates.Cells() - 1);
+  return std::min(p.layout.Count(), p.plan.candidates.Cells() - 1);
 }
 
 // The settings a painted tile is drawn with: the build's cell grid, the shade gauges as they are
@@ -64,9 +64,9 @@ RunSettings PaintSettings(const Program& p) {
 // The tile cell `cell` shows, cropped to the cell's aspect and resized to the cell: from the tile
 // sheet when the tiles were cut from the source, else the library file. Empty when unreadable.
 Bitmap32 CellTile(Program& p, const RunSettings& s, int cell) {
-  const int rank = p.job.candidates.RecordedRank(cell);
-  if (rank < 1 || rank >= p.job.candidates.Ranks()) return {};
-  const int tile = p.job.candidates.Tile(rank, cell);
+  const int rank = p.plan.candidates.RecordedRank(cell);
+  if (rank < 1 || rank >= p.plan.candidates.Ranks()) return {};
+  const int tile = p.plan.candidates.Tile(rank, cell);
   if (tile < 1) return {};
   const RenderSettings& r = s.render;
   const TileShape shape{s.grid.cellW, s.grid.cellH, r.cellAspect, r.filter};

@@ -16,6 +16,7 @@
 #include "imaging/SourcePicture.h"
 #include "job/ControlRegistry.h"
 #include "engine/JobState.h"
+#include "engine/TilePlan.h"
 #include "job/MosaicSettings.h"
 #include "job/Paintbrush.h"
 #include "job/RunStatus.h"
@@ -60,6 +61,7 @@ struct Program {
   SourceState source;
   TileLibrary library;
   CellLayout layout;  // the cells of the last run and their colours
+  TilePlan plan;      // the tiles the last run chose for those cells
   AdaptivePattern adaptive;  // the adaptive pattern last generated
   EditingState editing;      // the finished mosaic being edited
   PaintState paint;          // the paintbrush

@@ -81,7 +81,7 @@ ProgramRun::ProgramRun(Program& program) : ProgramRun(program, ResolveRunSetting
 ProgramRun::ProgramRun(Program& program, const RunSettings& resolved)
     : settings(resolved),
       feedback(program),
-      engine{settings, program.job, program.layout, program.library, program.source, program.random, feedback,
+      engine{settings, program.job, program.plan, program.layout, program.library, program.source, program.random, feedback,
              program.status.running,
              [&program] { AdvanceMultiMask(program); }} {}
 

@@ -34,16 +34,16 @@ bool Complete(const Program& p) {
 
 const GridQuantities& BuiltGrid(const Program& p) { return p.editing.builtWith->grid; }
 
-int Variety(const Program& p) { return (p.job.candidates.Ranks() - 1) / 2; }
+int Variety(const Program& p) { return (p.plan.candidates.Ranks() - 1) / 2; }
 
 int CellCount(const Program& p) {
-  return std::min({p.layout.Count(), p.job.candidates.Cells() - 1, static_cast<int>(p.job.chosenTile.size()) - 1});
+  return std::min({p.layout.Count(), p.plan.candidates.Cells() - 1, static_cast<int>(p.plan.chosenTile.size()) - 1});
 }
 
 // The tile cell `cell` shows: the candidate at its recorded rank.
 int ShownTile(const Program& p, int cell) {
-  const int rank = p.job.candidates.RecordedRank(cell);
-  return rank >= 1 && rank < p.job.candidates.Ranks() ? p.job.candidates.Tile(rank, cell) : 0;
+  const int rank = p.plan.candidates.RecordedRank(cell);
+  return rank >= 1 && rank < p.plan.candidates.Ranks() ? p.plan.candidates.Tile(rank, cell) : 0;
 }
 
 // A thumbnail of a tile, cropped square and t × t: from the tile sheet when the mosaic's tiles were
@@ -72,30 +72,30 @@ RunSettings CellSettings(const Program& p, int level) {
 // The rank a cell records for showing `tile`: where the tile stands in the cell's own list, so that
 // rebuilding from the recorded ranks draws it again; `fallback` when the list does not hold it.
 int RankOfTile(const Program& p, int cell, int tile, int fallback) {
-  for (int k = 1; k < p.job.candidates.Ranks(); ++k) {
-    if (p.job.candidates.Tile(k, cell) == tile) return k;
+  for (int k = 1; k < p.plan.candidates.Ranks(); ++k) {
+    if (p.plan.candidates.Tile(k, cell) == tile) return k;
   }
   return fallback;
 }
 
 // Render positions of cells: after the final sort position i draws cell cellOrder[i].
 std::vector<int> PositionsOfCells(const Program& p) {
-  std::vector<int> position(p.job.cellOrder.size(), 0);
-  for (size_t i = 1; i < p.job.cellOrder.size(); ++i) {
-    const int cell = p.job.cellOrder[i];
+  std::vector<int> position(p.plan.cellOrder.size(), 0);
+  for (size_t i = 1; i < p.plan.cellOrder.size(); ++i) {
+    const int cell = p.plan.cellOrder[i];
     if (cell >= 1 && cell < static_cast<int>(position.size())) position[static_cast<size_t>(cell)] = static_cast<int>(i);
   }
   return position;
 }
 
-// Puts one side of an edit into the job's arrays and the result view.
+// Puts one side of an edit into the tile plan and the result view.
 void ApplyEditSide(Program& p, const MosaicEdit& edit, bool after) {
   const std::vector<int> position = PositionsOfCells(p);
   for (const CellChange& change : edit.cells) {
     const int rank = after ? change.rankAfter : change.rankBefore;
-    p.job.candidates.SetTile(0, change.cell, rank);
+    p.plan.candidates.SetTile(0, change.cell, rank);
     const int i = position[static_cast<size_t>(change.cell)];
-    if (i >= 1) p.job.chosenTile[static_cast<size_t>(i)] = after ? change.tileAfter : change.tileBefore;
+    if (i >= 1) p.plan.chosenTile[static_cast<size_t>(i)] = after ? change.tileAfter : change.tileBefore;
   }
   // Patches may overlap: undo puts them back last first.
   Bitmap32& picture = edit.painter ? p.window.paintView : p.status.resultView;
@@ -129,10 +129,10 @@ SubstituteGridSize SubstituteGrid(int variety) {
 void RecordBuiltMosaic(Program& program, const RunSettings& settings) {
   EditingState& e = program.editing;
   e.history.Clear();
-  const int cells = program.job.candidates.Cells() - 1;
+  const int cells = program.plan.candidates.Cells() - 1;
   if (!program.job.reuseCandidates || static_cast<int>(e.matchedRanks.size()) != cells + 1) {
     e.matchedRanks.assign(static_cast<size_t>(std::max(0, cells)) + 1, 0);
-    for (int n = 1; n <= cells; ++n) e.matchedRanks[static_cast<size_t>(n)] = program.job.candidates.RecordedRank(n);
+    for (int n = 1; n <= cells; ++n) e.matchedRanks[static_cast<size_t>(n)] = program.plan.candidates.RecordedRank(n);
   }
   e.builtWith = settings;
   e.adaptive = program.controls.pattern.SmartRB.checked && !program.adaptive.Empty();
@@ -147,8 +147,8 @@ void RecordBuiltMosaic(Program& program, const RunSettings& settings) {
 
 bool ChangedByHand(const Program& program, int cell) {
   const std::vector<int>& matched = program.editing.matchedRanks;
-  if (cell < 1 || cell >= static_cast<int>(matched.size()) || cell >= program.job.candidates.Cells()) return false;
-  return program.job.candidates.RecordedRank(cell) != matched[static_cast<size_t>(cell)];
+  if (cell < 1 || cell >= static_cast<int>(matched.size()) || cell >= program.plan.candidates.Cells()) return false;
+  return program.plan.candidates.RecordedRank(cell) != matched[static_cast<size_t>(cell)];
 }
 
 void ForgetBuiltMosaic(Program& program) {
@@ -209,9 +209,9 @@ bool SelectCell(Program& p, int cell) {
   EditingState& e = p.editing;
   if (!Complete(p) || cell < 1 || cell > CellCount(p)) return false;
   const int variety = Variety(p);
-  const int rank = p.job.candidates.RecordedRank(cell);
+  const int rank = p.plan.candidates.RecordedRank(cell);
   if (rank < 1 || rank > 2 * variety) return false;
-  const int tile = p.job.candidates.Tile(rank, cell);
+  const int tile = p.plan.candidates.Tile(rank, cell);
   if (tile == 0) return false;
 
   const LayoutCell& at = p.layout.cells[static_cast<size_t>(cell)];
@@ -239,7 +239,7 @@ bool SelectCell(Program& p, int cell) {
   int k = 1;
   for (int row = 0; row < e.grid.rows; ++row) {
     for (int column = 0; column < e.grid.cols && k <= 2 * variety; ++column, ++k) {
-      const int candidate = p.job.candidates.Tile(k, cell);
+      const int candidate = p.plan.candidates.Tile(k, cell);
       if (candidate == 0) continue;
       const Bitmap32 thumb = Thumbnail(p, candidate, t);
       if (!thumb.Empty()) CopyRect(e.editImage, column * t, row * t, thumb);
@@ -268,7 +268,7 @@ void SelectCellAt(Program& p, int viewX, int viewY) {
 bool PickSubstitute(Program& p, int rank) {
   EditingState& e = p.editing;
   if (e.selected == 0 || rank < 1 || rank > 2 * Variety(p) || rank > e.grid.cols * e.grid.rows) return false;
-  const int tile = p.job.candidates.Tile(rank, e.selected);
+  const int tile = p.plan.candidates.Tile(rank, e.selected);
   if (tile == 0) return false;
   e.pickedRank = rank;
   p.controls.editing.Label33.caption = Format("%s: %d", p.Txt(kTxtBestSubstitutes).c_str(), rank);
@@ -288,7 +288,7 @@ void PickSubstituteAt(Program& p, int x, int y) {
 bool ApplySubstitute(Program& p, bool all) {
   EditingState& e = p.editing;
   if (!Complete(p) || e.selected == 0 || e.pickedRank == 0) return false;
-  const int newTile = p.job.candidates.Tile(e.pickedRank, e.selected);
+  const int newTile = p.plan.candidates.Tile(e.pickedRank, e.selected);
   const int oldTile = ShownTile(p, e.selected);
   if (newTile == 0) return false;
 
@@ -310,12 +310,12 @@ bool ApplySubstitute(Program& p, bool all) {
     if (e.adaptive && at.level != e.level) continue;
     const int i = position[static_cast<size_t>(cell)];
     if (i < 1) continue;
-    const int rankBefore = p.job.candidates.RecordedRank(cell);
+    const int rankBefore = p.plan.candidates.RecordedRank(cell);
     edit.cells.push_back(CellChange{cell, rankBefore, RankOfTile(p, cell, newTile, e.pickedRank),
-                                    p.job.chosenTile[static_cast<size_t>(i)], newTile});
+                                    p.plan.chosenTile[static_cast<size_t>(i)], newTile});
     edit.patches.push_back(SavePatch(p.status.resultView, at.x + offset - g.margin, at.y + offset - g.margin,
                                      g.cellW + 2 * g.margin, g.cellH + 2 * g.margin));
-    p.job.chosenTile[static_cast<size_t>(i)] = newTile;
+    p.plan.chosenTile[static_cast<size_t>(i)] = newTile;
     positions.push_back(i);
   }
   // Cells sharing the tile follow each other: the tile picture is prepared once.
@@ -330,7 +330,7 @@ bool ApplySubstitute(Program& p, bool all) {
   if (reloadMask) MaskChange(p);
 
   for (size_t n = 0; n < edit.cells.size(); ++n) {
-    p.job.candidates.SetTile(0, edit.cells[n].cell, edit.cells[n].rankAfter);
+    p.plan.candidates.SetTile(0, edit.cells[n].cell, edit.cells[n].rankAfter);
     CompletePatch(edit.patches[n], p.status.resultView);
   }
   const bool changed = !edit.cells.empty();

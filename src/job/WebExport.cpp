@@ -1,10 +1,15 @@
 #include "job/WebExport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/Arith.h"
 #include "job/MacroMosaics.h"
 #include "job/Program.h"
+#include "job/Progress.h"
+#include "output/DeepZoom.h"
 #include "job/TileEditing.h"
 #include "library/TileLibrary.h"
 
@@ -17,7 +22,7 @@ namespace {
 // The cell's tile and rank, its name when asked for, and whether an edit changed it.
 WebCell CellOf(const Program& p, int n, bool names) {
   WebCell cell;
-  const CandidateTable& table = p.job.candidates;
+  const CandidateTable& table = p.plan.candidates;
   if (n < table.Cells()) {
     cell.rank = table.RecordedRank(n);
     cell.tile = cell.rank >= 1 && cell.rank < table.Ranks() ? table.Tile(cell.rank, n) : 0;
@@ -36,7 +41,7 @@ WebPageContent MosaicWebContent(const Program& p, bool names) {
   if (!p.editing.builtWith) return content;
   const GridQuantities& g = p.editing.builtWith->grid;
   const int offset = 2 * g.margin + g.jitter;
-  const int count = std::min(p.layout.Count(), p.job.candidates.Cells() - 1);
+  const int count = std::min(p.layout.Count(), p.plan.candidates.Cells() - 1);
   // Grid cells are found by their steps, as a click in the result view finds them; adaptive and
   // shaped cells by their own boxes.
   const PatternSettings& pattern = p.editing.builtWith->pattern;
@@ -71,7 +76,7 @@ WebPageContent MosaicWebContent(const Program& p, bool names) {
 WebPageContent MacroWebContent(const Program& p, const MacroGeometry& g, bool names) {
   WebPageContent content;
   const int rows = p.settings.grid.rows;
-  const int cells = std::min(p.settings.grid.cols * rows, p.job.candidates.Cells() - 1);
+  const int cells = std::min(p.settings.grid.cols * rows, p.plan.candidates.Cells() - 1);
   if (rows < 1 || g.tilesAcross < 1 || g.tilesDown < 1) return content;
   for (int n = 1; n <= cells; ++n) {
     const int column = (n - 1) / rows, row = (n - 1) % rows;
@@ -124,9 +129,37 @@ void ExportWebPageClick(Program& p, Control* /*sender*/) {
     ShowError(p.host, checked.error());
     return;
   }
+  // The progress window, as for a run: its gauge counts the pyramid's tiles and its stop button
+  // ends the export, leaving the folder as it was. The writer asks whether to stop from its own
+  // threads too; only the window's thread lets the window draw and take the click (every 50 ms at
+  // most), the others read what it found.
+  const int tiles = DeepZoomTileCount(p.status.resultView.Width(), p.status.resultView.Height());
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::atomic<bool> stopClicked{false};
+  std::atomic<int> asked{0};
+  std::chrono::steady_clock::time_point lastLook{};
+  const WebPageStop stop = [&]() {
+    const int position = std::min(asked.fetch_add(1) + 1, tiles);
+    if (std::this_thread::get_id() == windowThread) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastLook >= std::chrono::milliseconds(50)) {
+        lastLook = now;
+        ProgressSetPosition(p, position);
+        p.host.ProcessMessages();
+        if (!p.status.running) stopClicked.store(true);
+      }
+    }
+    return stopClicked.load();
+  };
   p.host.SetStatus("Exporting the web page...", true);
-  const Status written = ExportMosaicWebPage(p, *chosen, true);
+  ProgressOpen(p, "Exporting the web page", tiles);
+  const Status written = ExportMosaicWebPage(p, *chosen, true, stop);
+  ProgressClose(p);
   p.host.SetStatus("", false);
+  if (!written && written.error().message == kWebPageStopped) {
+    p.host.SetStatus(kWebPageStopped, false);
+    return;
+  }
   if (!written) {
     ShowError(p.host, written.error());
     return;

@@ -154,6 +154,7 @@ struct MacroRenderer::State {
   RunSettings settings;
   JobState job;
   CellLayout layout;
+  TilePlan plan;
   SourceState source;  // no transparency: every cell is drawn
   RandomGenerator random;
   PartFeedback feedback;
@@ -191,10 +192,11 @@ MacroRenderer::MacroRenderer(const MacroGeometry& geometry, int cols, int rows, 
   r.tilesFromSource = built.tilesFromSource;
   r.tileSheetSize = built.tileSheetSize;
 
-  // The sorted arrays of the mosaic, so that cells sharing a tile still follow each other.
-  st.job.chosenTile = source.chosenTile;
-  st.job.cellOrder = source.cellOrder;
-  st.job.drawnMarks.assign(source.chosenTile.size(), 0);
+  // The mosaic's plan in its render order, so that cells sharing a tile still follow each other;
+  // the parts mark their own drawn cells.
+  st.plan.chosenTile = source.plan.chosenTile;
+  st.plan.cellOrder = source.plan.cellOrder;
+  st.plan.drawnMarks.assign(source.plan.chosenTile.size(), 0);
   st.job.blankTile = source.blankTile;
   if (source.tileSheet != nullptr) {
     st.job.libraryReload = true;
@@ -219,9 +221,9 @@ MacroRenderer::MacroRenderer(const MacroGeometry& geometry, int cols, int rows, 
 
   // Which render positions fall into which part.
   st.positions.assign(static_cast<size_t>(g.partsAcross) * g.partsDown, {});
-  const int count = static_cast<int>(std::min(st.job.chosenTile.size(), st.job.cellOrder.size())) - 1;
+  const int count = static_cast<int>(std::min(st.plan.chosenTile.size(), st.plan.cellOrder.size())) - 1;
   for (int i = 1; i <= count; ++i) {
-    const int n = st.job.cellOrder[static_cast<size_t>(i)];
+    const int n = st.plan.cellOrder[static_cast<size_t>(i)];
     if (n < 1 || n > cells || g.tilesAcross < 1 || g.tilesDown < 1) continue;
     const int column = (n - 1) / rows, row = (n - 1) % rows;
     const int p = column / g.tilesAcross, q = row / g.tilesDown;
@@ -240,7 +242,7 @@ RenderStats MacroRenderer::RenderPart(int p, int q, Bitmap32& part) {
   const int drawnH = std::max(g.partH, g.tilesDown * g.tileH);
   part.SetSize(g.partW, drawnH, kOpaqueWhite);
   st.running = true;
-  EngineRun run{st.settings, st.job, st.layout, source_.library, st.source, st.random, st.feedback, st.running, {}};
+  EngineRun run{st.settings, st.job, st.plan, st.layout, source_.library, st.source, st.random, st.feedback, st.running, {}};
   RenderStats stats;
   if (p >= 1 && q >= 1 && p <= g.partsAcross && q <= g.partsDown) {
     const std::vector<int>& indexes = st.positions[static_cast<size_t>(p - 1) * g.partsDown + (q - 1)];

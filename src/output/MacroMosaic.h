@@ -25,6 +25,7 @@
 
 #include "engine/Render.h"
 #include "engine/RunSettings.h"
+#include "engine/TilePlan.h"
 #include "imaging/Bitmap32.h"
 #include "imaging/PictureIO.h"
 
@@ -71,8 +72,7 @@ Bitmap32 MacroMarkPicture(bool check, int size, Color colour);
 // What the parts are drawn with, taken from the finished mosaic.
 struct MacroSource {
   const RunSettings& settings;         // the mosaic's settings, with the colour settings of now
-  const std::vector<int>& chosenTile;  // render position -> tile (0: none)
-  const std::vector<int>& cellOrder;   // render position -> cell
+  const TilePlan& plan;                // the mosaic's tiles by render position
   const CellLayout& layout;            // the cell colours
   const TileLibrary& library;
   // The working source resized to H·sw × V·sh for the blend (BlendBox); empty: no blend.

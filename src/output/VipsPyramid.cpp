@@ -1,13 +1,13 @@
-// The web page's pyramid writer over libvips: built as a module of its own (not part of the core),
-// loaded by WebPage.cpp on the first export. See PyramidModule.h for the table it hands over.
+// The reader of a macro mosaic's part files for the web page, over libvips: built as a module of
+// its own (not part of the core), loaded by WebPage.cpp on the first page made from parts. See
+// PyramidModule.h for the table it hands over.
 //
-// libvips reads the picture in strips and writes the Deep Zoom pyramid with its own threads: a
-// picture in memory is read in place, and part files are decoded top to bottom as the strips reach
-// them, so the whole picture never exists twice (or, for parts, at all) in memory.
+// The parts are opened for sequential access and joined; the program reads the joined picture in
+// bands from the top, and each part file is decoded as the bands reach it, so the whole picture
+// never exists in memory.
 #include <vips/vips.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -18,15 +18,10 @@
 
 namespace {
 
-constexpr int kTileSize = 256;
-constexpr int kOverlap = 1;
-constexpr int kJpegQuality = 85;
-
 void SetError(TessarikPyramidError* error, const std::string& what, int part = -1) {
   if (error == nullptr) return;
   std::snprintf(error->message, sizeof error->message, "%s", what.c_str());
   error->part = part;
-  error->stopped = 0;
 }
 
 // libvips' own message of what went wrong (its first line), then its error buffer cleared.
@@ -65,91 +60,16 @@ class ImageRefs {
   std::vector<VipsImage*> images_;
 };
 
-// The stop check, asked at each of libvips' progress reports of the image being saved; a stop
-// kills the evaluation, and the save returns a failure at its next tile.
-struct StopWatch {
-  const TessarikPyramidStop* stop = nullptr;
-  std::atomic<bool> fired{false};  // set from libvips' threads
-};
-
-void OnEval(VipsImage* image, VipsProgress* /*progress*/, void* data) {
-  auto* watch = static_cast<StopWatch*>(data);
-  if (watch->stop->stopped(watch->stop->context) != 0) {
-    watch->fired.store(true);
-    vips_image_set_kill(image, TRUE);
-  }
-}
-
-// Makes the pyramid of `image` (3 bands, 8 bits) under `prefix`.
-int SavePyramid(VipsImage* image, const char* prefix, const TessarikPyramidStop* stop, TessarikPyramidError* error) {
-  StopWatch watch;
-  gulong handler = 0;
-  if (stop != nullptr && stop->stopped != nullptr) {
-    if (stop->stopped(stop->context) != 0) {
-      SetError(error, "The web page's export was stopped");
-      error->stopped = 1;
-      return 1;
-    }
-    watch.stop = stop;
-    vips_image_set_progress(image, TRUE);
-    handler = g_signal_connect(image, "eval", G_CALLBACK(OnEval), &watch);
-  }
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".jpg[Q=%d,strip]", kJpegQuality);
-  const int failed = vips_dzsave(image, prefix, "tile_size", kTileSize, "overlap", kOverlap, "suffix", suffix, "depth",
-                                 VIPS_FOREIGN_DZ_DEPTH_ONEPIXEL, nullptr);
-  if (handler != 0) g_signal_handler_disconnect(image, handler);
-  if (watch.fired.load()) {
-    vips_error_clear();
-    SetError(error, "The web page's export was stopped");
-    error->stopped = 1;
-    return 1;
-  }
-  if (failed != 0) {
-    SetVipsError(error, "The web page's picture pyramid could not be made");
-    return 1;
-  }
-  return 0;
-}
-
-int SaveBgra(const unsigned char* pixels, size_t bytes, int width, int height, const char* prefix,
-             const TessarikPyramidStop* stop, TessarikPyramidError* error) {
-  if (!StartVips(error)) return 1;
-  const char* const handOver = "The mosaic could not be handed to libvips";
-  ImageRefs refs;
-  VipsImage* bgra = refs.Keep(vips_image_new_from_memory(pixels, bytes, width, height, 4, VIPS_FORMAT_UCHAR));
-  if (bgra == nullptr) {
-    SetVipsError(error, handOver);
-    return 1;
-  }
-  VipsImage* bands[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    if (vips_extract_band(bgra, &bands[k], 2 - k, nullptr) != 0) {
-      SetVipsError(error, handOver);
-      return 1;
-    }
-    refs.Keep(bands[k]);
-  }
-  VipsImage* rgb = nullptr;
-  if (vips_bandjoin(bands, &rgb, 3, nullptr) != 0) {
-    SetVipsError(error, handOver);
-    return 1;
-  }
-  refs.Keep(rgb);
-  VipsImage* srgb = nullptr;
-  if (vips_copy(rgb, &srgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) != 0) {
-    SetVipsError(error, handOver);
-    return 1;
-  }
-  refs.Keep(srgb);
-  return SavePyramid(srgb, prefix, stop, error);
-}
-
 }  // namespace
 
 struct TessarikPyramidParts {
   ImageRefs refs;
   VipsImage* joined = nullptr;
+  VipsRegion* region = nullptr;
+  int nextRow = 0;  // the row the next read starts at
+  ~TessarikPyramidParts() {
+    if (region != nullptr) g_object_unref(region);
+  }
 };
 
 namespace {
@@ -217,14 +137,39 @@ TessarikPyramidParts* OpenParts(const char* const* paths, int count, int across,
   return parts;
 }
 
-int SaveParts(TessarikPyramidParts* parts, const char* prefix, const TessarikPyramidStop* stop,
-              TessarikPyramidError* error) {
-  return SavePyramid(parts->joined, prefix, stop, error);
+int ReadRows(TessarikPyramidParts* parts, int y, int count, unsigned char* pixels, size_t stride,
+             TessarikPyramidError* error) {
+  const int width = parts->joined->Xsize;
+  if (y != parts->nextRow || count < 1 || y + count > parts->joined->Ysize) {
+    SetError(error, "The parts of the mosaic were read out of order");
+    return 1;
+  }
+  if (parts->region == nullptr && (parts->region = vips_region_new(parts->joined)) == nullptr) {
+    SetVipsError(error, "The parts of the mosaic could not be read");
+    return 1;
+  }
+  VipsRect rows = {0, y, width, count};
+  if (vips_region_prepare(parts->region, &rows) != 0) {
+    SetVipsError(error, "The parts of the mosaic could not be read");
+    return 1;
+  }
+  for (int k = 0; k < count; ++k) {
+    const auto* rgb = reinterpret_cast<const unsigned char*>(VIPS_REGION_ADDR(parts->region, 0, y + k));
+    unsigned char* out = pixels + static_cast<size_t>(k) * stride;
+    for (int x = 0; x < width; ++x, rgb += 3, out += 4) {
+      out[0] = rgb[2];
+      out[1] = rgb[1];
+      out[2] = rgb[0];
+      out[3] = 255;
+    }
+  }
+  parts->nextRow = y + count;
+  return 0;
 }
 
 void CloseParts(TessarikPyramidParts* parts) { delete parts; }
 
-constexpr TessarikPyramidApi kApi = {TESSARIK_PYRAMID_ABI, SaveBgra, OpenParts, SaveParts, CloseParts};
+constexpr TessarikPyramidApi kApi = {TESSARIK_PYRAMID_ABI, OpenParts, ReadRows, CloseParts};
 
 }  // namespace
 

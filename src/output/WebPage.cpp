@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <system_error>
 
 #include "core/Format.h"
+#include "output/DeepZoom.h"
 #include "output/PyramidModule.h"
 
 namespace tessarik {
@@ -18,15 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTileSize = 256;
-constexpr int kOverlap = 1;
 constexpr const char* kPyramidName = "mosaic";
 constexpr const char* kCellTableFile = "mosaic_cells.js";
 constexpr const char* kViewerFolder = "openseadragon";
 constexpr const char* kViewerScript = "openseadragon.min.js";
 
-// The pyramid module, loaded on the first export and kept for the life of the process (libvips
-// and GLib cannot be unloaded cleanly). A failed load is tried again at the next export.
+// The parts reader module, loaded on the first export from parts and kept for the life of the
+// process (libvips and GLib cannot be unloaded cleanly). A failed load is tried again at the next
+// export.
 Result<const TessarikPyramidApi*> PyramidApi() {
   static std::mutex mutex;
   static const TessarikPyramidApi* api = nullptr;
@@ -55,17 +56,64 @@ Result<const TessarikPyramidApi*> PyramidApi() {
 
 // The module's failure as the program's error: a part's path when a part failed, else `path`.
 Error PyramidError(const TessarikPyramidError& error, const fs::path& path, const std::vector<fs::path>& parts = {}) {
-  if (error.stopped) return Error{kWebPageStopped, ""};
   const bool onPart = error.part >= 0 && static_cast<size_t>(error.part) < parts.size();
   return Error{error.message, onPart ? parts[static_cast<size_t>(error.part)].string() : path.string()};
 }
 
-// The stop check handed to the module as a plain function.
-int AskStop(void* context) { return (*static_cast<const WebPageStop*>(context))() ? 1 : 0; }
+// The joined parts as the pyramid writer reads them, into two band buffers in turn: the tiles of
+// one band are written while the next is decoded. Each row is read once through the module; the
+// rows a band shares with the one before (the tiles' overlap) are copied over.
+class PartRows : public PyramidRows {
+ public:
+  PartRows(const TessarikPyramidApi& api, TessarikPyramidParts* parts, int width, int height,
+           const std::vector<fs::path>& paths)
+      : api_(api), parts_(parts), width_(width), height_(height), paths_(paths) {
+    for (std::vector<uint8_t>& band : bands_) band.resize(kBandRows * Stride());
+  }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  int BandsKept() const override { return 2; }
+  Status Rows(int y, int count, const uint8_t** rows) override {
+    const size_t stride = Stride();
+    const std::vector<uint8_t>& before = bands_[next_ ^ 1];
+    std::vector<uint8_t>& band = bands_[next_];
+    // Rows y ... held by the band before are copied; the rest are read after them.
+    const int kept = std::clamp(first_ + count_ - y, 0, count);
+    if (kept > 0) {
+      std::memcpy(band.data(), before.data() + static_cast<size_t>(y - first_) * stride,
+                  static_cast<size_t>(kept) * stride);
+    }
+    if (kept < count) {
+      TessarikPyramidError error{};
+      if (api_.read_rows(parts_, y + kept, count - kept, band.data() + static_cast<size_t>(kept) * stride, stride,
+                         &error) != 0) {
+        return PyramidError(error, paths_.front(), paths_);
+      }
+    }
+    first_ = y;
+    count_ = count;
+    for (int k = 0; k < count; ++k) rows[k] = band.data() + static_cast<size_t>(k) * stride;
+    next_ ^= 1;
+    return Ok();
+  }
 
-TessarikPyramidStop StopOf(const WebPageStop& stop) {
-  if (!stop) return TessarikPyramidStop{nullptr, nullptr};
-  return TessarikPyramidStop{AskStop, const_cast<WebPageStop*>(&stop)};
+ private:
+  static constexpr size_t kBandRows = kDeepZoomTileSize + 2 * kDeepZoomOverlap;
+  size_t Stride() const { return static_cast<size_t>(width_) * 4; }
+  const TessarikPyramidApi& api_;
+  TessarikPyramidParts* parts_;
+  int width_, height_;
+  const std::vector<fs::path>& paths_;
+  std::vector<uint8_t> bands_[2];
+  int next_ = 0;  // the buffer the next band goes into
+  int first_ = 0, count_ = 0;  // the rows of the band before
+};
+
+// The pyramid of `rows` in the staging folder; a stop gives kWebPageStopped.
+Status WritePyramid(PyramidRows& rows, const fs::path& staging, const WebPageStop& stop) {
+  Status written = WriteDeepZoom(rows, staging / kPyramidName, stop);
+  if (!written && written.error().message == kDeepZoomStopped) return Error{kWebPageStopped, ""};
+  return written;
 }
 
 std::string JsonString(const std::string& text) {
@@ -314,8 +362,8 @@ std::string WebPageHtml(const std::string& title, int width, int height) {
   replace("@TITLE@", HtmlText(title));
   replace("@WIDTH@", std::to_string(width));
   replace("@HEIGHT@", std::to_string(height));
-  replace("@OVERLAP@", std::to_string(kOverlap));
-  replace("@TILE@", std::to_string(kTileSize));
+  replace("@OVERLAP@", std::to_string(kDeepZoomOverlap));
+  replace("@TILE@", std::to_string(kDeepZoomTileSize));
   return html;
 }
 
@@ -344,18 +392,9 @@ Status WriteWebPage(const fs::path& dir, const Bitmap32& picture, const WebPageC
                     const WebPageStop& stop) {
   if (picture.Empty()) return Error{"There is no mosaic to export", ""};
   if (Status checked = CheckWebPageFolder(dir); !checked) return checked;
-  Result<const TessarikPyramidApi*> api = PyramidApi();
-  if (!api) return api.error();
   return WriteAsSet(dir, content, viewer, picture.Width(), picture.Height(), [&](const fs::path& staging) -> Status {
-    // The pixels are blue, green, red, alpha in memory: libvips reads them in place, and the
-    // page shows the red, green and blue bands.
-    const TessarikPyramidStop stopCheck = StopOf(stop);
-    TessarikPyramidError error{};
-    if ((*api)->save_bgra(reinterpret_cast<const unsigned char*>(picture.Data()), picture.ByteSize(), picture.Width(), picture.Height(),
-                          (staging / kPyramidName).c_str(), &stopCheck, &error) != 0) {
-      return PyramidError(error, staging);
-    }
-    return Ok();
+    BitmapRows rows(picture);
+    return WritePyramid(rows, staging, stop);
   });
 }
 
@@ -378,11 +417,8 @@ Status WriteWebPageFromParts(const fs::path& dir, const std::vector<fs::path>& p
       (*api)->open_parts(paths.data(), static_cast<int>(paths.size()), across, &width, &height, &error);
   if (joined == nullptr) return PyramidError(error, parts.front(), parts);
   const Status written = WriteAsSet(dir, content, viewer, width, height, [&](const fs::path& staging) -> Status {
-    const TessarikPyramidStop stopCheck = StopOf(stop);
-    if ((*api)->save_parts(joined, (staging / kPyramidName).c_str(), &stopCheck, &error) != 0) {
-      return PyramidError(error, staging);
-    }
-    return Ok();
+    PartRows rows(**api, joined, width, height, parts);
+    return WritePyramid(rows, staging, stop);
   });
   (*api)->close_parts(joined);
   return written;

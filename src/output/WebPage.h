@@ -7,10 +7,11 @@
 //   DIR/mosaic_cells.js     the cell table (see WebCellTableScript)
 //   DIR/openseadragon/      the viewer's script and button pictures, copied from the installed viewer
 //
-// The pyramid is made by libvips, which reads the picture in strips: a mosaic in memory is handed
-// over without a copy, and the part files of a macro mosaic are joined as a stream, so the whole
-// picture never exists in memory. libvips is linked only into the pyramid module (VipsPyramid.cpp,
-// see WebPageExporterPath), loaded on the first export, so that the programs start without it.
+// The pyramid is written by output/DeepZoom.h, which reads the picture in bands: a mosaic in memory
+// is read in place, and the part files of a macro mosaic are decoded and joined as a stream by
+// libvips, so the whole picture never exists in memory. libvips is linked only into the parts
+// reader module (VipsPyramid.cpp, see WebPageExporterPath), loaded on the first page made from
+// parts, so that the programs start without it.
 // The folder is written as a set: everything goes into a new folder beside DIR, which takes DIR's
 // place only once complete; a failed or stopped export leaves DIR as it was.
 #pragma once
@@ -61,24 +62,24 @@ extern const char* const kWebPageStopped;
 
 // Writes the page of `picture` into `dir`. `viewer` is the folder holding openseadragon.min.js and
 // images/. Errors: DIR's parent folder missing or not writable, DIR a file or a folder that holds
-// something other than an earlier page, the viewer missing, the pyramid module missing, libvips
-// failing, `stop` answering true.
+// something other than an earlier page, the viewer missing, a file of the pyramid that cannot be
+// written, `stop` answering true.
 Status WriteWebPage(const std::filesystem::path& dir, const Bitmap32& picture, const WebPageContent& content,
                     const std::filesystem::path& viewer, const WebPageStop& stop = {});
 
 // The same for a picture saved in equal parts: `parts` row by row (all of the first row of parts,
 // then the second...), `across` of them in a row, each a JPEG or PNG file. They are joined as a
-// stream into the pyramid.
+// stream into the pyramid, read through the parts reader module (an error when it is missing).
 Status WriteWebPageFromParts(const std::filesystem::path& dir, const std::vector<std::filesystem::path>& parts,
                              int across, const WebPageContent& content, const std::filesystem::path& viewer,
                              const WebPageStop& stop = {});
 
-// Where the pyramid module is looked for, beside the running program (a build tree) and then in
+// Where the parts reader module is looked for, beside the running program (a build tree) and then in
 // the installed lib folder (<program's folder>/../lib/tessarik/): the first that exists, else the
-// installed place. Loaded once per process, on the first export.
+// installed place. Loaded once per process, on the first page made from parts.
 std::filesystem::path WebPageExporterPath();
 
-// Loads the pyramid module now (if not yet loaded): an error when it is missing or cannot be
+// Loads the parts reader module now (if not yet loaded): an error when it is missing or cannot be
 // loaded, so that a long run can be refused before it starts rather than fail at its end.
 Status CheckWebPageExporter();
 

@@ -20,22 +20,13 @@ namespace {
 
 enum : int { kTxtMatching = 237, kTxtRendering = 239, kTxtAllocating = 292 };
 
-// One level of the run: its grid, its cells, and its matching arrays while another level has the
-// job's.
+// One level of the run: its grid, its cells and its tile plan.
 struct Level {
   int q = 0;
   RunSettings settings;
   CellLayout layout;
-  std::vector<int> chosenTile, cellOrder, drawnMarks;
-  CandidateTable candidates;
+  TilePlan plan;
   std::vector<int> drawOrder;  // render positions of the pattern's cells inside the mosaic area
-
-  void SwapArrays(JobState& job) {
-    job.chosenTile.swap(chosenTile);
-    job.cellOrder.swap(cellOrder);
-    job.drawnMarks.swap(drawnMarks);
-    std::swap(job.candidates, candidates);
-  }
 };
 
 // Level q's cells at their places: column and row of the level's grid, squares of the level's side.
@@ -86,13 +77,13 @@ bool InsideArea(const LayoutCell& cell, int side, int mosW, int mosH) {
 // Rebuilding: the cells of level q take the lists and recorded ranks of the drawn cells of that
 // level in the previous mosaic; the level's other cells have no tile (they are not drawn).
 void TakePreviousChoices(const CellLayout& previous, const CandidateTable& table, int q, int side, int levelRows,
-                         JobState& job) {
-  CandidateTable& now = job.candidates;
+                         TilePlan& plan) {
+  CandidateTable& now = plan.candidates;
   const int cells = now.Cells() - 1;
   for (int j = 1; j <= cells; ++j) {
     for (int k = 0; k < now.Ranks(); ++k) now.Set(k, j, 0, 0);
-    job.chosenTile[static_cast<size_t>(j)] = 0;
-    job.cellOrder[static_cast<size_t>(j)] = j;
+    plan.chosenTile[static_cast<size_t>(j)] = 0;
+    plan.cellOrder[static_cast<size_t>(j)] = j;
   }
   const int ranks = std::min(now.Ranks(), table.Ranks());
   for (int n = 1; n <= previous.Count() && n < table.Cells(); ++n) {
@@ -102,7 +93,7 @@ void TakePreviousChoices(const CellLayout& previous, const CandidateTable& table
     if (j < 1 || j > cells) continue;
     for (int k = 0; k < ranks; ++k) now.Set(k, j, table.Tile(k, n), table.Distance(k, n));
     const int rank = now.RecordedRank(j);
-    job.chosenTile[static_cast<size_t>(j)] = rank >= 1 && rank < ranks ? now.Tile(rank, j) : 0;
+    plan.chosenTile[static_cast<size_t>(j)] = rank >= 1 && rank < ranks ? now.Tile(rank, j) : 0;
   }
 }
 
@@ -165,8 +156,7 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
   } catch (const std::bad_alloc&) {
     job.result.SetSize(0, 0);
     job.result.SetSize(600, 600);
-    ShrinkMatchingArrays(run);
-    job.drawnMarks.assign(1, 0);
+    run.plan.Shrink();
     job.allocationFailure = true;
     return;
   }
@@ -182,17 +172,17 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
   const int variety = run.settings.match.distBar;
   const int method = run.settings.match.method;
   const bool reuse = job.reuseCandidates && previousCells != nullptr && previousCells->Count() > 0;
-  const CandidateTable previousTable = reuse ? job.candidates : CandidateTable();
+  const CandidateTable previousTable = reuse ? run.plan.candidates : CandidateTable();
   for (int q = levels; q >= 1 && run.running; --q) {
     Level& level = byLevel[static_cast<size_t>(q)];
-    EngineRun levelRun{level.settings, job, level.layout, run.library, run.source, run.random, run.feedback,
+    EngineRun levelRun{level.settings, job, level.plan, level.layout, run.library, run.source, run.random, run.feedback,
                        run.running, run.nextMask};
     ComputeCellColours(level.settings.grid, job.workingSource, job.lowRes, level.layout);
     SizeMatchingArrays(levelRun, variety);
     run.feedback.SetProgressMaximum(level.settings.grid.cols);
     run.feedback.SetStepText(run.feedback.Text(kTxtMatching) + Format(" (level %d) ...", q));
     if (reuse) {
-      TakePreviousChoices(*previousCells, previousTable, q, finestSide << (q - 1), level.settings.grid.rows, job);
+      TakePreviousChoices(*previousCells, previousTable, q, finestSide << (q - 1), level.settings.grid.rows, level.plan);
     } else {
       MatchCells(levelRun);
       // The other methods' passes look for repeats among a grid's neighbours, which a level's grid
@@ -200,7 +190,6 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
       if (method == kMethodOptimizedVariety || method == kMethodForceAllTiles) RunPostPass(levelRun);
     }
     FinalSort(levelRun);
-    level.SwapArrays(job);
   }
   ClearOutsideArea(job.result, offset, g.mosW, g.mosH, ColorToPixel(r.backgroundColor));
   if (!run.running) {
@@ -215,17 +204,16 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     Level& level = byLevel[static_cast<size_t>(q)];
     const GridQuantities& lg = level.settings.grid;
     const int side = finestSide << (q - 1);
-    EngineRun levelRun{level.settings, job, level.layout, run.library, run.source, run.random, run.feedback,
+    EngineRun levelRun{level.settings, job, level.plan, level.layout, run.library, run.source, run.random, run.feedback,
                        run.running, run.nextMask};
-    level.SwapArrays(job);
-    job.drawnMarks.assign(static_cast<size_t>(lg.cols) * lg.rows + 1, 0);
+    level.plan.drawnMarks.assign(static_cast<size_t>(lg.cols) * lg.rows + 1, 0);
     if (prepareLevel) prepareLevel(lg);
     PrepareEffects(levelRun);
     const int cells = lg.cols * lg.rows;
     const bool randomOrder = r.randomSequence && static_cast<int>(job.placementSequence.size()) == cells + 1;
     for (int position = 1; position <= cells; ++position) {
       const int i = randomOrder ? job.placementSequence[position] : position;
-      const LayoutCell& cell = level.layout.cells[job.cellOrder[i]];
+      const LayoutCell& cell = level.layout.cells[level.plan.cellOrder[i]];
       if (pattern.IsCell(cell.column + 1, cell.row + 1, q) && InsideArea(cell, side, g.mosW, g.mosH)) {
         level.drawOrder.push_back(i);
       }
@@ -234,40 +222,41 @@ void RunAdaptiveEngine(EngineRun& run, const AdaptivePattern& pattern, int fines
     options.stepText = run.feedback.Text(kTxtRendering) + Format(" (level %d) ...", q);
     options.keepEveryTile = false;  // a level's cells are in tile order
     RenderCells(levelRun, level.drawOrder, RenderTarget{job.result, 0, 0}, options);
-    level.SwapArrays(job);
   }
 
-  // The job's arrays and the layout now name the drawn cells, coarsest level first.
+  // The run's plan and layout now name the drawn cells, coarsest level first.
   int drawn = 0;
   for (int q = levels; q >= 1; --q) {
     const Level& level = byLevel[static_cast<size_t>(q)];
-    for (int i : level.drawOrder) drawn += level.drawnMarks[static_cast<size_t>(i)] ? 1 : 0;
+    for (int i : level.drawOrder) drawn += level.plan.drawnMarks[static_cast<size_t>(i)] ? 1 : 0;
   }
   std::vector<LayoutCell> cells(static_cast<size_t>(drawn) + 1);
   std::vector<CellColor> colors(static_cast<size_t>(drawn) + 1);
-  job.chosenTile.assign(static_cast<size_t>(drawn) + 1, 0);
-  job.cellOrder.assign(static_cast<size_t>(drawn) + 1, 0);
-  job.drawnMarks.assign(static_cast<size_t>(drawn) + 1, 1);
-  const int ranks = byLevel[1].candidates.Ranks();
-  job.candidates = CandidateTable();
-  job.candidates.Resize(ranks, drawn + 1);
+  TilePlan plan;
+  plan.chosenTile.assign(static_cast<size_t>(drawn) + 1, 0);
+  plan.cellOrder.assign(static_cast<size_t>(drawn) + 1, 0);
+  plan.drawnMarks.assign(static_cast<size_t>(drawn) + 1, 1);
+  const int ranks = byLevel[1].plan.candidates.Ranks();
+  plan.candidates.Resize(ranks, drawn + 1);
   int n = 0;
   for (int q = levels; q >= 1; --q) {
     const Level& level = byLevel[static_cast<size_t>(q)];
+    const TilePlan& from = level.plan;
     for (int i : level.drawOrder) {
-      if (!level.drawnMarks[static_cast<size_t>(i)]) continue;
+      if (!from.drawnMarks[static_cast<size_t>(i)]) continue;
       ++n;
-      const int j = level.cellOrder[static_cast<size_t>(i)];
+      const int j = from.cellOrder[static_cast<size_t>(i)];
       cells[static_cast<size_t>(n)] = level.layout.cells[static_cast<size_t>(j)];
       cells[static_cast<size_t>(n)].level = q;
       colors[static_cast<size_t>(n)] = level.layout.colors[static_cast<size_t>(j)];
-      job.chosenTile[static_cast<size_t>(n)] = level.chosenTile[static_cast<size_t>(i)];
-      job.cellOrder[static_cast<size_t>(n)] = n;
+      plan.chosenTile[static_cast<size_t>(n)] = from.chosenTile[static_cast<size_t>(i)];
+      plan.cellOrder[static_cast<size_t>(n)] = n;
       for (int k = 0; k < ranks; ++k) {
-        job.candidates.Set(k, n, level.candidates.Tile(k, j), level.candidates.Distance(k, j));
+        plan.candidates.Set(k, n, from.candidates.Tile(k, j), from.candidates.Distance(k, j));
       }
     }
   }
+  run.plan = std::move(plan);
   run.layout.SetCells(pattern.Cols(1), pattern.Rows(1), std::move(cells), std::move(colors));
   job.result.KeepTopLeft(g.mosW + 4 * g.margin, g.mosH + 4 * g.margin);
 }

@@ -5,7 +5,7 @@
 // whole with the grid engine's building blocks, each with its own candidate table, so a level's
 // post-pass sees that level's neighbours. All levels are matched before any is drawn, so every
 // cell is measured in the untouched source; levels are then drawn coarsest first, only the cells
-// the pattern has. Afterwards the job's per-run arrays and the cell layout describe the drawn
+// the pattern has. Afterwards the run's tile plan and the cell layout describe the drawn
 // cells alone: cell n of the layout has its own rectangle and level, and its own candidate list
 // in the table.
 //

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <set>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/Arith.h"
@@ -12,8 +12,6 @@
 #include "engine/Matching.h"
 #include "engine/RunFeedback.h"
 #include "engine/ShellSortTop.h"
-#include "engine/TileSource.h"
-#include "imaging/PictureIO.h"
 #include "library/LibraryMgt.h"
 
 namespace tessarik {
@@ -23,8 +21,6 @@ namespace {
 enum : int { kTxtCircles = 242, kTxtHexagons = 243, kTxtSpiral = 245 };
 
 constexpr float kPi = 3.14159265358979f;
-constexpr Pixel32 kOutside{255, 255, 255, 0};  // the shape picture's "outside"
-constexpr Pixel32 kOutline{0, 0, 0, 255};
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -44,18 +40,13 @@ Box BoxOf(const std::array<PointI, N>& points, size_t count = N) {
   return b;
 }
 
-// Whether the result is fully transparent at the box centre (outside counts as transparent).
-bool BoxCentreMasked(const Bitmap32& result, const Box& b) {
-  const int x = Round(b.left + b.Width() / 2.0);
-  const int y = Round(b.top + b.Height() / 2.0);
-  if (x < 0 || y < 0 || x >= result.Width() || y >= result.Height()) return true;
-  return result.At(x, y).a == 0;
-}
+// A point relative to the box's top-left.
+PointI Relative(PointI p, const Box& box) { return {p.x - box.left, p.y - box.top}; }
 
-// Measures regions of the cell source, ranks the library for them and draws shaped tiles.
-class CellPainter {
+// Measures regions of the cell source and picks a tile for each.
+class TileChooser {
  public:
-  explicit CellPainter(CircularRun& run)
+  explicit TileChooser(CircularRun& run)
       : run_(run), s_(run.settings), library_(run.library), kernel_(BestDistanceKernel()),
         sorter_(kMaxDistance, std::max(1, std::min(0xFFFF, s_.variety))) {
     const int n = library_.TileCount;
@@ -66,54 +57,10 @@ class CellPainter {
     distances_.assign(static_cast<size_t>(n), 0);
   }
 
-  int TileLoads() const { return tileLoads_; }
-
-  // A fresh shape picture for a wc × hc box: all outside.
-  Bitmap32& Shape(int wc, int hc) {
-    shape_.SetSize(wc, hc, kOutside);
-    return shape_;
-  }
-
-  // Draws the tile for the box into the result through the shape picture made by Shape().
-  void Draw(const Box& box, int column, int row) {
-    const int wc = box.Width(), hc = box.Height();
-    BlockMeasurement measured;
-    const int tile = ChooseTile(box, measured);
-    Bitmap32 picture = TilePicture(tile, wc, hc);
-    const Color colour = MakeColor(measured.meanRed, measured.meanGreen, measured.meanBlue);
-    if (s_.colorize) {
-      if (s_.keepLightness) {
-        ColorizeKeepingLightness(picture, s_.colorizeWeight, colour);
-      } else {
-        Colorize(picture, s_.colorizeWeight, colour);
-      }
-    }
-    Bitmap32& result = run_.result;
-    const int x0 = std::max(0, -box.left), x1 = std::min(wc, result.Width() - box.left);
-    for (int y = std::max(0, -box.top); y < hc && box.top + y < result.Height(); ++y) {
-      const Pixel32* inside = shape_.Row(y);
-      const Pixel32* from = picture.Row(y);
-      Pixel32* to = result.Row(box.top + y) + box.left;
-      for (int x = x0; x < x1; ++x) {
-        if (!(inside[x] == kOutside)) to[x] = Pixel32{from[x].b, from[x].g, from[x].r, 255};
-      }
-    }
-    LayoutCell cell;
-    cell.x = box.left;
-    cell.y = box.top;
-    cell.w = wc;
-    cell.h = hc;
-    cell.used = tile;
-    cell.column = column;
-    cell.row = row;
-    run_.layout.AddCell(cell, RgbToHsl(measured.meanRed, measured.meanGreen, measured.meanBlue));
-  }
-
- private:
   // The box of the cell source, edge pixels repeated where the box leaves it, measured by blocks;
   // then a random one of the V nearest tiles of the luminance window (the last one when the window
   // holds fewer).
-  int ChooseTile(const Box& box, BlockMeasurement& measured) {
+  int Choose(const Box& box, BlockMeasurement& measured) {
     const Bitmap32& source = run_.cellSource;
     const int wc = box.Width(), hc = box.Height();
     region_.SetSize(wc, hc);
@@ -143,46 +90,7 @@ class CellPainter {
     return library_.SortedTile[positions_[pick]];
   }
 
-  // Tile t cropped to wc / hc and resized to wc × hc (the tile source's preparation). The cells of
-  // a ring differ in size, so the decoded picture is kept rather than a prepared one: a library
-  // picture is decoded once per run of equal tiles, JPEG at the smallest DCT scale covering the box
-  // (again, larger, for a larger box).
-  Bitmap32 TilePicture(int tile, int wc, int hc) {
-    if (tile != decodedTile_ || wc > decodedW_ || hc > decodedH_) {
-      const int needW = tile == decodedTile_ ? std::max(wc, decodedW_) : wc;
-      const int needH = tile == decodedTile_ ? std::max(hc, decodedH_) : hc;
-      if (LoadTile(tile, needW, needH)) {
-        decodedTile_ = tile;
-        decodedW_ = needW;
-        decodedH_ = needH;
-        ++tileLoads_;
-      }
-    }
-    if (decoded_.Empty()) return Bitmap32(wc, hc, Pixel32{255, 255, 255, 255});
-    return PrepareTilePicture(decoded_, TileShape{wc, hc, static_cast<float>(wc) / static_cast<float>(hc), s_.filter});
-  }
-
-  // False when the picture cannot be read: the previous tile stays (and the file is named once in
-  // the run log).
-  bool LoadTile(int tile, int needW, int needH) {
-    if (s_.tileSheet) {
-      decoded_ = ToBitmap24(SheetCell(run_.workingSource, s_.tileSheetSize, tile));
-      return true;
-    }
-    const std::string path =
-        tile >= 0 && tile < static_cast<int>(library_.TilePaths.size()) ? library_.TilePaths[tile] : std::string();
-    std::string error;
-    Bitmap24 read = DecodeTileFile(path, needW, needH, &error);
-    if (!error.empty()) {
-      if (reported_.insert(path).second) {
-        run_.feedback.Log("Tile picture not readable, the previous tile was drawn in its place: " + error);
-      }
-      return false;
-    }
-    decoded_ = std::move(read);
-    return true;
-  }
-
+ private:
   CircularRun& run_;
   const CircularRunSettings& s_;
   const TileLibrary& library_;
@@ -191,17 +99,75 @@ class CellPainter {
   std::vector<PackedSignature> packed_;  // sorted position p at p - 1
   std::vector<int> keys_, positions_, distances_, columns_;
   Bitmap24 region_;
-  Bitmap32 shape_;
-  Bitmap24 decoded_;
-  int decodedTile_ = 0, decodedW_ = 0, decodedH_ = 0;
-  int tileLoads_ = 0;
-  std::set<std::string> reported_;
 };
 
-void GridLine(Bitmap32& picture, PointI a, PointI b, Color colour) {
-  DrawLineAntialiased(picture, static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
-                      static_cast<float>(b.y), colour);
-}
+// Puts the pattern's cells into the layout, each with its box, shape, tile and colour, in drawing
+// order. With a transparent source it keeps the result's alpha as the drawing will leave it: a cell
+// sets alpha 255 inside its shape, so a later cell whose box centre it covers is not left free.
+class CellPlacer {
+ public:
+  explicit CellPlacer(CircularRun& run) : run_(run), chooser_(run) {
+    if (!run.settings.transparency) return;
+    const Bitmap32& result = run.result;
+    alpha_.resize(static_cast<size_t>(result.PixelCount()));
+    const Pixel32* px = result.Data();
+    for (size_t i = 0; i < alpha_.size(); ++i) alpha_[i] = px[i].a;
+  }
+
+  // Whether the result will be fully transparent at the box centre when this cell is drawn
+  // (outside counts as transparent).
+  bool BoxCentreMasked(const Box& b) const {
+    const int x = Round(b.left + b.Width() / 2.0);
+    const int y = Round(b.top + b.Height() / 2.0);
+    const int w = run_.result.Width(), h = run_.result.Height();
+    if (x < 0 || y < 0 || x >= w || y >= h) return true;
+    return alpha_[static_cast<size_t>(y) * w + x] == 0;
+  }
+
+  // Adds the cell: `outline` and `seed` relative to the box, `edges` (absolute, 0 or 2 pairs) the
+  // sides drawn over it as grid lines.
+  void Add(const Box& box, int column, int row, std::span<const PointI> outline, PointI seed,
+           std::span<const PointI> edges = {}) {
+    BlockMeasurement measured;
+    const int tile = chooser_.Choose(box, measured);
+    LayoutCell cell;
+    cell.x = box.left;
+    cell.y = box.top;
+    cell.w = box.Width();
+    cell.h = box.Height();
+    cell.used = tile;
+    cell.column = column;
+    cell.row = row;
+    CellShape shape;
+    shape.seed = seed;
+    shape.colour = MakeColor(measured.meanRed, measured.meanGreen, measured.meanBlue);
+    shape.edgeCount = static_cast<int>(std::min<size_t>(edges.size(), 4) / 2);
+    for (int i = 0; i < 2 * shape.edgeCount; ++i) shape.edges[static_cast<size_t>(i)] = Relative(edges[i], box);
+    run_.layout.AddShapedCell(cell, RgbToHsl(measured.meanRed, measured.meanGreen, measured.meanBlue), outline,
+                              shape);
+    if (!alpha_.empty()) MarkDrawn(box, outline, seed);
+  }
+
+ private:
+  void MarkDrawn(const Box& box, std::span<const PointI> outline, PointI seed) {
+    const int wc = box.Width(), hc = box.Height();
+    BuildShapeMask(mask_, wc, hc, outline, seed);
+    const int w = run_.result.Width(), h = run_.result.Height();
+    const int x0 = std::max(0, -box.left), x1 = std::min(wc, w - box.left);
+    for (int y = std::max(0, -box.top); y < hc && box.top + y < h; ++y) {
+      const Pixel32* inside = mask_.Row(y);
+      uint8_t* to = alpha_.data() + static_cast<size_t>(box.top + y) * w;
+      for (int x = x0; x < x1; ++x) {
+        if (!(inside[x] == kShapeOutside)) to[box.left + x] = 255;
+      }
+    }
+  }
+
+  CircularRun& run_;
+  TileChooser chooser_;
+  std::vector<uint8_t> alpha_;  // transparent sources: the result's alpha as the cells so far leave it
+  Bitmap32 mask_;
+};
 
 // Outline points of an arc from `start` spanning `span` in `segments` steps (the start excluded),
 // relative to the box.
@@ -213,27 +179,22 @@ void AddArc(std::vector<PointI>& outline, float cx, float cy, float start, float
   }
 }
 
-PointI Relative(PointI p, const Box& box) { return {p.x - box.left, p.y - box.top}; }
-
-void CentreDisc(CircularRun& run, CellPainter& painter, float width) {
+void CentreDisc(CircularRun& run, CellPlacer& placer, float width) {
   const CircularRunSettings& s = run.settings;
   const float rho = width / 2;
   const int size = Round(2 * rho);
   const int sides = Round(rho * kPi);
   if (size < 1 || sides < 1) return;
-  Bitmap32& shape = painter.Shape(size, size);
   std::vector<PointI> outline{{Round(rho), Round(2 * rho)}};
   for (int i = 1; i <= sides; ++i) {
     const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
     outline.push_back({Round(rho + rho * std::sin(a)), Round(rho + rho * std::cos(a))});
   }
-  DrawPolyline(shape, outline, kOutline, 2);
-  FloodFillToBlack(shape, Round(rho), Round(rho));
   const int left = Round(s.cx - rho), top = Round(s.cy - rho);
-  painter.Draw(Box{left, top, left + size, top + size}, 0, 0);
+  placer.Add(Box{left, top, left + size, top + size}, 0, 0, outline, PointI{Round(rho), Round(rho)});
 }
 
-bool CircleRoutine(CircularRun& run, CellPainter& painter, CircularOutcome& out) {
+bool CircleRoutine(CircularRun& run, CellPlacer& placer, CircularOutcome& out) {
   const CircularRunSettings& s = run.settings;
   const CircularPattern& pattern = s.pattern;
   Bitmap32& result = run.result;
@@ -261,37 +222,28 @@ bool CircleRoutine(CircularRun& run, CellPainter& painter, CircularOutcome& out)
                                     OuterBulgePoint(s.cx, s.cy, phi, step, r + w)};
       const Box box = BoxOf(p);
       if (box.right < 0 || box.bottom < 0 || box.left > resultW || box.top > resultH) continue;
-      if (s.transparency && BoxCentreMasked(result, box)) continue;
+      if (s.transparency && placer.BoxCentreMasked(box)) continue;
       if (box.Width() < 1 || box.Height() < 1) continue;
       ++out.cells;
-      Bitmap32& shape = painter.Shape(box.Width(), box.Height());
       outline.assign({Relative(p[0], box), Relative(p[1], box)});
       AddArc(outline, s.cx, s.cy, phi, step, r + w, std::max(2, Round((r + w) * step / 2)), box);
       outline.push_back(Relative(p[3], box));
       AddArc(outline, s.cx, s.cy, phi + step, -step, r, std::max(2, Round(step * r / 2)), box);
-      DrawPolyline(shape, outline, kOutline, 2);
       // Seeded on the cell's middle arc: the box centre of a wide inner cell can lie outside it.
       const PointI seed = RingPoint(s.cx, s.cy, phi + step / 2, r + w / 2);
-      FloodFillToBlack(shape, seed.x - box.left, seed.y - box.top);
-      painter.Draw(box, k, c);
-      if (s.gridLines) {
-        GridLine(result, p[0], p[1], s.gridColor);
-        GridLine(result, p[3], p[2], s.gridColor);
-      }
+      const std::array<PointI, 4> edges{p[0], p[1], p[3], p[2]};
+      placer.Add(box, k, c, outline, Relative(seed, box), edges);
     }
   }
-  CentreDisc(run, painter, w);
+  CentreDisc(run, placer, w);
   return true;
 }
 
-bool SpiralRoutine(CircularRun& run, CellPainter& painter, CircularOutcome& out) {
+bool SpiralRoutine(CircularRun& run, CellPlacer& placer, CircularOutcome& out) {
   const CircularRunSettings& s = run.settings;
   const CircularPattern& pattern = s.pattern;
-  Bitmap32& result = run.result;
+  const Bitmap32& result = run.result;
   const int resultW = result.Width(), resultH = result.Height();
-  if (s.showPattern) {
-    DrawSpiralPreview(result, pattern, s.cx, s.cy, s.sourceW, s.sourceH, ColorToPixel(s.gridColor));
-  }
   const RingGeometry rg = RingCount(s.cx, s.cy, s.sourceW, s.sourceH, s.fw, s.fh, pattern.amount, resultW);
   out.rings = rg.rings;
   out.ringWidth = rg.width;
@@ -327,37 +279,31 @@ bool SpiralRoutine(CircularRun& run, CellPainter& painter, CircularOutcome& out)
       const Box box = BoxOf(p);
       const int wc = box.Width(), hc = box.Height();
       if (s.transparency) {
-        if (BoxCentreMasked(result, box)) continue;
+        if (placer.BoxCentreMasked(box)) continue;
       } else if (box.left < -2 * wc || box.top < -2 * hc || box.left > resultW + wc || box.top > resultH + hc) {
         continue;
       }
       if (wc < 1 || hc < 1) continue;  // nothing to draw
       ++out.cells;
-      Bitmap32& shape = painter.Shape(wc, hc);
       outline.assign({Relative(p[0], box), Relative(p[1], box)});
       AddArc(outline, s.cx, s.cy, ps + o, pe - ps, r + w, std::max(2, Round((pe - ps) * (r + w) / 2)), box);
       outline.push_back(Relative(p[3], box));
       AddArc(outline, s.cx, s.cy, pe, -(pe - ps), r, std::max(2, Round((pe - ps) * r / 2)), box);
-      DrawPolyline(shape, outline, kOutline, 2);
       // Seeded in the middle of the cell (its mid radius, halfway between its slanted sides): a
       // point just inside the outer arc can fall on the 2-pixel outline, and the cell stays empty.
       const PointI seed = RingPoint(s.cx, s.cy, ps + o / 2 + (pe - ps) / 2, r + w / 2);
-      FloodFillToBlack(shape, seed.x - box.left, seed.y - box.top);
-      painter.Draw(box, i, static_cast<int>(b));
-      if (s.gridLines) {
-        GridLine(result, p[0], p[1], s.gridColor);
-        GridLine(result, p[3], p[2], s.gridColor);
-      }
+      const std::array<PointI, 4> edges{p[0], p[1], p[3], p[2]};
+      placer.Add(box, i, static_cast<int>(b), outline, Relative(seed, box), edges);
     }
   }
-  CentreDisc(run, painter, w);
+  CentreDisc(run, placer, w);
   return true;
 }
 
-bool HexagonRoutine(CircularRun& run, CellPainter& painter, CircularOutcome& out) {
+bool HexagonRoutine(CircularRun& run, CellPlacer& placer, CircularOutcome& out) {
   const CircularRunSettings& s = run.settings;
   const HexLattice& lattice = run.lattice;
-  Bitmap32& result = run.result;
+  const Bitmap32& result = run.result;
   const int resultW = result.Width(), resultH = result.Height();
   run.feedback.SetProgressMaximum(lattice.cols);
   run.feedback.SetStepText(run.feedback.Text(kTxtHexagons) + "...");
@@ -374,21 +320,17 @@ bool HexagonRoutine(CircularRun& run, CellPainter& painter, CircularOutcome& out
         p = {Round(p.x * s.hexScale - s.hexOffX), Round(p.y * s.hexScale - s.hexOffY)};
       }
       const Box box = BoxOf(corners);
-      if (s.transparency && BoxCentreMasked(result, box)) continue;
+      if (s.transparency && placer.BoxCentreMasked(box)) continue;
       if (box.left > resultW || box.top > resultH || box.right < 0 || box.bottom < 0) continue;
       if (box.left < -2 * s.cellW || box.top < -2 * s.cellW) continue;
       if (box.Width() < 1 || box.Height() < 1) continue;
       run.feedback.ProcessMessages();
-      Bitmap32& shape = painter.Shape(box.Width(), box.Height());
       outline.clear();
       for (const PointI& p : corners) outline.push_back(Relative(p, box));
       outline.push_back(outline.front());
-      DrawPolyline(shape, outline, kOutline, 2);
-      FloodFillToBlack(shape, Round(box.Width() / 2.0), Round(box.Height() / 2.0));
-      painter.Draw(box, a, k);
+      placer.Add(box, a, k, outline, PointI{Round(box.Width() / 2.0), Round(box.Height() / 2.0)});
     }
   }
-  if (s.gridLines) DrawHexagonGrid(result, lattice, s.gridColor, s.hexScale, s.hexOffX, s.hexOffY);
   return true;
 }
 
@@ -574,17 +516,21 @@ void DrawRingGrid(Bitmap32& picture, float cx, float cy, int rings, float width,
   }
 }
 
-CircularOutcome RunCircularPattern(CircularRun& run) {
+CircularOutcome LayOutCircularPattern(CircularRun& run) {
   CircularOutcome out;
   run.layout.Clear();
   if (run.library.TileCount < 1) return out;
-  CellPainter painter(run);
-  switch (run.settings.kind) {
-    case CircularKind::Circle: out.complete = CircleRoutine(run, painter, out); break;
-    case CircularKind::Spiral: out.complete = SpiralRoutine(run, painter, out); break;
-    case CircularKind::Hexagons: out.complete = HexagonRoutine(run, painter, out); break;
+  const CircularRunSettings& s = run.settings;
+  // The spiral's lines lie under its cells, and count as drawn for a transparent source.
+  if (s.kind == CircularKind::Spiral && s.showPattern) {
+    DrawSpiralPreview(run.result, s.pattern, s.cx, s.cy, s.sourceW, s.sourceH, ColorToPixel(s.gridColor));
   }
-  out.tileLoads = painter.TileLoads();
+  CellPlacer placer(run);
+  switch (s.kind) {
+    case CircularKind::Circle: out.complete = CircleRoutine(run, placer, out); break;
+    case CircularKind::Spiral: out.complete = SpiralRoutine(run, placer, out); break;
+    case CircularKind::Hexagons: out.complete = HexagonRoutine(run, placer, out); break;
+  }
   return out;
 }
 

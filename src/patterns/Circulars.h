@@ -1,12 +1,12 @@
 // Circular and hexagon patterns: cells laid in rings around a centre (circle), along spiral arms
-// (spiral), or on a honeycomb (hexagons); their previews; and the run that measures, matches and
-// draws every such cell at once.
+// (spiral), or on a honeycomb (hexagons); their previews; and the layout step of their run, which
+// measures and matches every such cell and puts it, shaped, into the cell layout for the renderer.
 //
 // Conventions: angles are radians and radii pixels, single precision. A point at angle φ and radius
 // ρ around (cx, cy) is (Round(cx + ρ sin φ), Round(cy + ρ cos φ)): angle 0 points down (+y) and
-// angles grow towards +x. Round halves to even. Cells are shaped: a cell's shape picture is its
-// bounding box, transparent white outside and anything else inside (a black outline drawn with the
-// 2-pixel pen, flood-filled from a point inside).
+// angles grow towards +x. Round halves to even. Cells are shaped: a cell is the part of its bounding
+// box inside its outline drawn with the 2-pixel pen and flood-filled from a point inside
+// (engine/CellLayout.h, CellShape).
 //
 // The hexagon lattice is a table of corner points [column 0..C][row 0..R] in crop view picture
 // pixels; column 0 and row 0 are never built.
@@ -117,15 +117,9 @@ struct CircularRunSettings {
   float fw = 1, fh = 1;          // the crop selection fractions
   int sourceW = 800, sourceH = 600;
   bool showPattern = true;       // TransShow: the spiral's lines are drawn under its cells
-  bool gridLines = false;        // GridBox
-  Color gridColor = kWhite;
-  bool colorize = false, keepLightness = true;
-  int colorizeWeight = 204;
+  Color gridColor = kWhite;      // the spiral's lines
   int lumWindow = 80;            // 10 × QBar; 99 = the whole library
   int variety = 6;               // V: a cell takes a random one of its V nearest tiles
-  Resampler filter = Resampler::Nearest;
-  bool tileSheet = false;        // tiles cut from the working source
-  int tileSheetSize = 24;
   bool transparency = false;     // the source has transparency: cells whose box centre is clear stay free
   int cellW = 0;                 // hexagons: boxes further left or up than 2 cellW are skipped
   // Hexagons: lattice points map to (Round(x × q - offX), Round(y × q - offY)).
@@ -136,26 +130,29 @@ struct CircularRun {
   const CircularRunSettings& settings;
   Bitmap32& result;               // mosW × mosH, the background (and the source's alpha) laid in
   const Bitmap32& cellSource;     // mosW × mosH: the working source stretched, measured cell by cell
-  const Bitmap32& workingSource;  // the tile sheet, when tiles are cut from it
   const TileLibrary& library;     // at least one tile
   const HexLattice& lattice;
   RandomGenerator& random;
   RunFeedback& feedback;
   const bool& running;            // cleared by the stop button
-  CellLayout& layout;             // receives every drawn cell with its box and colour
+  CellLayout& layout;             // receives every cell to draw, shaped, with its tile and colour
 };
 
 struct CircularOutcome {
-  int cells = 0;          // the cell counter: cells drawn (circle, spiral) or visited (hexagons)
+  int cells = 0;          // the cell counter: cells laid out (circle, spiral) or visited (hexagons)
   bool complete = false;  // every ring or row was done
-  int tileLoads = 0;      // tile pictures read (once per run of equal tiles)
   int rings = 0;
   float ringWidth = 0;
 };
 
-// Lays out, measures, matches and draws every cell of the pattern, then (circle, spiral) the centre
-// disc. Stops at the next ring or row once `running` is clear.
-CircularOutcome RunCircularPattern(CircularRun& run);
+// Lays out every cell of the pattern, then (circle, spiral) the centre disc, in drawing order: each
+// cell's box and shape, the tile chosen for its region of the cell source (one random draw per
+// cell, in this order) and the region's colour go into the layout, and the renderer draws them
+// (RenderCells). Only the spiral's pattern lines, when shown, are drawn into the result, first.
+// With a transparent source a cell whose box centre is clear stays out, the cells before it
+// counting as drawn (alpha 255 inside their shapes). Stops at the next ring or row once `running`
+// is clear.
+CircularOutcome LayOutCircularPattern(CircularRun& run);
 
 // The ring grid: circles of radius j × w - w / 2 (j = 0..R - 1) as antialiased polylines.
 void DrawRingGrid(Bitmap32& picture, float cx, float cy, int rings, float width, Color colour);

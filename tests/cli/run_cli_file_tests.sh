@@ -154,19 +154,27 @@ else
 fi
 [[ $(listed) == "$libraries_before" ]] || fail "Ctrl+C changed the libraries: $(listed)"
 
-# The web page's exporter (the one module that links libvips, loaded on the first export): a copy
-# of the program without it says so before the run starts and writes nothing.
+# The reader of a macro mosaic's parts (the one module that links libvips, loaded on the first
+# page made from parts): a copy of the program without it still exports a mosaic's page, and says
+# that the module is missing before a macro run with --web starts, writing nothing.
 mkdir -p "$home/lone"
 cp "$cli" "$home/lone/tessarik-cli"
-expect_status 1 "web page without its exporter" "$home/lone/tessarik-cli" mosaic "${run[@]}" --web "$home/lone-page"
+expect_status 0 "web page of a mosaic without the parts reader" "$home/lone/tessarik-cli" mosaic "${run[@]}" \
+  --web "$home/lone-page"
+[[ -f $home/lone-page/index.html && -f $home/lone-page/mosaic_files/0/0_0.jpg ]] ||
+  fail "web page of a mosaic without the parts reader: no page"
+rm -rf "$home/lone-page"
+expect_status 1 "macro web page without the parts reader" "$home/lone/tessarik-cli" macro "${run[@]}" \
+  --parts 2,1 --tile-size 48 --out "$home/lone-macro" --web "$home/lone-page"
 expect_error "The web page exporter (its libvips pyramid module) is not installed: $home/lib/tessarik/" \
-  "web page without its exporter"
-[[ ! -e $home/lone-page ]] || fail "web page without its exporter: a folder was made"
+  "macro web page without the parts reader"
+[[ ! -e $home/lone-page && ! -e $home/lone-macro_\ 1_\ 1.jpg ]] ||
+  fail "macro web page without the parts reader: something was written"
 rm -rf "$home/lone"
 
-# Ctrl+C while libvips writes the web page's pyramid stops it: status 130, the earlier page whole,
+# Ctrl+C while the web page's pyramid is written stops it: status 130, the earlier page whole,
 # no temporary folder. The program is paused (SIGSTOP) once its pyramid has tiles; only when fewer
-# than half of them are written (many still to come, each a point where libvips asks to go on) is
+# than half of them are written (many still to come, each a point where the writer asks to go on) is
 # the interrupt sent, else the check is skipped.
 poster=(--set PaperBox=2 --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64)
 expect_status 0 "web page" "$cli" mosaic "${run[@]}" "${poster[@]}" --web "$home/page"
@@ -219,12 +227,17 @@ if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
   expect_status 1 "stone data onto a full disk" \
     "$cli" mosaic "${run[@]}" --stone-data --report-dir "$full/reports" --out "$home/m.jpg"
   [[ -z $(ls -A "$full/reports" 2>/dev/null) ]] || fail "stone data onto a full disk left: $(ls -A "$full/reports")"
+  expect_status 1 "web page onto a full disk" "$cli" mosaic "${run[@]}" --web "$full/page"
+  expect_error "No space left on device" "web page onto a full disk"
+  [[ ! -e $full/page ]] || fail "web page onto a full disk left a folder: $(ls -A "$full/page")"
   expect_no_temporary "$full" "a full disk"
   if mount -t tmpfs -o ro,size=64k tmpfs "$home/readonly" 2>/dev/null; then
     mounts+=("$home/readonly")
     expect_status 1 "print into a read-only folder" "$cli" print "${run[@]}" --pdf "$home/readonly/x.pdf"
     expect_error "The PDF file could not be written: Read-only file system: $home/readonly/x.pdf" \
       "print into a read-only folder"
+    expect_status 2 "web page into a read-only folder" "$cli" mosaic "${run[@]}" --web "$home/readonly/page"
+    expect_error "The web page's folder cannot be written in: $home/readonly" "web page into a read-only folder"
   fi
 else
   echo "SKIP: this machine does not let the tests mount a small tmpfs; the full-disk checks ran under ulimit -f only"

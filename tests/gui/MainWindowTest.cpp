@@ -590,7 +590,7 @@ class MainWindowTest : public QObject {
     auto* substitutes = W().findChild<QWidget*>("EditImage");
     QVERIFY(substitutes != nullptr);
     QCOMPARE(P().editing.grid.cols, 4);
-    const int rank = P().job.candidates.RecordedRank(2) == 2 ? 3 : 2;
+    const int rank = P().plan.candidates.RecordedRank(2) == 2 ? 3 : 2;
     const int cw = Round(128.0 / P().editing.grid.cols);
     shiftMove(substitutes, QPoint((rank - 1) * cw + 2, 2));
     QCOMPARE(P().editing.pickedRank, rank);
@@ -599,7 +599,7 @@ class MainWindowTest : public QObject {
     auto* change = qobject_cast<QAction*>(W().Binder().Bound("Changeselected1"));
     QVERIFY(change != nullptr && change->isEnabled());
     change->trigger();
-    QCOMPARE(P().job.candidates.RecordedRank(2), rank);
+    QCOMPARE(P().plan.candidates.RecordedRank(2), rank);
     QVERIFY(!(P().status.resultView == before));
     auto* undo = qobject_cast<QAction*>(W().Binder().Bound("Undo1"));
     QVERIFY(undo != nullptr && undo->isEnabled());

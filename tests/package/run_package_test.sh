@@ -40,8 +40,8 @@ for size in 48x48 128x128 256x256 scalable; do
   ls "$usr/share/icons/hicolor/$size/apps/"tessarik.* >/dev/null 2>&1 || fail "no $size icon"
 done
 zcat -f "$usr"/share/man/man1/tessarik-cli.1* | grep -q "tessarik-cli" || fail "no manual page"
-# The zoomable web page: the viewer copied into every page, and the pyramid module, the one file
-# that links libvips (the programs start without it and load it for an export).
+# The zoomable web page: the viewer copied into every page, and the parts reader module, the one
+# file that links libvips (the programs start without it and load it for a page made from parts).
 [[ -f $usr/share/tessarik/viewer/openseadragon.min.js && -d $usr/share/tessarik/viewer/images ]] ||
   fail "no web page viewer in the package"
 [[ -f $usr/lib/tessarik/libtessarik-webpyramid.so ]] || fail "no web page pyramid module in the package"

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "imaging/Bitmap32.h"
+
 namespace tessarik {
 namespace {
 
@@ -52,6 +54,71 @@ TEST(CellLayoutTest, LayingOutAgainReplacesEverything) {
 
   layout.LayOutGrid(0, 0, 8, 8);
   EXPECT_EQ(layout.Count(), 0);
+}
+
+TEST(CellLayoutTest, ShapedCellsKeepTheirOutlinesAndOtherFillingsDropThem) {
+  CellLayout layout;
+  layout.Clear();
+  const std::vector<PointI> triangle{{0, 0}, {7, 0}, {0, 7}, {0, 0}};
+  const std::vector<PointI> square{{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 0}};
+  CellShape first;
+  first.seed = {2, 2};
+  first.colour = 0x123456;
+  first.edgeCount = 1;
+  first.edges = {PointI{0, 0}, PointI{7, 0}, PointI{}, PointI{}};
+  CellShape second;
+  second.seed = {3, 3};
+  EXPECT_EQ(layout.AddShapedCell(LayoutCell{.x = 4, .y = 5, .used = 9, .w = 8, .h = 8}, Hsl{}, triangle, first), 1);
+  EXPECT_EQ(layout.AddShapedCell(LayoutCell{.x = -3, .y = 1, .used = 2, .w = 6, .h = 6}, Hsl{}, square, second), 2);
+  ASSERT_TRUE(layout.HasShapes());
+  ASSERT_EQ(layout.Count(), 2);
+  EXPECT_EQ(layout.cells[1].used, 9);
+  EXPECT_EQ(layout.cells[2].x, -3);
+  const auto outline1 = layout.Outline(1), outline2 = layout.Outline(2);
+  EXPECT_EQ(std::vector<PointI>(outline1.begin(), outline1.end()), triangle);
+  EXPECT_EQ(std::vector<PointI>(outline2.begin(), outline2.end()), square);
+  EXPECT_EQ(layout.Shape(1).seed, (PointI{2, 2}));
+  EXPECT_EQ(layout.Shape(1).colour, 0x123456u);
+  EXPECT_EQ(layout.Shape(1).edgeCount, 1);
+  EXPECT_EQ(layout.Shape(1).edges[1], (PointI{7, 0}));
+  EXPECT_EQ(layout.Shape(2).seed, (PointI{3, 3}));
+
+  struct Case {
+    const char* how;
+    void (*fill)(CellLayout&);
+  };
+  const Case cases[] = {
+      {"Clear", [](CellLayout& l) { l.Clear(); }},
+      {"LayOutGrid", [](CellLayout& l) { l.LayOutGrid(2, 2, 4, 4); }},
+      {"SetCells", [](CellLayout& l) { l.SetCells(1, 1, std::vector<LayoutCell>(2), std::vector<Hsl>(2)); }},
+      {"AddCell", [](CellLayout& l) { l.AddCell(LayoutCell{}, Hsl{}); }},
+  };
+  for (const Case& c : cases) {
+    CellLayout shaped = layout;
+    c.fill(shaped);
+    EXPECT_FALSE(shaped.HasShapes()) << c.how;
+  }
+}
+
+TEST(CellLayoutTest, TheShapeMaskIsTheOutlineWithTheInsideFilled) {
+  // A square outline drawn with the 2-pixel pen and filled from its middle: the outline and what it
+  // encloses are inside, the rest of the box is not. The reused picture keeps nothing of the square
+  // when a triangle is built in it.
+  Bitmap32 mask;
+  const std::vector<PointI> square{{1, 1}, {7, 1}, {7, 7}, {1, 7}, {1, 1}};
+  BuildShapeMask(mask, 12, 10, square, PointI{4, 4});
+  ASSERT_EQ(mask.Width(), 12);
+  ASSERT_EQ(mask.Height(), 10);
+  EXPECT_FALSE(mask.At(4, 4) == kShapeOutside);  // the fill
+  EXPECT_FALSE(mask.At(1, 4) == kShapeOutside);  // the outline
+  EXPECT_TRUE(mask.At(10, 4) == kShapeOutside);  // beyond the outline and its pen
+  EXPECT_TRUE(mask.At(4, 9) == kShapeOutside);
+
+  const std::vector<PointI> triangle{{0, 0}, {11, 0}, {0, 9}, {0, 0}};
+  BuildShapeMask(mask, 12, 10, triangle, PointI{2, 2});  // reused: nothing of the square stays
+  EXPECT_FALSE(mask.At(2, 2) == kShapeOutside);
+  EXPECT_TRUE(mask.At(10, 8) == kShapeOutside);
+  EXPECT_TRUE(mask.At(7, 7) == kShapeOutside);
 }
 
 }  // namespace

@@ -261,12 +261,12 @@ TEST_F(BlackAndWhitePassTest, CellsTakeTilesOfTheirLevelThenLeaveEqualNeighbours
   ProgramRun programRun(P());
   EngineRun& run = programRun.Engine();
   SizeMatchingArrays(run, 2);
-  CandidateTable& table = P().job.candidates;
+  CandidateTable& table = P().plan.candidates;
   ASSERT_EQ(table.Ranks() - 1, 4);
   for (int c = 1; c <= 9; ++c) {
     for (int r = 1; r <= 4; ++r) table.Set(r, c, 4 + r, r);
     table.Set(0, c, 1, 1);
-    P().job.chosenTile[static_cast<size_t>(c)] = 5;
+    P().plan.chosenTile[static_cast<size_t>(c)] = 5;
   }
 
   // Levels by column: (10, 10, 10), (20, 30, 30), (10, 10, 0).
@@ -282,16 +282,16 @@ TEST_F(BlackAndWhitePassTest, CellsTakeTilesOfTheirLevelThenLeaveEqualNeighbours
   const std::vector<int> tiles = {0, 1, 1, 1, 2, 7, 3, 5, 5, 5};
   const std::vector<int> ranks = {0, 4, 4, 4, 4, 3, 4, 1, 1, 1};
   for (int c = 1; c <= 9; ++c) {
-    EXPECT_EQ(P().job.chosenTile[static_cast<size_t>(c)], tiles[static_cast<size_t>(c)]) << "cell " << c;
+    EXPECT_EQ(P().plan.chosenTile[static_cast<size_t>(c)], tiles[static_cast<size_t>(c)]) << "cell " << c;
     EXPECT_EQ(table.RecordedRank(c), ranks[static_cast<size_t>(c)]) << "cell " << c;
   }
   EXPECT_EQ(table.Tile(4, 5), 3) << "the assigned tile stays the cell's last candidate";
 
   // An analysis of another grid leaves the choice alone.
-  const std::vector<int> before = P().job.chosenTile;
+  const std::vector<int> before = P().plan.chosenTile;
   gray.cols = 2;
   BlackAndWhitePass(run, PassGrid{3, 3}, gray);
-  EXPECT_EQ(P().job.chosenTile, before);
+  EXPECT_EQ(P().plan.chosenTile, before);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ class MatchingTest : public ProgramFixture {
 
   GridQuantities& Grid() { return P().settings.grid; }
   JobState& Job() { return P().job; }
-  CandidateTable& Table() { return P().job.candidates; }
-  std::vector<int>& Chosen() { return P().job.chosenTile; }
+  CandidateTable& Table() { return P().plan.candidates; }
+  std::vector<int>& Chosen() { return P().plan.chosenTile; }
 
   // cols × rows cells side by side, all inside the mosaic area, a black result picture and the
   // progress window open.
@@ -418,7 +418,7 @@ TEST_F(MatchingTest, ChoiceWhileMatchingByMethod) {
       const int rank = Table().RecordedRank(j);
       EXPECT_EQ(Chosen()[j], rank) << c.name << ", cell " << j;
       EXPECT_EQ(Table().RecordedDistance(j), 9 * rank) << c.name << ", cell " << j;
-      EXPECT_EQ(Job().cellOrder[j], j);
+      EXPECT_EQ(P().plan.cellOrder[j], j);
       seen.insert(rank);
     }
     if (c.randomAmongBestV) {
@@ -466,7 +466,7 @@ TEST_F(MatchingTest, CellsWithoutATile) {
     Match();
     for (int j = 1; j <= 3; ++j) {
       EXPECT_EQ(Chosen()[j], c.chosen[j - 1]) << c.name << ", cell " << j;
-      EXPECT_EQ(Job().cellOrder[j], j) << c.name;
+      EXPECT_EQ(P().plan.cellOrder[j], j) << c.name;
       if (c.chosen[j - 1] != 0) continue;
       for (int r = 1; r <= 4; ++r) EXPECT_EQ(Table().Tile(r, j), 0) << c.name << ", rank " << r;
       EXPECT_EQ(Table().RecordedRank(j), 1) << c.name;
@@ -492,7 +492,7 @@ TEST_F(MatchingTest, ReuseTakesTheRecordedRankAndSkipsThePostPass) {
   const int expected[] = {0, 3, 2, 1, 4, 3, 2, 1, 4, 3};
   for (int j = 1; j <= 9; ++j) {
     EXPECT_EQ(Chosen()[j], expected[j]) << "cell " << j;
-    EXPECT_EQ(Job().cellOrder[j], j);
+    EXPECT_EQ(P().plan.cellOrder[j], j);
   }
   RunPostPass(ProgramRun(P()).Engine());
   EXPECT_TRUE(LogAfter(logBefore).empty());
@@ -516,7 +516,7 @@ TEST_F(MatchingTest, StoppingSkipsTheRemainingCellsThePostPassAndTheSort) {
   for (int j = 1; j <= 8; ++j) {
     const bool matched = j <= 3;
     EXPECT_EQ(Chosen()[j] != 0, matched) << "cell " << j;
-    EXPECT_EQ(Job().cellOrder[j], matched ? j : 0) << "cell " << j;
+    EXPECT_EQ(P().plan.cellOrder[j], matched ? j : 0) << "cell " << j;
     EXPECT_EQ(Table().Tile(1, j), matched ? 2 : 0) << "cell " << j;
   }
   const std::vector<int> chosenBefore = Chosen();
@@ -744,12 +744,12 @@ TEST_F(MatchingTest, FinalSortGroupsCellsByTileWithTileZeroFirst) {
   SizeMatchingArrays(ProgramRun(P()).Engine(), 2);
   const std::vector<int> tiles{0, 3, 0, 2, 0, 1, 3, 2};
   Chosen() = tiles;
-  for (int j = 1; j <= 7; ++j) Job().cellOrder[j] = j;
+  for (int j = 1; j <= 7; ++j) P().plan.cellOrder[j] = j;
   FinalSort(ProgramRun(P()).Engine());
   EXPECT_EQ(Chosen(), (std::vector<int>{0, 0, 0, 1, 2, 2, 3, 3}));
   std::set<int> cells;
   for (int i = 1; i <= 7; ++i) {
-    const int cell = Job().cellOrder[i];
+    const int cell = P().plan.cellOrder[i];
     EXPECT_EQ(Chosen()[i], tiles[cell]) << "position " << i;
     cells.insert(cell);
   }

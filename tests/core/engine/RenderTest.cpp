@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "engine/TileSource.h"
 #include "job/Progress.h"
 #include "imaging/Functions32.h"
 #include "imaging/MaskPictures.h"
@@ -72,17 +73,17 @@ class RenderTest : public ProgramFixture {
       P().layout.colors[j] = Hsl{static_cast<float>(j % 7) / 7.0f, 0.8f, 0.3f + 0.05f * static_cast<float>(j % 5)};
     }
     Job().result.SetSize(g.resultW, g.resultH, kGrey);
-    Job().chosenTile.assign(n + 1, 0);
-    Job().cellOrder.assign(n + 1, 0);
-    Job().drawnMarks.assign(n + 1, 0);
-    for (int i = 1; i <= n; ++i) Job().cellOrder[i] = i;
+    P().plan.chosenTile.assign(n + 1, 0);
+    P().plan.cellOrder.assign(n + 1, 0);
+    P().plan.drawnMarks.assign(n + 1, 0);
+    for (int i = 1; i <= n; ++i) P().plan.cellOrder[i] = i;
     Job().tilePicture = nullptr;
     ProgressOpen(P(), "T233", n);
   }
 
   // Render position i (from 1) draws tile tiles[i - 1] in cell i.
   void Choose(const std::vector<int>& tiles) {
-    for (size_t i = 0; i < tiles.size(); ++i) Job().chosenTile[i + 1] = tiles[i];
+    for (size_t i = 0; i < tiles.size(); ++i) P().plan.chosenTile[i + 1] = tiles[i];
   }
 
   // Tile t of the library is files[t - 1]; the files need not exist.
@@ -304,7 +305,7 @@ TEST_F(RenderTest, TransparentSourceSkipsCellsOutsideOrTransparentAtTheCentre) {
     Choose({1});
     RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     const bool drawn = c.drawn;
-    EXPECT_EQ(Job().drawnMarks[1], drawn ? 1 : 0);
+    EXPECT_EQ(P().plan.drawnMarks[1], drawn ? 1 : 0);
     EXPECT_EQ(Job().tileLoads, drawn ? 1 : 0);
     EXPECT_EQ(Job().result.At(c.moveCellX + 1, 1) == kRed, drawn);
   }
@@ -336,7 +337,7 @@ TEST_F(RenderTest, SourceMaskKeepsCellsAtOrBelowTheThresholdFree) {
     RenderTiles(ProgramRun(P()).Engine(), RenderOptions{});
     for (int j = 1; j <= 5; ++j) {
       EXPECT_EQ(CellIs(j, kRed), c.filled[j - 1]) << "cell " << j << " mask " << values[j - 1];
-      EXPECT_EQ(Job().drawnMarks[j], 1) << "cell " << j;  // the mark comes before the mask test
+      EXPECT_EQ(P().plan.drawnMarks[j], 1) << "cell " << j;  // the mark comes before the mask test
     }
   }
   // Without SourceBox the same mask keeps nothing free.
@@ -357,7 +358,7 @@ TEST_F(RenderTest, StoppingKeepsTheTilesDrawnSoFar) {
   EXPECT_TRUE(CellIs(1, kRed));
   EXPECT_TRUE(CellIs(2, kGrey));
   EXPECT_TRUE(CellIs(3, kGrey));
-  EXPECT_EQ(Job().drawnMarks, (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(P().plan.drawnMarks, (std::vector<int>{0, 1, 0, 0}));
 }
 
 TEST_F(RenderTest, BackgroundColourReplacesTheSourceButKeepsItsTransparency) {
@@ -645,7 +646,7 @@ TEST_F(RenderTest, RandomPlacementCountsEveryNewRunOfATile) {
       EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
       runs = 0;
       for (int p = 1; p <= 8; ++p)
-        if (p == 1 || Job().chosenTile[sequence[p]] != Job().chosenTile[sequence[p - 1]]) ++runs;
+        if (p == 1 || P().plan.chosenTile[sequence[p]] != P().plan.chosenTile[sequence[p - 1]]) ++runs;
       ASSERT_GT(runs, 2);  // this seed interleaves the two tiles
     }
     EXPECT_EQ(Job().tileLoads, runs);
@@ -741,7 +742,7 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
         for (int x = 30; x < 50; ++x) Job().result.At(x, y).a = 0;
       SetLibrary(files);
       Choose(chosen);
-      for (int i = 1; i <= n; ++i) Job().cellOrder[i] = order[i - 1];
+      for (int i = 1; i <= n; ++i) P().plan.cellOrder[i] = order[i - 1];
       C().pattern.RandSeqBox.checked = randomOrder;
       C().color.ColBox.checked = true;
       C().color.LumBox.checked = false;
@@ -772,6 +773,195 @@ TEST_F(RenderTest, ReadingAheadGivesThePictureOfTheSequentialPath) {
       EXPECT_TRUE(pictures[run] == pictures[0]);
       EXPECT_EQ(logs[run], logs[0]);
       EXPECT_EQ(loads[run], loads[0]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessarik::testing
+
+// ---- Shaped cells ---------------------------------------------------------------------------------
+
+namespace tessarik::testing {
+namespace {
+
+constexpr Pixel32 kClearGrey{100, 100, 100, 0};
+
+// Shaped cells (a right triangle in each box, its top side the cell's one edge) drawn through
+// RenderCells into a clear grey result of 60 × 30.
+class ShapedRenderTest : public RenderTest {
+ protected:
+  struct Cell {
+    int x, y, w, h, tile;
+  };
+
+  static std::vector<PointI> Triangle(int w, int h) { return {{0, 0}, {w - 1, 0}, {0, h - 1}, {0, 0}}; }
+
+  void LayOut(const std::vector<Cell>& cells) {
+    Job().result.SetSize(60, 30, kClearGrey);
+    P().layout.Clear();
+    const int n = static_cast<int>(cells.size());
+    P().plan.chosenTile.assign(n + 1, 0);
+    P().plan.cellOrder.assign(n + 1, 0);
+    P().plan.drawnMarks.assign(n + 1, 0);
+    for (int j = 1; j <= n; ++j) {
+      const Cell& c = cells[j - 1];
+      CellShape shape;
+      shape.seed = {2, 2};
+      shape.colour = 0x0000FF00 + static_cast<Color>(j);  // green, a little red per cell
+      shape.edgeCount = 1;
+      shape.edges = {PointI{0, 0}, PointI{c.w - 1, 0}, PointI{}, PointI{}};
+      P().layout.AddShapedCell(LayoutCell{.x = c.x, .y = c.y, .used = c.tile, .w = c.w, .h = c.h}, Hsl{},
+                               Triangle(c.w, c.h), shape);
+      P().plan.chosenTile[j] = c.tile;
+      P().plan.cellOrder[j] = j;
+    }
+    Job().tilePicture = nullptr;
+    Job().tileSource.Clear();
+    Job().tileLoads = 0;
+    Job().runLog.clear();
+    ProgressOpen(P(), "T233", n);
+  }
+
+  // Every laid-out cell in order, as the run draws them: only (tile, shape) pictures shown again
+  // are kept.
+  RenderStats Draw(bool prefetch) {
+    std::vector<int> indexes(static_cast<size_t>(P().layout.Count()));
+    for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<int>(i) + 1;
+    RenderOptions options{prefetch, 4, 2, {}};
+    options.keepEveryTile = false;
+    return RenderCells(ProgramRun(P()).Engine(), indexes, RenderTarget{Job().result, 0, 0}, options);
+  }
+
+  // The last cell whose shape holds result pixel (x, y); 0 for none.
+  int CellAt(int x, int y) {
+    int found = 0;
+    for (int j = 1; j <= P().layout.Count(); ++j) {
+      const LayoutCell& c = P().layout.cells[j];
+      if (x < c.x || y < c.y || x >= c.x + c.w || y >= c.y + c.h) continue;
+      BuildShapeMask(mask_, c.w, c.h, P().layout.Outline(j), P().layout.Shape(j).seed);
+      if (!(mask_.At(x - c.x, y - c.y) == kShapeOutside)) found = j;
+    }
+    return found;
+  }
+
+  Bitmap32 mask_;
+};
+
+TEST_F(ShapedRenderTest, ACellTakesItsTileInsideItsShapeOnlyWithFullAlpha) {
+  // Two cells inside the result, one past its left edge and one past its right and bottom edges.
+  // Colorizing with weight 0 and without keeping the lightness paints the cell's colour; grid lines
+  // draw the cell's edge (its top side) over the tile.
+  const Pixel32 grid = ColorToPixel(P().settings.gridColor);
+  struct Case {
+    const char* name;
+    bool colorize, gridLines;
+  };
+  const Case cases[] = {{"plain", false, false}, {"colorized", true, false}, {"grid lines", false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetLibrary({WriteFlatBmp("red.bmp", kRed, 12, 12), WriteFlatBmp("blue.bmp", kBlue, 12, 12)});
+    C().color.ColBox.checked = k.colorize;
+    C().color.LumBox.checked = false;
+    Grid().colorizeWeight = 0;
+    C().color.GridBox.checked = k.gridLines;
+    LayOut({{2, 2, 10, 10, 1}, {20, 2, 12, 8, 2}, {-4, 20, 10, 10, 1}, {55, 25, 10, 10, 2}});
+    Draw(false);
+    int inside = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const int j = CellAt(x, y);
+        const Pixel32 got = Job().result.At(x, y);
+        Pixel32 want = kClearGrey;
+        if (j != 0) {
+          ++inside;
+          const LayoutCell& c = P().layout.cells[j];
+          want = k.colorize ? ColorToPixel(P().layout.Shape(j).colour) : (c.used == 1 ? kRed : kBlue);
+          if (k.gridLines && y == c.y) want = Pixel32{grid.b, grid.g, grid.r, 255};
+        }
+        ASSERT_EQ(got, want) << "(" << x << ", " << y << ") cell " << j << ": " << Describe(got);
+      }
+    }
+    EXPECT_GT(inside, 100);
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(P().plan.drawnMarks[j], 1) << j;
+  }
+}
+
+TEST_F(ShapedRenderTest, ATileShownByManyCellsOfOneShapeIsDecodedOnce) {
+  // Two tiles alternate over six cells of one size, then the first tile in a cell of another size:
+  // every change of tile counts as a tile load, but each (tile, shape) is decoded once.
+  for (const bool prefetch : {false, true}) {
+    SCOPED_TRACE(prefetch ? "prefetch" : "sequential");
+    SetLibrary({WriteFlatBmp("red.bmp", kRed, 12, 12), WriteFlatBmp("blue.bmp", kBlue, 12, 12)});
+    LayOut({{0, 0, 10, 10, 1}, {10, 0, 10, 10, 2}, {20, 0, 10, 10, 1}, {30, 0, 10, 10, 2}, {40, 0, 10, 10, 1},
+            {50, 0, 10, 10, 2}, {0, 15, 12, 8, 1}});
+    const RenderStats stats = Draw(prefetch);
+    EXPECT_EQ(Job().tileLoads, 7);
+    EXPECT_EQ(stats.tilesPrepared, 7);
+    EXPECT_EQ(stats.prefetched + stats.readDirectly, 3);
+    EXPECT_EQ(stats.fromCache, 4);
+    EXPECT_EQ(stats.prefetched > 0, prefetch);
+    EXPECT_EQ(Job().result.At(2, 2), kRed);
+    EXPECT_EQ(Job().result.At(52, 2), kBlue);
+    EXPECT_EQ(Job().result.At(2, 17), kRed);
+  }
+}
+
+TEST_F(ShapedRenderTest, AnUnreadableTileIsLoggedOnceAndTheLastReadableOneTakesItsPlace) {
+  // Before any tile could be read the cell is white; after, the last readable tile is drawn in the
+  // unreadable one's shape.
+  for (const bool prefetch : {false, true}) {
+    SCOPED_TRACE(prefetch ? "prefetch" : "sequential");
+    const std::filesystem::path missing = tiles / "missing.jpg";
+    SetLibrary({WriteFlatBmp("red.bmp", kRed, 12, 12), missing, WriteFlatBmp("blue.bmp", kBlue, 12, 12)});
+    LayOut({{0, 0, 10, 10, 2}, {10, 0, 10, 10, 1}, {20, 0, 8, 12, 2}, {30, 0, 10, 10, 3}, {40, 0, 12, 9, 2}});
+    Draw(prefetch);
+    const Pixel32 expected[] = {kWhitePixel, kRed, kRed, kBlue, kBlue};
+    for (int j = 1; j <= 5; ++j) {
+      const LayoutCell& c = P().layout.cells[j];
+      EXPECT_EQ(Job().result.At(c.x + 2, c.y + 2), expected[j - 1]) << "cell " << j;
+    }
+    const std::vector<std::string> lines = UnreadableLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the previous tile was drawn in its place"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(missing.string()), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(ShapedRenderTest, CellsFollowingWithTheSameTileShareTheLargerDecode) {
+  // A 64 × 64 JPEG of noise decodes at 5/8 for a 40 × 24 box and at 1/8 for an 8 × 8 one. An 8 × 8
+  // cell right after the larger cell with the same tile is prepared from the larger decode; one
+  // after another tile from its own.
+  Bitmap32 noise(64, 64);
+  std::mt19937 rng(9);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      noise.At(x, y) = Pixel32{uint8_t(rng() & 255), uint8_t(rng() & 255), uint8_t(rng() & 255), 255};
+  const std::filesystem::path jpeg = tiles / "noise.jpg";
+  ASSERT_TRUE(WriteJpeg(jpeg, noise, 90, 96).ok());
+  SetLibrary({jpeg, WriteFlatBmp("blue.bmp", kBlue, 12, 12)});
+  const Resampler filter = ProgramRun(P()).settings.render.filter;
+  const TileShape small{8, 8, 1.0f, filter};
+  std::string error;
+  const Bitmap32 fromLarger = PrepareTilePicture(DecodeTileFile(jpeg.string(), 40, 24, &error), small);
+  ASSERT_TRUE(error.empty()) << error;
+  const PreparedTile own = PrepareTileFile(jpeg.string(), small, nullptr);
+  ASSERT_TRUE(own.ok);
+  ASSERT_FALSE(fromLarger == own.picture);  // the two decodes must differ for the case to tell
+
+  for (const bool prefetch : {false, true}) {
+    SCOPED_TRACE(prefetch ? "prefetch" : "sequential");
+    LayOut({{0, 0, 40, 24, 1}, {45, 0, 8, 8, 1}, {45, 10, 8, 8, 2}, {45, 20, 8, 8, 1}});
+    Draw(prefetch);
+    const Bitmap32 second = CropRect(Job().result, 45, 0, 8, 8);
+    const Bitmap32 fourth = CropRect(Job().result, 45, 20, 8, 8);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        if (CellAt(45 + x, y) != 2) continue;
+        const Pixel32 a = fromLarger.At(x, y), b = own.picture.At(x, y);
+        ASSERT_EQ(second.At(x, y), (Pixel32{a.b, a.g, a.r, 255})) << x << ", " << y;
+        ASSERT_EQ(fourth.At(x, y), (Pixel32{b.b, b.g, b.r, 255})) << x << ", " << y;
+      }
     }
   }
 }

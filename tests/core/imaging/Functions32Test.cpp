@@ -230,6 +230,7 @@ TEST(Functions32Multiply, ShadowIsClippedAndWhiteElsewhere) {
 
 // ---- Masked composite -------------------------------------------------------------------------
 
+// Placing a tile straight into a picture gives what the composite without masks gives its canvas.
 TEST(Functions32MaskedComposite, WithoutMasksTheTileCoversExactlyTheInnerRectangle) {
   const Pixel32 back{10, 20, 30, 200};
   struct Case {
@@ -239,8 +240,13 @@ TEST(Functions32MaskedComposite, WithoutMasksTheTileCoversExactlyTheInnerRectang
   for (const Case& c : {Case{6, 4, 2, 2}, Case{4, 3, 2, 2}, Case{9, 9, 1, 3}, Case{10, 8, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.tileW) + "x" + std::to_string(c.tileH) + " at " + std::to_string(c.mx));
     Bitmap32 canvas(10, 8, back);
-    const Bitmap32 tile = CoordinatePicture(c.tileW, c.tileH);
+    Bitmap32 tile = CoordinatePicture(c.tileW, c.tileH);
+    tile.At(0, 0).a = 77;  // a tile's own alpha does not carry over
+    Bitmap32 placed = canvas;
+    PlaceOpaque(placed, c.mx, c.my, tile, 10 - 2 * c.mx, 8 - 2 * c.my);
     MaskedComposite(canvas, tile, Bitmap32(), c.mx, c.my, false);
+    EXPECT_EQ(placed, canvas);
+    tile.At(0, 0).a = 255;
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 10; ++x) {
         const bool inRect = x >= c.mx && x < 10 - c.mx && y >= c.my && y < 8 - c.my;

@@ -137,15 +137,15 @@ TEST_F(MultiMaskTest, RendererCyclesThroughTheSet) {
   P().settings.cellAspect = 1.0f;
   P().layout.LayOutGrid(kCols, 1, kCell, kCell);
   P().layout.colors.assign(kCols + 1, Hsl{0, 0, 0});  // black cells
-  JobState& job = P().job;
-  job.chosenTile.assign(kCols + 1, 0);
-  job.cellOrder.assign(kCols + 1, 0);
-  job.drawnMarks.assign(kCols + 1, 0);
+  TilePlan& plan = P().plan;
+  plan.chosenTile.assign(kCols + 1, 0);
+  plan.cellOrder.assign(kCols + 1, 0);
+  plan.drawnMarks.assign(kCols + 1, 0);
   for (int j = 1; j <= kCols; ++j) {
     P().layout.cells[j].x = (j - 1) * kCell;
     P().layout.cells[j].used = 1;
-    job.cellOrder[j] = j;
-    job.chosenTile[j] = j;  // a new tile in every cell
+    plan.cellOrder[j] = j;
+    plan.chosenTile[j] = j;  // a new tile in every cell
   }
   P().library.SizeArrays(kCols);
   P().library.TilePaths.assign(kCols + 1, "");
@@ -168,6 +168,7 @@ TEST_F(MultiMaskTest, RendererCyclesThroughTheSet) {
     ASSERT_TRUE(WriteBmp(folders.masks / names[k], mask, 96).ok());
     State().maskSet.push_back(Path(names[k]));
   }
+  JobState& job = P().job;
   C().window.MultiAlphaBox.SetChecked(true);
 
   const Pixel32 white{255, 255, 255, 255};

@@ -113,7 +113,7 @@ TEST_F(AdaptiveMosaicTest, EveryPixelOfTheMosaicAreaShowsExactlyOneDrawnCell) {
         ++covering[static_cast<size_t>(y) * g.mosW + x];
       }
     }
-    EXPECT_GE(P().job.chosenTile[n], 1);
+    EXPECT_GE(P().plan.chosenTile[n], 1);
   }
   for (int y = 0; y < g.mosH; ++y) {
     for (int x = 0; x < g.mosW; ++x) ASSERT_EQ(covering[static_cast<size_t>(y) * g.mosW + x], 1) << x << "," << y;
@@ -128,9 +128,9 @@ TEST_F(AdaptiveMosaicTest, EveryPixelOfTheMosaicAreaShowsExactlyOneDrawnCell) {
   }
   // Each drawn cell shows one of its own candidates, the one it records.
   for (int n = 1; n <= P().layout.Count(); ++n) {
-    const int rank = P().job.candidates.RecordedRank(n);
+    const int rank = P().plan.candidates.RecordedRank(n);
     ASSERT_GE(rank, 1);
-    EXPECT_EQ(P().job.candidates.Tile(rank, n), P().job.chosenTile[n]) << n;
+    EXPECT_EQ(P().plan.candidates.Tile(rank, n), P().plan.chosenTile[n]) << n;
   }
 }
 
@@ -147,10 +147,10 @@ TEST_F(AdaptiveMosaicTest, ACellIsEditedWithTheCandidatesOfItsOwnLevel) {
   EXPECT_EQ(P().editing.level, 3);
   EXPECT_EQ(C().info.PosPanel.caption, Format(" Cell RC = (%d,%d) - L3", at.y / 24 + 1, at.x / 24 + 1));
   ASSERT_TRUE(PickSubstitute(P(), 2));
-  const int newTile = P().job.candidates.Tile(2, cell);
+  const int newTile = P().plan.candidates.Tile(2, cell);
   const Bitmap32 before = P().status.resultView;
   ASSERT_TRUE(ApplySubstitute(P(), false));
-  EXPECT_EQ(P().job.chosenTile[cell], newTile);
+  EXPECT_EQ(P().plan.chosenTile[cell], newTile);
   const int o = 2 * G().margin;
   const Pixel32 shown = P().status.resultView.At(o + at.x + at.w / 2, o + at.y + at.w / 2);
   const Color expected = MakeColor(P().library.TileRed(newTile, 2, 2), P().library.TileGreen(newTile, 2, 2),

@@ -121,7 +121,7 @@ TEST_F(BuildPipelineTest, AllocationFailureRecordsTheSizeAndClearsBusy) {
   EXPECT_FALSE(P().status.busy);
   EXPECT_FALSE(job.mosaicComplete);
   EXPECT_EQ(P().status.resultView, shown);
-  EXPECT_EQ(job.chosenTile.size(), 1u);
+  EXPECT_EQ(P().plan.chosenTile.size(), 1u);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "T299\r\nT300\r\nT301");
   EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
@@ -188,7 +188,7 @@ TEST_F(BuildPipelineTest, AStopInAnyStageEndsTheRunThere) {
     int drawnAtStop = -1;
     auto drawn = [&] {
       int n = 0;
-      for (size_t i = 1; i < P().job.drawnMarks.size(); ++i) n += P().job.drawnMarks[i];
+      for (size_t i = 1; i < P().plan.drawnMarks.size(); ++i) n += P().plan.drawnMarks[i];
       return n;
     };
     host.onProcessMessages = [&] {

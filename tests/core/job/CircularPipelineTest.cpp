@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
 
 #include "core/Format.h"
 #include "imaging/PictureIO.h"
@@ -13,8 +15,10 @@
 #include "job/MatchTable.h"
 #include "job/TileEditing.h"
 #include "job/PatternTab.h"
+#include "job/ProgramRun.h"
 #include "job/Progress.h"
 #include "library/LibraryMgt.h"
+#include "patterns/Circulars.h"
 #include "support/ProgramFixture.h"
 
 namespace tessarik {
@@ -94,7 +98,7 @@ TEST_F(CircularPipelineTest, EveryPatternLeavesTheDrawnCellsAndNoRanks) {
     Click("Radio1", true);
     Start();
     ASSERT_TRUE(P().job.mosaicComplete);
-    ASSERT_GT(P().job.candidates.Ranks(), 1);
+    ASSERT_GT(P().plan.candidates.Ranks(), 1);
     ASSERT_TRUE(P().editing.builtWith.has_value());
 
     Click(pattern, true);
@@ -106,10 +110,10 @@ TEST_F(CircularPipelineTest, EveryPatternLeavesTheDrawnCellsAndNoRanks) {
     const CellLayout& layout = P().layout;
     const int cells = layout.Count();
     ASSERT_GT(cells, 20);
-    EXPECT_EQ(P().job.candidates.Cells(), cells + 1);
-    EXPECT_EQ(P().job.candidates.Ranks(), 1);
-    ASSERT_EQ(P().job.chosenTile.size(), static_cast<size_t>(cells) + 1);
-    for (int j = 1; j <= cells; ++j) EXPECT_EQ(P().job.chosenTile[j], layout.cells[j].used) << j;
+    EXPECT_EQ(P().plan.candidates.Cells(), cells + 1);
+    EXPECT_EQ(P().plan.candidates.Ranks(), 1);
+    ASSERT_EQ(P().plan.chosenTile.size(), static_cast<size_t>(cells) + 1);
+    for (int j = 1; j <= cells; ++j) EXPECT_EQ(P().plan.chosenTile[j], layout.cells[j].used) << j;
     EXPECT_FALSE(P().editing.builtWith.has_value());  // the grid mosaic is no longer the one shown
     EXPECT_FALSE(SelectCell(P(), 1));
 
@@ -160,6 +164,53 @@ TEST_F(CircularPipelineTest, TransparentPartsOfTheSourceStayFreeButTheCentreDisc
   }
   // The far left stays clear background.
   EXPECT_EQ(result.At(2, result.Height() / 3).a, 0);
+}
+
+// With a transparent source a cell whose box centre is clear stays free, but the cells laid out
+// before it count as drawn there. Rings of two half cells each: the box centre of a ring's cell lies
+// in the ring inside it (ring k of width w at (k + 0.5) w / 2 from the centre), so an opaque dot
+// under the first ring's box centres (15 pixels out) and short of the second's (25) lets every ring inside
+// the picture be drawn, one after the other; were the earlier cells not counted, only the first
+// ring would be.
+TEST_F(CircularPipelineTest, CellsLaidOutBeforeCountAsDrawnForTheTransparencyTest) {
+  ASSERT_GE(P().library.TileCount, 1);
+  CircularRunSettings settings;
+  settings.kind = CircularKind::Circle;
+  settings.pattern = CircularPattern{.amount = 10, .density = 2, .balance = 8, .angle = 0, .angleMode = true};
+  settings.cx = settings.cy = 100;
+  settings.sourceW = settings.sourceH = 200;
+  settings.lumWindow = 99;
+  settings.variety = 1;
+  settings.transparency = true;
+  const Bitmap32 cellSource = Resized(Bands(), 200, 200, Resampler::Nearest);
+  const HexLattice noLattice;
+  ProgramFeedback feedback(P());
+  const bool running = true;
+  for (const int dot : {0, 20}) {
+    SCOPED_TRACE("opaque dot of radius " + std::to_string(dot));
+    Bitmap32 result(200, 200, Pixel32{0, 0, 0, 0});
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if ((x - 100) * (x - 100) + (y - 100) * (y - 100) < dot * dot) result.At(x, y).a = 255;
+    CellLayout layout;
+    CircularRun run{settings, result, cellSource, P().library, noLattice, P().random, feedback, running, layout};
+    const CircularOutcome outcome = LayOutCircularPattern(run);
+    ASSERT_TRUE(outcome.complete);
+    ASSERT_NEAR(outcome.ringWidth, 20.0f, 0.01f);
+    std::set<int> rings;
+    for (int j = 1; j <= layout.Count(); ++j) rings.insert(layout.cells[j].column);
+    // The centre disc (ring 0) is drawn whatever the source's alpha; nothing else without the dot.
+    EXPECT_EQ(rings.count(0), 1u);
+    if (dot == 0) {
+      EXPECT_EQ(layout.Count(), 1);
+    } else {
+      for (int k = 1; k <= 9; ++k) EXPECT_EQ(rings.count(k), 1u) << "ring " << k;
+      EXPECT_EQ(outcome.cells, layout.Count() - 1);
+    }
+    // Laying out draws nothing.
+    EXPECT_EQ(result.At(100, 100).a, dot == 0 ? 0 : 255);
+    EXPECT_EQ(result.At(100, 100).r, 0);
+  }
 }
 
 // The circular path lays the texture over its result whatever TxtBox says (a transparency of 100

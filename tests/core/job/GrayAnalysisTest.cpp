@@ -95,7 +95,7 @@ class GrayAnalysisTest : public ProgramFixture {
     const double covariance = sumST / cells - sumS / cells * sumT / cells;
     errors.correlation = covariance / std::sqrt((sumSS / cells - sumS / cells * sumS / cells) *
                                                 (sumTT / cells - sumT / cells * sumT / cells));
-    const std::vector<int>& chosen = P().job.chosenTile;
+    const std::vector<int>& chosen = P().plan.chosenTile;
     errors.tilesUsed = static_cast<int>(std::set<int>(chosen.begin() + 1, chosen.begin() + 1 + cells).size());
     return errors;
   }

@@ -86,7 +86,7 @@ TEST_F(MosaicEndToEndTest, EveryCellShowsOneOfItsBestCandidates) {
       ASSERT_FALSE(shown.empty()) << c.name << ": cell " << j << " shows no tile";
       bool candidate = false;
       for (int k = 1; k <= ranks; ++k) {
-        const int tile = P().job.candidates.Tile(k, j);
+        const int tile = P().plan.candidates.Tile(k, j);
         candidate = candidate || std::filesystem::path(P().library.TilePaths[tile]).filename() == shown;
       }
       EXPECT_TRUE(candidate) << c.name << ": cell " << j << " shows " << shown;
@@ -117,7 +117,7 @@ TEST_F(MosaicEndToEndTest, TheMosaicResemblesItsSource) {
   const int worst = 2 * C().quality.DistBar.position;
   for (int j = 1; j <= g.cols * g.rows; ++j) {
     const LayoutCell& cell = P().layout.cells[j];
-    const int tile = P().job.candidates.Tile(worst, j);
+    const int tile = P().plan.candidates.Tile(worst, j);
     if (tile == 0) continue;
     const Pixel32 color = ColorToPixel(MakeColor(P().library.TileRed(tile, 2, 2), P().library.TileGreen(tile, 2, 2),
                                                  P().library.TileBlue(tile, 2, 2)));

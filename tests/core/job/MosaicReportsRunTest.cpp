@@ -48,7 +48,7 @@ TEST_F(MosaicReportsRunTest, BothReportsAfterACompleteRun) {
   EXPECT_EQ(csv.rfind("Tile ID,Used,File name\r\n1,", 0), 0u);
   EXPECT_NE(csv.find("\r\n27,"), std::string::npos);
   EXPECT_NE(csv.find(Format("Mosaic size (HxV): %d x %d\r\n", g.cols, g.rows)), std::string::npos);
-  const std::vector<int> use = CountTileUse(P().job.chosenTile, g.cols * g.rows, 27);
+  const std::vector<int> use = CountTileUse(P().plan.chosenTile, g.cols * g.rows, 27);
   int total = 0;
   for (size_t t = 1; t < use.size(); ++t) total += use[t];
   EXPECT_EQ(total, g.cols * g.rows);

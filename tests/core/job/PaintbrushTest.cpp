@@ -63,7 +63,7 @@ TEST_F(PaintbrushTest, ActivationMatchesWithoutDrawingAndGivesAnEmptyCanvas) {
   EXPECT_EQ(canvas.Height(), P().status.resultView.Height());
   EXPECT_EQ(At(1, 1), ColorToPixel(P().paint.background));
   // Every cell was matched, no tile was read for drawing.
-  EXPECT_GT(P().job.candidates.Tile(1, 1), 0);
+  EXPECT_GT(P().plan.candidates.Tile(1, 1), 0);
   EXPECT_EQ(P().job.tileLoads, 0);
   EXPECT_TRUE(C().info.TabPaint.visible);
   EXPECT_TRUE(C().window.Savepaintbrush1.enabled);

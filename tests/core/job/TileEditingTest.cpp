@@ -45,7 +45,7 @@ class TileEditingTest : public testing::ProgramFixture {
     P().window.result.offsetX = P().window.result.offsetY = 0;
   }
 
-  int Shown(int cell) { return P().job.candidates.Tile(P().job.candidates.RecordedRank(cell), cell); }
+  int Shown(int cell) { return P().plan.candidates.Tile(P().plan.candidates.RecordedRank(cell), cell); }
   // The pixel at the centre of a cell in the result view.
   Pixel32 Centre(int cell) {
     const GridQuantities& g = G();
@@ -124,7 +124,7 @@ TEST_F(TileEditingTest, EveryMethodOffersTheFullSubstituteGridAfterASmallLibrary
   ASSERT_EQ(P().library.TileCount, 3);
   CreateMosaic(P(), nullptr);
   ASSERT_TRUE(P().job.mosaicComplete);
-  EXPECT_EQ(P().job.candidates.Ranks(), 2 * 2 + 1);  // this run: V = 2, the slider's minimum
+  EXPECT_EQ(P().plan.candidates.Ranks(), 2 * 2 + 1);  // this run: V = 2, the slider's minimum
   EXPECT_EQ(C().quality.DistBar.position, 6);       // the user's Variety stays
 
   ASSERT_TRUE(LoadLibrary(P(), "Flat").ok());
@@ -144,11 +144,11 @@ TEST_F(TileEditingTest, EveryMethodOffersTheFullSubstituteGridAfterASmallLibrary
     const int places = std::min(c.cols * c.rows, 2 * c.variety);
     for (int rank = 1; rank <= places; ++rank) {
       EXPECT_TRUE(PickSubstitute(P(), rank)) << c.method << " rank " << rank;
-      tiles.insert(P().job.candidates.Tile(rank, 1));
+      tiles.insert(P().plan.candidates.Tile(rank, 1));
     }
     EXPECT_EQ(static_cast<int>(tiles.size()), places) << c.method;
     // So a substitute other than the tile the cell shows can always be picked and applied.
-    const int other = P().job.candidates.RecordedRank(1) == 1 ? 2 : 1;
+    const int other = P().plan.candidates.RecordedRank(1) == 1 ? 2 : 1;
     ASSERT_TRUE(PickSubstitute(P(), other));
     EXPECT_TRUE(ApplySubstitute(P(), false)) << c.method;
   }
@@ -158,7 +158,7 @@ TEST_F(TileEditingTest, PickingInTheEmptyPlacesOfTheSubstituteGridDoesNothing) {
   Change("PaperBox", 3);  // a paper whose variety reaches 9
   Change("DistBar", 9);   // 18 substitutes in a 5 x 4 grid: the last two places are empty
   CreateMosaic(P(), nullptr);
-  ASSERT_EQ(P().job.candidates.Ranks(), 19);
+  ASSERT_EQ(P().plan.candidates.Ranks(), 19);
   ASSERT_TRUE(SelectCell(P(), 1));
   ASSERT_EQ(P().editing.grid.cols, 5);
   ASSERT_EQ(P().editing.grid.rows, 4);
@@ -181,7 +181,7 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
 
   ASSERT_TRUE(SelectCell(P(), selected));
   ASSERT_TRUE(PickSubstitute(P(), 3));
-  const int newTile = P().job.candidates.Tile(3, selected);
+  const int newTile = P().plan.candidates.Tile(3, selected);
   ASSERT_NE(newTile, oldTile);
   const Bitmap32 before = P().status.resultView;
   ASSERT_EQ(Centre(selected), TileColour(oldTile));
@@ -210,7 +210,7 @@ TEST_F(TileEditingTest, ChangeSelectedChangesOneCellAndChangeAllEveryCellOfThatT
     EXPECT_EQ(Shown(j), newTile) << j;
     EXPECT_EQ(Centre(j), TileColour(newTile)) << j;
   }
-  EXPECT_EQ(P().job.candidates.RecordedRank(selected), 3);
+  EXPECT_EQ(P().plan.candidates.RecordedRank(selected), 3);
   EXPECT_TRUE(P().editing.unsaved);
 
   // Rebuilding from the recorded ranks draws the same mosaic.

@@ -7,6 +7,7 @@
 
 #include "imaging/PictureIO.h"
 #include "job/BuildPipeline.h"
+#include "job/Progress.h"
 #include "job/TileEditing.h"
 #include "support/ProgramFixture.h"
 
@@ -74,8 +75,8 @@ TEST_F(WebExportTest, CellsLieWhereTheResultViewHasThemWithTheirTilesAndNames) {
     }
     EXPECT_LE(cell.x + cell.w, P().status.resultView.Width());
     EXPECT_LE(cell.y + cell.h, P().status.resultView.Height());
-    EXPECT_EQ(cell.rank, P().job.candidates.RecordedRank(n));
-    EXPECT_EQ(cell.tile, P().job.candidates.Tile(cell.rank, n));
+    EXPECT_EQ(cell.rank, P().plan.candidates.RecordedRank(n));
+    EXPECT_EQ(cell.tile, P().plan.candidates.Tile(cell.rank, n));
     EXPECT_EQ(cell.name, fs::path(P().library.TilePaths[static_cast<size_t>(cell.tile)]).filename().string());
     EXPECT_EQ(cell.name.find('/'), std::string::npos);
     EXPECT_FALSE(cell.changed);
@@ -135,6 +136,56 @@ TEST_F(WebExportTest, TheMenuCommandAsksForTheFolderAndSaysWhereThePageIs) {
   EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
   EXPECT_NE(host.messages[0].text.find("holds other files"), std::string::npos) << host.messages[0].text;
   EXPECT_FALSE(fs::exists(home / "other" / "index.html"));
+}
+
+// The export from the window shows the progress window; its stop button ends the export, which
+// says so in the status line (no message box) and leaves the earlier page as it was. Without a
+// click the same export completes and the window closes.
+TEST_F(WebExportTest, TheProgressWindowsStopButtonEndsTheExport) {
+  Run();
+  P().folders.viewer = home / "viewer";
+  fs::create_directories(P().folders.viewer / "images");
+  WriteFileBytes(P().folders.viewer / "openseadragon.min.js", "/* viewer */");
+  const fs::path page = home / "page";
+  host.fileAnswers.push_back(page.string());
+  Dispatch(P(), "ExportWebpage1", Event::Click);
+  const std::string before = ReadFileBytes(page / "mosaic.dzi");
+  ASSERT_FALSE(before.empty());
+  fs::remove_all(page / "mosaic_files" / "0");  // a mark of the earlier page
+
+  // The stop button is pressed the first time the export lets the window take events.
+  int looks = 0;
+  bool sawProgress = false;
+  host.onProcessMessages = [&] {
+    ++looks;
+    sawProgress = sawProgress || host.progressVisible;
+    if (host.progressVisible) ProgressStopClick(P());
+  };
+  host.ClearRecords();
+  host.fileAnswers.push_back(page.string());
+  Dispatch(P(), "ExportWebpage1", Event::Click);
+  EXPECT_GE(looks, 1);
+  EXPECT_TRUE(sawProgress);
+  EXPECT_FALSE(host.progressVisible);
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
+  ASSERT_FALSE(host.statuses.empty());
+  EXPECT_EQ(host.statuses.back().text, kWebPageStopped);
+  EXPECT_EQ(ReadFileBytes(page / "mosaic.dzi"), before);
+  EXPECT_FALSE(fs::exists(page / "mosaic_files" / "0")) << "the earlier page was replaced";
+  for (const auto& entry : fs::directory_iterator(home.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".page."), std::string::npos) << entry.path();
+  }
+
+  // Not stopped, the export completes and says where the page is.
+  host.onProcessMessages = nullptr;
+  host.ClearRecords();
+  host.fileAnswers.push_back(page.string());
+  Dispatch(P(), "ExportWebpage1", Event::Click);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Information) << host.messages[0].text;
+  EXPECT_TRUE(fs::exists(page / "mosaic_files" / "0" / "0_0.jpg"));
+  EXPECT_FALSE(host.progressVisible);
+  EXPECT_GT(host.progressMaximum, 1);
 }
 
 }  // namespace

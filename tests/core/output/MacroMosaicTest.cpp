@@ -149,9 +149,9 @@ class MacroRunTest : public testing::ProgramFixture {
   // The tile the mosaic shows in the cell at column x and row y (from 0).
   int TileAt(int x, int y) {
     const int cell = x * G().rows + y + 1;
-    const std::vector<int>& order = P().job.cellOrder;
+    const std::vector<int>& order = P().plan.cellOrder;
     for (size_t i = 1; i < order.size(); ++i) {
-      if (order[i] == cell) return P().job.chosenTile[i];
+      if (order[i] == cell) return P().plan.chosenTile[i];
     }
     return 0;
   }
@@ -296,7 +296,7 @@ TEST_F(MacroRunTest, NormalRunFirstAndTheQuestionAboutHandChangedTiles) {
   host.fileAnswers = {(home / "out" / "Third.jpg").string()};
   RunSuper(P(), &C().macro.MacroRunBtn);
   EXPECT_EQ(P().editing.builtWith->grid.cols, colsBefore + 4);
-  EXPECT_EQ(P().job.cellOrder.size(), static_cast<size_t>(G().cols * G().rows + 1));
+  EXPECT_EQ(P().plan.cellOrder.size(), static_cast<size_t>(G().cols * G().rows + 1));
   EXPECT_EQ(Read(home / "out" / "Third_ 1_ 1.jpg").Width(), (colsBefore + 4) * 48);
   EXPECT_EQ(host.messages.size(), 1u);  // the hand-changed tiles were the old grid's: no question
 

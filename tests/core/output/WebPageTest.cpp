@@ -1,5 +1,5 @@
-// The zoomable web page: the cell table, the pyramid libvips makes (of a picture in memory and of
-// part files joined), and the folder written as a set or not at all.
+// The zoomable web page: the cell table, the pyramid (of a picture in memory and of part files
+// joined), and the folder written as a set or not at all.
 #include "output/WebPage.h"
 
 #include <gtest/gtest.h>
@@ -211,10 +211,10 @@ TEST(WebPageTest, AnEarlierPageIsReplacedOnlyByACompleteOne) {
   }
 }
 
-// A stop asked while libvips makes the pyramid ends the export at its next tile: the export fails
+// A stop asked while the pyramid is written ends the export at its next tile: the export fails
 // with the stop's message, an earlier page stays as it was and no temporary folder is left. The
-// first question comes before libvips starts and is answered "go on", so the stop lands inside
-// libvips' own evaluation (the picture is large enough for many progress reports).
+// first question is answered "go on", so the stop lands while tiles are being written (the
+// picture has many).
 TEST(WebPageTest, AStopDuringThePyramidLeavesTheEarlierPage) {
   TempDir temp;
   const fs::path viewer = MakeViewer(temp);
@@ -239,7 +239,7 @@ TEST(WebPageTest, AStopDuringThePyramidLeavesTheEarlierPage) {
     const Status stopped = c.write([&asked] { return asked.fetch_add(1) >= 1; });
     ASSERT_FALSE(stopped.ok()) << c.name;
     EXPECT_EQ(stopped.error().message, kWebPageStopped) << c.name << ": " << stopped.error().Describe();
-    EXPECT_GE(asked.load(), 2) << c.name << ": libvips never asked";
+    EXPECT_GE(asked.load(), 2) << c.name << ": the writer never asked";
     EXPECT_NE(ReadFileBytes(page / "mosaic.dzi").find("Width=\"300\""), std::string::npos) << c.name;
     for (const auto& entry : fs::directory_iterator(temp.Path())) {
       EXPECT_NE(entry.path().filename().string()[0], '.') << c.name << ": " << entry.path();
@@ -252,7 +252,7 @@ TEST(WebPageTest, AStopDuringThePyramidLeavesTheEarlierPage) {
   }
 }
 
-// The pyramid module is found beside the test program (a build tree) and loads.
+// The parts reader module is found beside the test program (a build tree) and loads.
 TEST(WebPageTest, ThePyramidModuleOfTheBuildTreeLoads) {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);

@@ -1,0 +1,540 @@
+#include "output/DeepZoom.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/Format.h"
+
+namespace tessarik {
+
+namespace fs = std::filesystem;
+
+const char* const kDeepZoomStopped = "The pyramid's writing was stopped";
+
+namespace {
+
+constexpr int kTile = kDeepZoomTileSize;
+constexpr int kOverlap = kDeepZoomOverlap;
+constexpr int kBytesPerPixel = 4;
+
+// ---------------------------------------------------------------------------------------------
+// A queue of tasks and a fixed set of threads that run them in order. The thread that fills the
+// queue never waits idle while there is work: when it has to wait for something, it runs queued
+// tasks meanwhile (a barrier after every band would leave it waiting on a thread the system has
+// put aside, which on a busy machine costs more than the work).
+class TaskQueue {
+ public:
+  explicit TaskQueue(int threads) {
+    for (int k = 1; k < threads; ++k) threads_.emplace_back([this] { Loop(); });
+  }
+  TaskQueue(const TaskQueue&) = delete;
+  TaskQueue& operator=(const TaskQueue&) = delete;
+  ~TaskQueue() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // A task must not throw.
+  void Submit(std::function<void()> task) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+  }
+
+  // Runs queued tasks on this thread until `done()` is true; waits only when none is left.
+  // `done` is asked again after each task that ends on any thread.
+  void HelpUntil(const std::function<bool()>& done) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!done()) {
+      if (!tasks_.empty()) {
+        RunOne(lock);
+      } else {
+        finished_.wait(lock);
+      }
+    }
+  }
+
+ private:
+  // Takes the first task and runs it without the lock.
+  void RunOne(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    lock.lock();
+    finished_.notify_all();
+  }
+
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
+      if (quit_) return;
+      RunOne(lock);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  std::deque<std::function<void()>> tasks_;
+  bool quit_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// JPEG encoding of one tile into memory. Each thread keeps its compressor and buffer, so that a
+// tile allocates nothing new.
+struct TileErrorManager {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnTileError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<TileErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr /*cinfo*/, int /*level*/) {}
+
+struct MemoryDestination {
+  jpeg_destination_mgr pub;
+  std::vector<uint8_t>* bytes;
+};
+
+void StartMemory(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+  dest->pub.next_output_byte = dest->bytes->data();
+  dest->pub.free_in_buffer = dest->bytes->size();
+}
+
+boolean GrowMemory(j_compress_ptr cinfo) {
+  // Called when the buffer is full: free_in_buffer is 0, the whole buffer holds output.
+  auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
+  const size_t used = dest->bytes->size();
+  dest->bytes->resize(used * 2);
+  dest->pub.next_output_byte = dest->bytes->data() + used;
+  dest->pub.free_in_buffer = dest->bytes->size() - used;
+  return TRUE;
+}
+
+void EndMemory(j_compress_ptr /*cinfo*/) {}
+
+class TileEncoder {
+ public:
+  TileEncoder() {
+    cinfo_.err = jpeg_std_error(&err_.pub);
+    err_.pub.error_exit = OnTileError;
+    err_.pub.emit_message = IgnoreMessage;
+    jpeg_create_compress(&cinfo_);
+    bytes_.resize(256 * 1024);
+    dest_.pub.init_destination = StartMemory;
+    dest_.pub.empty_output_buffer = GrowMemory;
+    dest_.pub.term_destination = EndMemory;
+    dest_.bytes = &bytes_;
+    cinfo_.dest = &dest_.pub;
+  }
+  TileEncoder(const TileEncoder&) = delete;
+  TileEncoder& operator=(const TileEncoder&) = delete;
+  ~TileEncoder() { jpeg_destroy_compress(&cinfo_); }
+
+  // Encodes width × rows.size() pixels starting `x` pixels into each row; false with libjpeg's
+  // message on failure. The encoded bytes are Bytes()[0, Size()).
+  bool Encode(const uint8_t* const* rows, int x, int width, int height, std::string& message) {
+    if (setjmp(err_.jump)) {
+      message = err_.message;
+      jpeg_abort_compress(&cinfo_);
+      return false;
+    }
+    cinfo_.image_width = static_cast<JDIMENSION>(width);
+    cinfo_.image_height = static_cast<JDIMENSION>(height);
+    cinfo_.input_components = kBytesPerPixel;
+    cinfo_.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo_);
+    jpeg_set_quality(&cinfo_, kDeepZoomQuality, TRUE);
+    jpeg_start_compress(&cinfo_, TRUE);
+    JSAMPROW band[kTile + 2 * kOverlap];
+    for (int y = 0; y < height; ++y) band[y] = const_cast<JSAMPROW>(rows[y] + kBytesPerPixel * x);
+    jpeg_write_scanlines(&cinfo_, band, static_cast<JDIMENSION>(height));
+    jpeg_finish_compress(&cinfo_);
+    size_ = bytes_.size() - dest_.pub.free_in_buffer;
+    return true;
+  }
+  const uint8_t* Bytes() const { return bytes_.data(); }
+  size_t Size() const { return size_; }
+
+ private:
+  jpeg_compress_struct cinfo_{};
+  TileErrorManager err_{};
+  MemoryDestination dest_{};
+  std::vector<uint8_t> bytes_;
+  size_t size_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The tiles of one band of one level, queued: the band's rows (pointers into the source or into
+// the level's ring of rows) and how many of its tiles are not yet written.
+struct BandJob {
+  int band = 0;
+  int top = 0, bottom = 0;  // its rows, overlap included
+  std::vector<const uint8_t*> rows;
+  std::atomic<int> left{0};  // tiles not yet written
+};
+
+// One level of the pyramid while it is written. The smaller levels keep their rows in a ring:
+// row y in slot y % kRingRows, written by the halving of the level above and read by the tile
+// tasks of its bands; a slot is written again only once the bands that read it are done.
+constexpr int kRingRows = 4 * kTile;
+
+struct Level {
+  int number = 0;
+  int width = 0, height = 0;
+  int columns = 0, bands = 0;
+  int folder = -1;  // its open folder
+  std::unique_ptr<uint8_t[]> ring;  // smaller levels only
+  int received = 0;  // rows written into the ring so far
+  int nextBand = 0;
+  std::deque<std::shared_ptr<BandJob>> jobs;  // queued bands, oldest first
+
+  uint8_t* Row(int y) const {
+    return ring.get() + static_cast<size_t>(y % kRingRows) * static_cast<size_t>(width) * kBytesPerPixel;
+  }
+};
+
+// The rows a band of tiles covers, overlap included: [top, bottom).
+int BandTop(int band) { return std::max(0, band * kTile - kOverlap); }
+int BandBottom(const Level& level, int band) { return std::min(level.height, (band + 1) * kTile + kOverlap); }
+
+class Writer {
+ public:
+  Writer(PyramidRows& source, const fs::path& prefix, const DeepZoomStop& stop, int threads)
+      : source_(source), prefix_(prefix), stop_(stop), queue_(threads) {}
+  ~Writer() {
+    // Every task refers to this writer: none may outlive it.
+    queue_.HelpUntil([this] { return AllDone(); });
+    for (Level& level : levels_) {
+      if (level.folder >= 0) close(level.folder);
+    }
+  }
+
+  Status Write();
+
+ private:
+  Status MakeFolders();
+  bool Stopped() {
+    if (failed_.load()) return true;
+    if (stop_ && stop_()) {
+      Fail(Error{kDeepZoomStopped, ""});
+      return true;
+    }
+    return false;
+  }
+  // The first failure (or the stop) is the one reported.
+  void Fail(Error error) {
+    const std::lock_guard<std::mutex> lock(errorMutex_);
+    if (failed_.load()) return;
+    error_ = std::move(error);
+    failed_.store(true);
+  }
+  // Queues the tiles of `band` of level `index` (`rows` from the band's top), then halves the
+  // band's own rows into the level below and queues whatever bands of the smaller levels that
+  // completes.
+  void WriteBand(size_t index, int band, std::vector<const uint8_t*> rows);
+  void WriteTile(const Level& level, int column, const BandJob& job);
+  // Waits (running queued tiles) until no queued band of `level` reads row y - kRingRows, whose
+  // slot row y is about to take. Bands are queued from the top, so it is enough that the oldest
+  // band not yet written starts below that row.
+  void FreeSlot(Level& level, int y);
+  bool AllDone() const {
+    for (const Level& level : levels_) {
+      for (const auto& job : level.jobs) {
+        if (job->left > 0) return false;
+      }
+    }
+    return true;
+  }
+
+  PyramidRows& source_;
+  fs::path prefix_;
+  const DeepZoomStop& stop_;
+  std::vector<Level> levels_;  // from the picture (index 0) down to 1 × 1
+  std::atomic<bool> failed_{false};
+  std::mutex errorMutex_;
+  Error error_;
+  TaskQueue queue_;  // last: its threads end before the rest is taken down
+};
+
+Status Writer::MakeFolders() {
+  const std::string files = prefix_.string() + "_files";
+  if (mkdir(files.c_str(), 0777) != 0) {
+    return Error{std::string("The pyramid's folder could not be made: ") + std::strerror(errno), files, ErrorKind::Write};
+  }
+  for (Level& level : levels_) {
+    const std::string folder = files + "/" + std::to_string(level.number);
+    if (mkdir(folder.c_str(), 0777) != 0 ||
+        (level.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+      return Error{std::string("The pyramid's folder could not be made: ") + std::strerror(errno), folder,
+                   ErrorKind::Write};
+    }
+  }
+  return Ok();
+}
+
+void Writer::WriteTile(const Level& level, int column, const BandJob& job) {
+  if (Stopped()) return;
+  thread_local TileEncoder encoder;
+  const int left = std::max(0, column * kTile - kOverlap);
+  const int right = std::min(level.width, (column + 1) * kTile + kOverlap);
+  std::string message;
+  if (!encoder.Encode(job.rows.data(), left, right - left, job.bottom - job.top, message)) {
+    Fail(Error{"A tile of the pyramid could not be encoded: " + message, ""});
+    return;
+  }
+  const std::string name = Format("%d_%d.jpg", column, job.band);
+  const int file = openat(level.folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool written = file >= 0;
+  int reason = errno;
+  const uint8_t* at = encoder.Bytes();
+  size_t remaining = encoder.Size();
+  while (written && remaining > 0) {
+    const ssize_t done = write(file, at, remaining);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      reason = done < 0 ? errno : ENOSPC;
+      written = false;
+      break;
+    }
+    at += done;
+    remaining -= static_cast<size_t>(done);
+  }
+  if (file >= 0 && close(file) != 0 && written) {
+    reason = errno;
+    written = false;
+  }
+  if (!written) {
+    Fail(Error{std::string("A tile of the pyramid could not be written: ") + std::strerror(reason),
+               (prefix_.string() + "_files/" + std::to_string(level.number) + "/" + name), ErrorKind::Write});
+  }
+}
+
+void Writer::FreeSlot(Level& level, int y) {
+  const int reused = y - kRingRows;
+  if (reused < 0) return;
+  queue_.HelpUntil([&] {
+    while (!level.jobs.empty() && level.jobs.front()->left == 0) level.jobs.pop_front();
+    return level.jobs.empty() || level.jobs.front()->top > reused;
+  });
+}
+
+void Writer::WriteBand(size_t index, int band, std::vector<const uint8_t*> rows) {
+  Level& level = levels_[index];
+  auto job = std::make_shared<BandJob>();
+  job->band = band;
+  job->top = BandTop(band);
+  job->bottom = BandBottom(level, band);
+  job->rows = std::move(rows);
+  job->left.store(level.columns);
+  // Only this thread adds and drops jobs; the tasks only count down.
+  level.jobs.push_back(job);
+  for (int column = 0; column < level.columns; ++column) {
+    queue_.Submit([this, &level, column, job] {
+      WriteTile(level, column, *job);
+      job->left.fetch_sub(1);
+    });
+  }
+  if (index + 1 == levels_.size()) return;
+
+  // The band's own rows (without the overlap) halved into the level below: rows
+  // [band * kTile, end) give rows [band * kTile / 2, ...) there.
+  Level& below = levels_[index + 1];
+  const int ownTop = band * kTile;
+  const int ownBottom = std::min(level.height, ownTop + kTile);
+  const int top = job->top;
+  for (int y = ownTop; y < ownBottom && !failed_.load(); y += 2) {
+    const int out = y / 2;
+    assert(out == below.received);
+    FreeSlot(below, out);
+    const uint8_t* above = job->rows[static_cast<size_t>(y - top)];
+    const uint8_t* under = y + 1 < level.height ? job->rows[static_cast<size_t>(y + 1 - top)] : above;
+    HalveDeepZoomRow(above, under, level.width, below.Row(out));
+    below.received = out + 1;
+  }
+  while (!failed_.load() && below.nextBand < below.bands && below.received >= BandBottom(below, below.nextBand)) {
+    const int next = below.nextBand++;
+    std::vector<const uint8_t*> belowRows;
+    for (int y = BandTop(next); y < BandBottom(below, next); ++y) belowRows.push_back(below.Row(y));
+    WriteBand(index + 1, next, std::move(belowRows));
+  }
+}
+
+Status Writer::Write() {
+  const int width = source_.Width();
+  const int height = source_.Height();
+  if (width < 1 || height < 1) return Error{"The picture is empty", ""};
+  const int count = DeepZoomLevelCount(width, height);
+  for (int number = count - 1; number >= 0; --number) {
+    Level level;
+    level.number = number;
+    const DeepZoomSize size = DeepZoomLevelSize(width, height, number);
+    level.width = size.width;
+    level.height = size.height;
+    level.columns = (level.width + kTile - 1) / kTile;
+    level.bands = (level.height + kTile - 1) / kTile;
+    if (number < count - 1) {
+      // Not zeroed: every row is written before it is read.
+      level.ring.reset(new uint8_t[static_cast<size_t>(std::min(kRingRows, level.height)) *
+                                   static_cast<size_t>(level.width) * kBytesPerPixel]);
+    }
+    levels_.push_back(std::move(level));
+  }
+  if (Status made = MakeFolders(); !made) return made;
+
+  Level& top = levels_.front();
+  const int kept = std::max(1, source_.BandsKept());
+  for (int band = 0; band < top.bands && !Stopped(); ++band) {
+    if (band >= kept) {
+      // The rows of band `band - kept` are handed out again: its tiles must be written first.
+      const int reused = band - kept;
+      queue_.HelpUntil([&] {
+        while (!top.jobs.empty() && top.jobs.front()->left == 0) top.jobs.pop_front();
+        return top.jobs.empty() || top.jobs.front()->band > reused;
+      });
+    }
+    const int first = BandTop(band);
+    const int rowCount = BandBottom(top, band) - first;
+    std::vector<const uint8_t*> rows(static_cast<size_t>(rowCount));
+    if (Status read = source_.Rows(first, rowCount, rows.data()); !read) {
+      Fail(read.error());
+      break;
+    }
+    WriteBand(0, band, std::move(rows));
+  }
+  queue_.HelpUntil([this] { return AllDone(); });
+  if (failed_.load()) return error_;
+
+  // The description, as viewers of Deep Zoom read it.
+  const std::string dzi = Format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Image xmlns=\"http://schemas.microsoft.com/deepzoom/2008\"\n"
+      "  Format=\"jpg\"\n  Overlap=\"%d\"\n  TileSize=\"%d\"\n  >\n"
+      "  <Size \n    Height=\"%d\"\n    Width=\"%d\"\n  />\n</Image>\n",
+      kOverlap, kTile, height, width);
+  const std::string path = prefix_.string() + ".dzi";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file != nullptr && std::fwrite(dzi.data(), 1, dzi.size(), file) == dzi.size();
+  if ((file != nullptr && std::fclose(file) != 0) || !written) {
+    return Error{"The pyramid's description could not be written", path, ErrorKind::Write};
+  }
+  return Ok();
+}
+
+}  // namespace
+
+void HalveDeepZoomRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out) {
+  const int pairs = width / 2;
+  int x = 0;
+#if defined(__SSE2__)
+  // Four output pixels (eight input pixels of each row) at a time, in 16-bit sums.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i two = _mm_set1_epi16(2);
+  auto pairSums = [&](__m128i a, __m128i b) {
+    // a, b: four pixels each; the result holds the 2 × 2 sums of the two output pixels.
+    const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+    return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+  };
+  for (; x + 4 <= pairs; x += 4) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    const __m128i first = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i second = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(first, second));
+  }
+#endif
+  for (; x < pairs; ++x) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      out[4 * x + c] = static_cast<uint8_t>((a[c] + a[4 + c] + b[c] + b[4 + c] + 2) >> 2);
+    }
+  }
+  if (width % 2 != 0) {
+    const uint8_t* a = above + 8 * pairs;
+    const uint8_t* b = below + 8 * pairs;
+    for (int c = 0; c < kBytesPerPixel; ++c) {
+      out[4 * pairs + c] = static_cast<uint8_t>((2 * a[c] + 2 * b[c] + 2) >> 2);
+    }
+  }
+}
+
+Status BitmapRows::Rows(int y, int count, const uint8_t** rows) {
+  for (int k = 0; k < count; ++k) rows[k] = reinterpret_cast<const uint8_t*>(picture_.Row(y + k));
+  return Ok();
+}
+
+int DeepZoomLevelCount(int width, int height) {
+  int levels = 1;
+  for (int size = std::max(width, height); size > 1; size = (size + 1) / 2) ++levels;
+  return levels;
+}
+
+DeepZoomSize DeepZoomLevelSize(int width, int height, int level) {
+  DeepZoomSize size{width, height};
+  for (int k = DeepZoomLevelCount(width, height) - 1; k > level; --k) {
+    size.width = (size.width + 1) / 2;
+    size.height = (size.height + 1) / 2;
+  }
+  return size;
+}
+
+int DeepZoomTileCount(int width, int height) {
+  int tiles = 0;
+  for (int level = DeepZoomLevelCount(width, height) - 1; level >= 0; --level) {
+    const DeepZoomSize size = DeepZoomLevelSize(width, height, level);
+    tiles += ((size.width + kTile - 1) / kTile) * ((size.height + kTile - 1) / kTile);
+  }
+  return tiles;
+}
+
+Status WriteDeepZoom(PyramidRows& source, const fs::path& prefix, const DeepZoomStop& stop, int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+  Writer writer(source, prefix, stop, threads);
+  return writer.Write();
+}
+
+}  // namespace tessarik
