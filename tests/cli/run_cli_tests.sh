@@ -768,6 +768,10 @@ grep -qF "File too large" "$home/full.err" || fail "library create on a full dis
 newest=$(stat -c '%Z' "$home"/pictures/*.bmp | sort -n | tail -1)
 while (($(date +%s) - newest < 3)); do sleep 0.2; done
 cached=(--library Flat --seed 3 --set AmountBar=16 --quiet)
+expect_status 0 "settings name the tile cache" "$cli" settings --home "$home"
+expect_line "$home/out" "tileCache: $home/cache/tiles, at most 256 MB"
+TESSARIK_TILE_CACHE_MB=0 expect_status 0 "settings without a tile cache" "$cli" settings --home "$home"
+expect_line "$home/out" "tileCache: off"
 rm -rf "$home/cache"
 expect_status 0 "mosaic with an empty tile cache" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/cold.bmp"
 entries=$(find "$home/cache/tiles" -name '*.tile' 2>/dev/null | wc -l)
