@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CliHost.h"
@@ -772,6 +774,15 @@ bool StartProgram(Program& program, const Options& options) {
   // What the command line replaces at once is not done at start: a --source makes decoding the
   // recent picture needless, and a --library the current library's load whenever the sizes and
   // labels are worked out again after it (opening the source does, and so does the Start command).
+  // The source is read on a thread of its own while the program starts and loads the library.
+  std::future<Result<DecodedPicture>> sourceRead;
+  if (options.source) {
+    try {
+      sourceRead = std::async(std::launch::async, [path = *options.source] { return ReadPicture(path); });
+    } catch (const std::system_error&) {
+      // No thread to be had: opening the source reads it.
+    }
+  }
   StartOptions start;
   start.openRecentSource = !options.source;
   start.loadCurrentLibrary =
@@ -798,7 +809,8 @@ bool StartProgram(Program& program, const Options& options) {
   if (options.seed) program.random.Seed(*options.seed);
   program.seed = options.seed;
   if (options.source) {
-    Status opened = OpenSource(program, *options.source);
+    Status opened = sourceRead.valid() ? OpenSource(program, *options.source, sourceRead.get())
+                                       : OpenSource(program, *options.source);
     if (!opened) Fail(opened.error().Describe());
   }
   // The report switches as their menu items: stone mode sets its own cell size range first, which

@@ -68,7 +68,10 @@ PreparedSource PrepareSourcePicture(const Bitmap32& decoded, bool hasAlpha) {
 }
 
 Result<PreparedSource> PrepareSourcePicture(const std::filesystem::path& path) {
-  Result<DecodedPicture> decoded = ReadPicture(path);
+  return PrepareSourcePicture(path, ReadPicture(path));
+}
+
+Result<PreparedSource> PrepareSourcePicture(const std::filesystem::path& path, Result<DecodedPicture> decoded) {
   if (!decoded) return decoded.error();
   const int64_t w = decoded->picture.Width(), h = decoded->picture.Height();
   if (w > h * kMaxSourceAspect || h > w * kMaxSourceAspect) {

@@ -12,6 +12,7 @@
 
 #include "core/Result.h"
 #include "imaging/Bitmap32.h"
+#include "imaging/PictureIO.h"
 
 namespace tessarik {
 
@@ -63,6 +64,8 @@ struct PreparedSource {
   Bitmap32 preview;
 };
 Result<PreparedSource> PrepareSourcePicture(const std::filesystem::path& path);
+// The same with the file's picture read already (what ReadPicture gave for `path`).
+Result<PreparedSource> PrepareSourcePicture(const std::filesystem::path& path, Result<DecodedPicture> decoded);
 PreparedSource PrepareSourcePicture(const Bitmap32& decoded, bool hasAlpha);
 
 // `picture` (with its colours not yet flattened) over the chessboard cut to its aspect from the

@@ -112,7 +112,11 @@ void SetSource(Program& program, PreparedSource prepared, const std::filesystem:
 }
 
 Status OpenSource(Program& program, const std::filesystem::path& path) {
-  Result<PreparedSource> prepared = PrepareSourcePicture(path);
+  return OpenSource(program, path, ReadPicture(path));
+}
+
+Status OpenSource(Program& program, const std::filesystem::path& path, Result<DecodedPicture> decoded) {
+  Result<PreparedSource> prepared = PrepareSourcePicture(path, std::move(decoded));
   if (!prepared) return prepared.error();
   try {
     SetSource(program, std::move(*prepared), path);

@@ -15,6 +15,8 @@ struct Control;
 // names the file; only memory running out while the new source is set up leaves the built-in
 // picture as the source.
 Status OpenSource(Program& program, const std::filesystem::path& path);
+// The same with the file's picture read already (what ReadPicture gave for `path`).
+Status OpenSource(Program& program, const std::filesystem::path& path, Result<DecodedPicture> decoded);
 
 // The same with a picture already in memory (the built-in default).
 void SetSource(Program& program, PreparedSource prepared, const std::filesystem::path& path);
