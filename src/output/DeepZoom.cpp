@@ -24,8 +24,8 @@
 #include <jerror.h>
 // clang-format on
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "core/Format.h"
@@ -510,11 +510,50 @@ Status Writer::Write() {
   return Ok();
 }
 
+#if defined(__x86_64__)
+// The 2 × 2 sums of two rows of four pixels each (a 128-bit lane of `a` and `b`), rounded and
+// divided by four: the two output pixels in 16-bit channels.
+__attribute__((target("avx2"))) inline __m256i HalvedPairs(__m256i a, __m256i b) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero));
+  const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero));
+  const __m256i sums = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+  return _mm256_srli_epi16(_mm256_add_epi16(sums, _mm256_set1_epi16(2)), 2);
+}
+
+// Eight output pixels at a time while `pairs` allows; returns how many were done.
+__attribute__((target("avx2"))) int HalvePairsAvx2(const uint8_t* above, const uint8_t* below, int pairs,
+                                                   uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= pairs; x += 8) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    const __m256i first = HalvedPairs(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+    const __m256i second = HalvedPairs(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)));
+    // Packed within lanes, the output pixels come as 0-1, 4-5, 2-3, 6-7.
+    const __m256i packed = _mm256_packus_epi16(first, second);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                        _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  return x;
+}
+
+const bool kHalveWithAvx2 = [] {
+  __builtin_cpu_init();  // may run before the library's own start-up code
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 }  // namespace
 
 void HalveDeepZoomRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out) {
   const int pairs = width / 2;
   int x = 0;
+#if defined(__x86_64__)
+  if (kHalveWithAvx2) x = HalvePairsAvx2(above, below, pairs, out);
+#endif
 #if defined(__SSE2__)
   // Four output pixels (eight input pixels of each row) at a time, in 16-bit sums.
   const __m128i zero = _mm_setzero_si128();
