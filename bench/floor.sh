@@ -4,6 +4,8 @@
 # measured in the same run, taking turns with the whole `tessarik-cli mosaic` process, for the
 # 48 x 36 mosaic at 48 px and the 150 x 112 poster at 64 px from the 1,500 photos of the corpus.
 # Prints the medians of ROUNDS rounds (default 3) and the run as a multiple of the floor.
+# TILE_CACHE=warm|cold|off: our prepared-tile cache filled first (default), emptied before every
+# run, or turned off.
 #
 #   bench/floor.sh [BUILD_DIR]   BUILD_DIR defaults to build-release; needs tessarik-cli and tessarik_floor
 set -euo pipefail
@@ -22,12 +24,24 @@ source="$corpus/sources/boats_4x3_2048.jpg"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 home="$work/home"
+# Our prepared-tile cache (under the trial home): TILE_CACHE=warm (default) fills it with an untimed
+# run of each case before the timed ones, cold empties it before every timed run, off turns it off.
+tile_cache=${TILE_CACHE:-warm}
+case $tile_cache in
+  warm | cold) ;;
+  off) export TESSARIK_TILE_CACHE_MB=0 ;;
+  *) echo "TILE_CACHE is warm, cold or off" >&2; exit 2 ;;
+esac
+# fresh_cache: empties the cache before a timed run when TILE_CACHE=cold.
+fresh_cache() { [[ $tile_cache != cold ]] || rm -rf "$home/cache"; }
+# warm_up COMMAND...: runs the command once, untimed, when TILE_CACHE=warm.
+warm_up() { [[ $tile_cache != warm ]] || "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }; }
 "$cli" install --home "$home" >/dev/null
 "$cli" library create --home "$home" --folder "$tiles" --name Photos >/dev/null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "corpus $corpus; $rounds rounds; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "corpus $corpus; $rounds rounds; tile cache $tile_cache; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 cases=("48x36:48:--set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
        "poster:64:--set PaperBox=2 --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64")
 for case in "${cases[@]}"; do
@@ -38,7 +52,10 @@ for case in "${cases[@]}"; do
   cut -d, -f7 "$work/$name.csv" | tr -d '\r' | sort -u | grep -v '^$' >"$work/$name.tiles"
   : >"$work/$name.run"
   : >"$work/$name.floor"
+  # shellcheck disable=SC2086
+  warm_up "$cli" mosaic --home "$home" --library Photos --source "$source" $settings --seed 1 --out "$work/$name.jpg"
   for ((round = 1; round <= rounds; ++round)); do
+    fresh_cache
     start=$(date +%s%N)
     # shellcheck disable=SC2086
     "$cli" mosaic --home "$home" --library Photos --source "$source" $settings --seed 1 --out "$work/$name.jpg" \

@@ -8,6 +8,9 @@
 # built with the benchmarks). BUILD_DIR defaults to build; TILE_FOLDER is a folder of photos for the real library (default: the
 # 1,500 photo tiles of the measurement corpus under $CORPUS, else ~/.cache/tessarik-corpus). A flat-
 # colour library of 64 generated pictures is made beside it. Everything else is temporary.
+# TILE_CACHE=warm runs every mosaic once before the hashed run, so that the hashed run draws
+# prepared tiles from the cache on disk; cold empties the cache before every run; off turns it off.
+# Unset, the cache fills as the runs go. Every setting must give the same lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,8 +71,20 @@ runs=(
   "adaptive:--library Photos --set SmartRB=1 --set NestBar=4"
   "substitution:--library Photos --substitute 3,2,2 --substitute 5,4,3,all"
 )
+tile_cache=${TILE_CACHE:-}
+case $tile_cache in
+  "" | warm | cold) ;;
+  off) export TESSARIK_TILE_CACHE_MB=0 ;;
+  *) echo "TILE_CACHE is warm, cold or off" >&2; exit 2 ;;
+esac
 for run in "${runs[@]}"; do
   label=${run%%:*}
+  [[ $tile_cache != cold ]] || rm -rf "$home/cache"
+  if [[ $tile_cache == warm ]]; then
+    # shellcheck disable=SC2086
+    "$cli" mosaic --home "$home" --source "$work/source.jpg" ${run#*:} --seed 7 --out "$work/out.bmp" >/dev/null 2>&1 || true
+    rm -f "$work/out.bmp"
+  fi
   # shellcheck disable=SC2086
   if "$cli" mosaic --home "$home" --source "$work/source.jpg" ${run#*:} --seed 7 \
        --out "$work/out.bmp" >"$work/log" 2>&1; then
@@ -79,7 +94,10 @@ for run in "${runs[@]}"; do
   fi
   rm -f "$work/out.bmp"
 done
+[[ $tile_cache != cold ]] || rm -rf "$home/cache"
 if [[ -x $build/tessarik_paint_stroke ]]; then
+  [[ $tile_cache != warm ]] || "$build/tessarik_paint_stroke" "$home" Photos "$work/source.jpg" "$work/out.bmp" AmountBar=20 \
+    >/dev/null 2>&1 || true
   if "$build/tessarik_paint_stroke" "$home" Photos "$work/source.jpg" "$work/out.bmp" AmountBar=20 \
        >"$work/log" 2>&1; then
     printf '%-20s %s\n' "paintbrush" "$(sha256sum <"$work/out.bmp" | cut -c1-64)"

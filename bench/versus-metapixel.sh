@@ -14,6 +14,10 @@
 #
 #   bench/versus-metapixel.sh [BUILD_DIR]   BUILD_DIR defaults to build-release (a Release build)
 #
+# TILE_CACHE=warm|cold|off: our prepared-tile cache filled by an untimed run of each case first
+# (default; metapixel's library is prepared at the cell size once, too), emptied before every run,
+# or turned off.
+#
 # The corpus is $CORPUS (default ~/.cache/tessarik-corpus; made by the shared make_corpus.sh).
 # metapixel must be installed (apt-get install metapixel); this script installs nothing.
 # metapixel cuts the scaled source into tiles of -w x -h pixels, so the source is scaled to the
@@ -38,6 +42,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 home="$work/home"
 "$cli" install --home "$home" >/dev/null
+# Our prepared-tile cache (under the trial home): TILE_CACHE=warm (default) fills it with an untimed
+# run of each case before the timed ones, cold empties it before every timed run, off turns it off.
+tile_cache=${TILE_CACHE:-warm}
+case $tile_cache in
+  warm | cold) ;;
+  off) export TESSARIK_TILE_CACHE_MB=0 ;;
+  *) echo "TILE_CACHE is warm, cold or off" >&2; exit 2 ;;
+esac
+# fresh_cache: empties the cache before a timed run when TILE_CACHE=cold.
+fresh_cache() { [[ $tile_cache != cold ]] || rm -rf "$home/cache"; }
+# warm_up COMMAND...: runs the command once, untimed, when TILE_CACHE=warm.
+warm_up() { [[ $tile_cache != warm ]] || "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }; }
 
 # seconds COMMAND...: runs the command (output to $work/log) and prints its wall time in seconds.
 seconds() {
@@ -76,7 +92,7 @@ report() {
 }
 
 count=$(find "$tiles" -maxdepth 1 -type f | wc -l)
-echo "corpus $corpus: $count tile pictures; $rounds rounds; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "corpus $corpus: $count tile pictures; $rounds rounds; tile cache $tile_cache; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 seconds "$cli" library create --home "$home" --folder "$tiles" --name Photos >"$work/lib-ours"
 mkdir -p "$work/metapixel"
@@ -86,9 +102,15 @@ report "library, $count tiles" "$work/lib-ours" "$work/lib-theirs"
 grids=("48x36:1.125:--set ShapeBar=100 --set AmountBar=48 --set CellsizeBar=48"
        "100x75:2.34375:--set PaperBox=1 --set ShapeBar=100 --set AmountBar=100 --set CellsizeBar=48"
        "adaptive:2.34375:--set PaperBox=1 --set SmartRB=1 --set NestBar=4 --set AmountBar=100 --set CellsizeBar=48")
+for grid in "${grids[@]}"; do
+  IFS=: read -r name scale settings <<<"$grid"
+  # shellcheck disable=SC2086
+  warm_up "$cli" mosaic --home "$home" --library Photos --source "$source" $settings --seed 1 --out "$work/ours-$name.jpg"
+done
 for ((round = 1; round <= rounds; ++round)); do
   for grid in "${grids[@]}"; do
     IFS=: read -r name scale settings <<<"$grid"
+    fresh_cache
     # shellcheck disable=SC2086
     seconds "$cli" mosaic --home "$home" --library Photos --source "$source" $settings --seed 1 \
       --out "$work/ours-$name.jpg" >>"$work/ours-$name"
@@ -119,7 +141,10 @@ PY
 # The poster: metapixel's tiles prepared at its cell size, 64 x 64.
 mkdir -p "$work/metapixel64"
 metapixel-prepare --width=64 --height=64 "$tiles" "$work/metapixel64" >/dev/null 2>&1
+poster=(--set PaperBox=2 --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64 --seed 1)
+warm_up "$cli" mosaic --home "$home" --library Photos --source "$source" "${poster[@]}" --out "$work/ours-poster.jpg"
 for ((round = 1; round <= rounds; ++round)); do
+  fresh_cache
   peak "$work/ours-poster-kb" "$cli" mosaic --home "$home" --library Photos --source "$source" --set PaperBox=2 \
     --set ShapeBar=100 --set AmountBar=150 --set CellsizeBar=64 --seed 1 --out "$work/ours-poster.jpg" \
     >>"$work/ours-poster"

@@ -16,6 +16,7 @@ class CliHost final : public ScriptedHost {
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
   void ShowProgress(const ProgressWindow& window) override;
   bool AsksBeforeLosingWork() const override { return false; }
+  bool ShowsViews() const override { return false; }
   // The printer the print command prints on (its PDF file); none unless that command sets it.
   Printer* PrinterDevice() override { return printerDevice; }
   Printer* printerDevice = nullptr;

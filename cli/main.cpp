@@ -839,6 +839,11 @@ void PrintSettings(Program& program, bool json) {
       {"threshold", std::to_string(g.threshold)},
       {"printSize", Format("%d x %d cm", g.printWidthCm, g.printHeightCm)},
       {"paperClass", g.paperClass},
+      // Where prepared tiles are kept between runs: a run reads them back instead of decoding.
+      {"tileCache", program.folders.tileCacheBytes == 0
+                        ? std::string("off")
+                        : Format("%s, at most %llu MB", program.folders.tileCache.string().c_str(),
+                                 static_cast<unsigned long long>(program.folders.tileCacheBytes >> 20))},
   };
   std::vector<Line> labels;
   for (Control* control : program.registry.All()) {

@@ -111,8 +111,8 @@ struct PlannedRead {
 // request makes no difference.
 class TilePrefetcher {
  public:
-  TilePrefetcher(std::vector<PlannedRead> plan, int depth, int threads)
-      : plan_(std::move(plan)), depth_(static_cast<size_t>(std::max(1, depth))) {
+  TilePrefetcher(std::vector<PlannedRead> plan, const TileDiskCache* disk, int depth, int threads)
+      : plan_(std::move(plan)), disk_(disk), depth_(static_cast<size_t>(std::max(1, depth))) {
     try {
       for (int t = 0; t < std::max(1, threads); ++t) workers_.emplace_back([this](std::stop_token stop) { Run(stop); });
     } catch (...) {
@@ -167,7 +167,7 @@ class TilePrefetcher {
       }
       Entry entry;
       try {
-        entry.tile = PrepareTileFile(plan_[index].path, plan_[index].shape);
+        entry.tile = PrepareTileFile(plan_[index].path, plan_[index].shape, disk_);
       } catch (...) {
         entry = Entry{PreparedTile{}, true};
       }
@@ -186,6 +186,7 @@ class TilePrefetcher {
   }
 
   const std::vector<PlannedRead> plan_;
+  const TileDiskCache* const disk_;
   const size_t depth_;
   size_t next_ = 0;  // calling thread only: the first plan entry not yet asked for
 
@@ -431,7 +432,7 @@ class Renderer {
     }
     if (plan.size() < 2) return;  // nothing to overlap
     try {
-      prefetcher_.emplace(std::move(plan), options_.queueDepth, ReadThreads());
+      prefetcher_.emplace(std::move(plan), job_.tileSource.Disk(), options_.queueDepth, ReadThreads());
     } catch (const std::system_error&) {
       // No thread to be had: the loop reads every file itself.
     }
@@ -478,7 +479,7 @@ class Renderer {
     if (prepared) {
       ++stats_.prefetched;
     } else {
-      prepared = PrepareTileFile(path, shape);
+      prepared = PrepareTileFile(path, shape, source.Disk());
       ++stats_.readDirectly;
     }
     run_.feedback.ProcessMessages();

@@ -57,9 +57,13 @@ bool MeasureCell(const EngineRun& run, int j, CellSignature& signature) {
   const GridQuantities& g = run.Grid();
   const LayoutCell& cell = run.layout.cells[j];
   const int offset = 2 * g.margin + g.jitter;
-  const Bitmap24 picture = ToBitmap24(CropRect(run.job.result, cell.x + offset, cell.y + offset, cell.w, cell.h));
+  const Bitmap32& result = run.job.result;
+  const int x = cell.x + offset, y = cell.y + offset;
   BlockMeasurement measured;
-  const bool ok = MeasureBlocks(picture, measured);
+  // Read in place; a cell reaching past the result is measured on a copy (the part outside clear).
+  const bool inside = x >= 0 && y >= 0 && x + cell.w <= result.Width() && y + cell.h <= result.Height();
+  const bool ok = inside ? MeasureBlocks(result, x, y, cell.w, cell.h, measured)
+                         : MeasureBlocks(ToBitmap24(CropRect(result, x, y, cell.w, cell.h)), measured);
   signature.blocks = measured.blocks;
   signature.level = measured.meanGreen;
   return ok;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/Format.h"
+#include "engine/TileDiskCache.h"
 #include "imaging/PictureIO.h"
 
 namespace tessarik {
@@ -29,13 +30,23 @@ Bitmap24 DecodeTileFile(const std::string& path, int minW, int minH, std::string
   return ToBitmap24(read->picture);
 }
 
-PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape) {
+PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape, const TileDiskCache* disk) {
   PreparedTile prepared;
   try {
+    const std::optional<TileDiskCache::Identity> identity =
+        disk != nullptr ? TileDiskCache::FileIdentity(path) : std::nullopt;
+    if (identity) {
+      if (std::optional<Bitmap32> stored = disk->Load(path, shape, *identity)) {
+        prepared.picture = std::move(*stored);
+        prepared.ok = true;
+        return prepared;
+      }
+    }
     Bitmap24 device = DecodeTileFile(path, shape.cellW, shape.cellH, &prepared.error);
     if (!prepared.error.empty()) return prepared;
     prepared.picture = PrepareTilePicture(std::move(device), shape);
     prepared.ok = true;
+    if (identity) disk->Store(path, shape, *identity, prepared.picture);
   } catch (const std::bad_alloc&) {
     prepared = PreparedTile{};
     prepared.error = Error{"There is not enough memory to read the picture", path}.Describe();
@@ -82,7 +93,7 @@ void TileSource::DropBeyond(size_t capBytes) {
 TilePicture TileSource::File(const std::string& path, const TileShape& shape, std::string* error, bool keep) {
   if (TilePicture cached = FindFile(path, shape)) return cached;
   ++decodes_;
-  PreparedTile prepared = PrepareTileFile(path, shape);
+  PreparedTile prepared = PrepareTileFile(path, shape, disk_.get());
   if (!prepared.ok) {
     if (error != nullptr) *error = prepared.error;
     return nullptr;

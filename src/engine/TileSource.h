@@ -9,7 +9,8 @@
 //
 // The cache keeps prepared pictures by (file or sheet tile, shape) up to a memory cap in bytes,
 // dropping the least recently used first. Pictures are shared and immutable: one handed out stays
-// valid after the cache has dropped it. The cache belongs to one thread (the run's).
+// valid after the cache has dropped it. The cache belongs to one thread (the run's). Behind it, an
+// optional cache on disk keeps prepared library tiles between runs and processes.
 #pragma once
 
 #include <cstddef>
@@ -20,17 +21,10 @@
 #include <unordered_map>
 
 #include "imaging/Bitmap32.h"
+#include "engine/TileShape.h"
 #include "imaging/Functions32.h"
 
 namespace tessarik {
-
-// What a tile picture is brought to: the cell's size and aspect, and the resampling filter.
-struct TileShape {
-  int cellW = 0, cellH = 0;
-  float aspect = 1.0f;
-  Resampler filter = Resampler::Nearest;
-  friend bool operator==(const TileShape&, const TileShape&) = default;
-};
 
 using TilePicture = std::shared_ptr<const Bitmap32>;
 
@@ -51,8 +45,12 @@ struct PreparedTile {
   std::string error;  // why the file could not be read
 };
 
+class TileDiskCache;
+
 // A tile file decoded and prepared for the shape; a failed allocation is reported as an error.
-PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape);
+// With a disk cache (engine/TileDiskCache.h), a current entry stands in for the decoding and a
+// fresh preparation is stored; the picture is the same either way. Safe on any thread.
+PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape, const TileDiskCache* disk);
 
 class TileSource {
  public:
@@ -85,13 +83,19 @@ class TileSource {
   // Tile `tile` of the sheet cut from `sheet` in squares of `side`, prepared for the shape.
   TilePicture Sheet(const Bitmap32& sheet, int side, int tile, const TileShape& shape, bool keep = true);
 
+  // The prepared tiles kept on disk between runs, which File() and the renderer's read-ahead use;
+  // null (the default) for none. Clear() keeps it: its entries know when a file has changed.
+  void SetDiskCache(std::shared_ptr<const TileDiskCache> disk) { disk_ = std::move(disk); }
+  const TileDiskCache* Disk() const { return disk_.get(); }
+
   // Forgets every picture (a new run: files and the sheet may have changed).
   void Clear();
   void SetCap(size_t capBytes);
   size_t Cap() const { return cap_; }
   size_t Bytes() const { return bytes_; }
   size_t Count() const { return entries_.size(); }
-  // Tile files decoded through File() since the source was made.
+  // Tile files prepared through File() since the source was made (decoded, or read back from the
+  // disk cache).
   int64_t Decodes() const { return decodes_; }
 
  private:
@@ -110,6 +114,7 @@ class TileSource {
   void DropBeyond(size_t capBytes);
 
   size_t cap_;
+  std::shared_ptr<const TileDiskCache> disk_;
   size_t bytes_ = 0;
   int64_t decodes_ = 0;
   Order order_;

@@ -111,6 +111,10 @@ class Host {
   // command line, which writes its result itself: no).
   virtual bool AsksBeforeLosingWork() const { return true; }
 
+  // Whether pictures made only to be looked at (view layers, previews, charts) are wanted: the
+  // window shows them, the command line never does and skips making them.
+  virtual bool ShowsViews() const { return true; }
+
   // The status panel: " " + text, green while busy, black otherwise.
   virtual void SetStatus(const std::string& text, bool busy) = 0;
 

@@ -252,6 +252,10 @@ void ResizeNearest(const Image<P>& src, Image<P>& dst) {
   }
 }
 
+// The picture between the two passes: picture memory, so that a large one is recycled like any
+// picture rather than faulted in afresh for every resize.
+using PassBuffer = std::vector<uint8_t, PictureAllocator<uint8_t>>;
+
 template <typename P>
 void ResizeFiltered(const Image<P>& src, Image<P>& dst, Resampler filter) {
   constexpr int N = static_cast<int>(sizeof(P));
@@ -278,11 +282,11 @@ void ResizeFiltered(const Image<P>& src, Image<P>& dst, Resampler filter) {
   const double rowsFirst = double(sh) * dw * cx.taps + double(dh) * dw * cy.taps;
   const double columnsFirst = double(dh) * sw * cy.taps + double(dh) * dw * cx.taps;
   if (rowsFirst <= columnsFirst) {
-    std::vector<uint8_t> tmp(static_cast<size_t>(dw) * sh * N);
+    PassBuffer tmp(static_cast<size_t>(dw) * sh * N);
     HorizontalPass<N>(srcBytes, sw, sh, tmp.data(), dw, cx);
     VerticalPass(tmp.data(), dw * N, sh, dstBytes, dh, cy);
   } else {
-    std::vector<uint8_t> tmp(static_cast<size_t>(sw) * dh * N);
+    PassBuffer tmp(static_cast<size_t>(sw) * dh * N);
     VerticalPass(srcBytes, sw * N, sh, tmp.data(), dh, cy);
     HorizontalPass<N>(tmp.data(), sw, dh, dstBytes, dw, cx);
   }

@@ -49,7 +49,7 @@ void MaskChange(Program& program) {
   std::optional<Bitmap32> picture = LoadMaskFile(file);
   if (!picture) return;  // an unreadable file counts as a vanished one: the pictures stay
   job.overlayFlag = file.filename().string().starts_with('o');
-  program.window.maskPreview = MaskPreviewOf(*picture);
+  if (program.host.ShowsViews()) program.window.maskPreview = MaskPreviewOf(*picture);
   const GridQuantities& g = program.settings.grid;
   SplitMaskPicture(std::move(*picture), job.overlayFlag, g.cellW, g.cellH, program.controls.quality.HighQBox.checked,
                    job.maskPicture, job.overlayPicture);

@@ -38,7 +38,9 @@ void FitPostView(Program& program) {
   const Bitmap32& source = program.job.workingSource;
   int w = 0, h = 0;
   PostViewSize(post, w, h);
-  post.fitted = source.Empty() ? ViewRect{} : FittedRect(w, h, source.Width(), source.Height());
+  // Without views there is no post-processing view to fill: its pictures stay empty.
+  post.fitted = source.Empty() || !program.host.ShowsViews() ? ViewRect{}
+                                                             : FittedRect(w, h, source.Width(), source.Height());
 }
 
 int PostOpacity(int position) { return Round(12.75 * position); }

@@ -1,5 +1,6 @@
 #include "job/Program.h"
 
+#include "engine/TileDiskCache.h"
 #include "job/AdaptivePatterns.h"
 #include "job/MaskHandlers.h"
 #include "job/MosaicSettings.h"
@@ -26,6 +27,7 @@ Program::Program(Host& h, HandlerBinding bindWindowHandlers) : Program(h, Resolv
 
 Program::Program(Host& h, Folders f, HandlerBinding bindWindowHandlers)
     : host(h), folders(std::move(f)), store(folders.StoreFile()) {
+  job.tileSource.SetDiskCache(MakeTileDiskCache(folders.tileCache, folders.tileCacheBytes));
   RegisterMainControls(*this);
   if (bindWindowHandlers != nullptr) bindWindowHandlers(*this);
   job.runLog = NewRunLogMemo();

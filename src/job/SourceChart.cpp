@@ -8,6 +8,7 @@
 namespace tessarik {
 
 void UpdateSourceChart(Program& program) {
+  if (!program.host.ShowsViews()) return;
   // The cell colours of the working source as it is now (after a run the low-resolution copy is
   // that of the trimmed, adjusted run), with the pre-processing bars applied.
   const GridQuantities& g = program.settings.grid;

@@ -55,7 +55,7 @@ Bitmap32 Thumbnail(const Program& p, int tile, int t) {
     return PrepareTilePicture(ToBitmap24(SheetCell(p.job.workingSource, r.tileSheetSize, tile)), shape);
   }
   if (tile < 1 || tile >= static_cast<int>(p.library.TilePaths.size())) return {};
-  PreparedTile prepared = PrepareTileFile(p.library.TilePaths[tile], shape);
+  PreparedTile prepared = PrepareTileFile(p.library.TilePaths[tile], shape, p.job.tileSource.Disk());
   return prepared.ok ? std::move(prepared.picture) : Bitmap32();
 }
 

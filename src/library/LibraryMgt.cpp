@@ -19,11 +19,9 @@ int RoundRatio(int64_t numerator, int64_t denominator) {
   return static_cast<int>(quotient);
 }
 
-}  // namespace
-
-bool MeasureBlocks(const Bitmap24& picture, BlockMeasurement& result) {
-  const int w = picture.Width();
-  const int h = picture.Height();
+// The measurement of a w × h picture whose row y starts at row(y).
+template <typename RowAt>
+bool MeasureBlocksOf(RowAt row, int w, int h, BlockMeasurement& result) {
   const int bw = Round((w - kBlockGrid) / static_cast<double>(kBlockGrid));
   const int bh = Round((h - kBlockGrid) / static_cast<double>(kBlockGrid));
   // A block of no pixels cannot be read; nothing is stored.
@@ -41,8 +39,8 @@ bool MeasureBlocks(const Bitmap24& picture, BlockMeasurement& result) {
       const int left = (x - 1) * bw;
       const int top = (y - 1) * bh;
       int red = 0, green = 0, blue = 0;
-      for (int row = 0; row < bh; row += sy) {
-        const Pixel24* line = picture.Row(top + row) + left;
+      for (int dy = 0; dy < bh; dy += sy) {
+        const auto* line = row(top + dy) + left;
         for (int column = 0; column < bw; column += sx) {
           red += line[column].r;
           green += line[column].g;
@@ -65,6 +63,17 @@ bool MeasureBlocks(const Bitmap24& picture, BlockMeasurement& result) {
   result.meanGreen = RoundRatio(sumGreen, kBlocks);
   result.meanBlue = RoundRatio(sumBlue, kBlocks);
   return true;
+}
+
+}  // namespace
+
+bool MeasureBlocks(const Bitmap24& picture, BlockMeasurement& result) {
+  return MeasureBlocksOf([&picture](int y) { return picture.Row(y); }, picture.Width(), picture.Height(), result);
+}
+
+bool MeasureBlocks(const Bitmap32& picture, int left, int top, int w, int h, BlockMeasurement& result) {
+  assert(left >= 0 && top >= 0 && w >= 0 && h >= 0 && left + w <= picture.Width() && top + h <= picture.Height());
+  return MeasureBlocksOf([&picture, left, top](int y) { return picture.Row(top + y) + left; }, w, h, result);
 }
 
 void SortPairs(std::vector<int>& keys, std::vector<int>& companion, int n) {

@@ -36,6 +36,8 @@ struct Folders;
 // sampled on a grid of at most 8 × 8 pixels. False when the picture's pixels cannot be read (a
 // picture too small for a block); `result` then keeps what was measured before the failure.
 bool MeasureBlocks(const Bitmap24& picture, BlockMeasurement& result);
+// The same of the w × h part of `picture` at (left, top), which must lie inside it, read in place.
+bool MeasureBlocks(const Bitmap32& picture, int left, int top, int w, int h, BlockMeasurement& result);
 
 // Builds SortedLum, SortedTile and LumStart from the luminances `luminance[1..N]` (entry 0
 // unused) with the Shell sort of gaps 1, 4, 13, 40, ...

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -21,8 +22,25 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVariables[] = {"TESSARIK_CONFIG_DIR", "TESSARIK_DATA_DIR",
-                                      "TESSARIK_PROGRAM_DIR", "XDG_CONFIG_HOME",
-                                      "XDG_DATA_HOME", "HOME"};
+                                      "TESSARIK_PROGRAM_DIR", "TESSARIK_CACHE_DIR",
+                                      "TESSARIK_TILE_CACHE_MB", "XDG_CONFIG_HOME",
+                                      "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"};
+
+constexpr uint64_t kDefaultTileCacheMegabytes = 256;
+
+// The tile cache's cap: a whole number of megabytes, 0 for none; anything else leaves the default.
+uint64_t TileCacheBytes(const FolderEnvironment& environment) {
+  const std::optional<std::string> value = environment.Get("TESSARIK_TILE_CACHE_MB");
+  uint64_t megabytes = kDefaultTileCacheMegabytes;
+  if (value) {
+    uint64_t parsed = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), parsed);
+    if (error == std::errc() && end == value->data() + value->size() && parsed <= (uint64_t{1} << 30)) {
+      megabytes = parsed;
+    }
+  }
+  return megabytes << 20;
+}
 
 // Normal form without a trailing "/", so that paths compare equal however they were typed.
 fs::path Normal(const fs::path& path) {
@@ -149,12 +167,15 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
   const fs::path configHome = XdgVariable(environment, "XDG_CONFIG_HOME").value_or(home / ".config");
   const fs::path dataHome =
       XdgVariable(environment, "XDG_DATA_HOME").value_or(home / ".local" / "share");
+  const fs::path cacheHome = XdgVariable(environment, "XDG_CACHE_HOME").value_or(home / ".cache");
 
   Folders f;
   if (overrides.home) {
     const fs::path root = Normal(Absolute(*overrides.home));
     f.config = root / "config";
     f.data = root / "data";
+    // A trial home keeps its prepared tiles too: runs under it never touch the user's cache.
+    f.cache = root / "cache";
     // The user's own pictures folder stays out of a trial home, as the settings do.
     f.pictures = root / "Pictures";
   } else {
@@ -162,7 +183,10 @@ Folders ResolveFolders(const FolderOverrides& overrides, const FolderEnvironment
                    .value_or(configHome / "Vandrel" / "TessarikPro");
     f.data = PathVariable(environment, "TESSARIK_DATA_DIR")
                  .value_or(dataHome / "Vandrel" / "Tessarik Pro");
+    f.cache = PathVariable(environment, "TESSARIK_CACHE_DIR").value_or(cacheHome / "tessarik");
   }
+  f.tileCache = f.cache / "tiles";
+  f.tileCacheBytes = TileCacheBytes(environment);
   f.libraries = f.data / "Libraries";
   f.sources = f.data / "Sources";
   f.masks = f.data / "Masks";

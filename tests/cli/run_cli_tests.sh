@@ -761,6 +761,54 @@ status=${PIPESTATUS[0]}
 [[ $status == 1 ]] || fail "library create of a list that cannot be written: exit status $status ($(cat "$home/full.err"))"
 grep -qF "File too large" "$home/full.err" || fail "library create on a full disk: $(cat "$home/full.err")"
 
+# Prepared tiles kept on disk: under a trial home in home/cache/tiles. A run that reads them gives
+# the picture of a run that decodes every tile; a damaged entry, an unusable cache folder or a
+# cache turned off change nothing but the time; tile files changed since are not served stale.
+# A tile file is kept only two seconds after its last change: wait for the library's files.
+newest=$(stat -c '%Z' "$home"/pictures/*.bmp | sort -n | tail -1)
+while (($(date +%s) - newest < 3)); do sleep 0.2; done
+cached=(--library Flat --seed 3 --set AmountBar=16 --quiet)
+expect_status 0 "settings name the tile cache" "$cli" settings --home "$home"
+expect_line "$home/out" "tileCache: $home/cache/tiles, at most 256 MB"
+TESSARIK_TILE_CACHE_MB=0 expect_status 0 "settings without a tile cache" "$cli" settings --home "$home"
+expect_line "$home/out" "tileCache: off"
+rm -rf "$home/cache"
+expect_status 0 "mosaic with an empty tile cache" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/cold.bmp"
+entries=$(find "$home/cache/tiles" -name '*.tile' 2>/dev/null | wc -l)
+((entries > 0 && entries <= 18)) || fail "the tile cache holds $entries entries after a run with 18 tiles"
+[[ $(stat -c '%a' "$home/cache/tiles") == 700 ]] || fail "the tile cache folder is not private"
+expect_status 0 "mosaic from the tile cache" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/warm.bmp"
+cmp -s "$home/cold.bmp" "$home/warm.bmp" || fail "a run from the tile cache drew another picture"
+rm -rf "$home/cache"
+TESSARIK_TILE_CACHE_MB=0 expect_status 0 "mosaic without a tile cache" "$cli" mosaic --home "$home" "${cached[@]}" \
+  --out "$home/off.bmp"
+cmp -s "$home/cold.bmp" "$home/off.bmp" || fail "a run without the tile cache drew another picture"
+[[ ! -e "$home/cache" ]] || fail "TESSARIK_TILE_CACHE_MB=0 still wrote a cache"
+expect_status 0 "mosaic filling the tile cache again" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/x.bmp"
+size=$(find "$home/cache/tiles" -name '*.tile' -printf '%s\n' | sort -u)
+find "$home/cache/tiles" -name '*.tile' -exec truncate -s 100 {} +
+expect_status 0 "mosaic over damaged cache entries" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/damaged.bmp"
+cmp -s "$home/cold.bmp" "$home/damaged.bmp" || fail "damaged cache entries changed the picture"
+[[ $(find "$home/cache/tiles" -name '*.tile' -printf '%s\n' | sort -u) == "$size" ]] ||
+  fail "damaged cache entries were not replaced: $(find "$home/cache/tiles" -name '*.tile' -printf '%s ' | head -c 200)"
+rm -rf "$home/cache"
+echo "not a folder" >"$home/cache"
+expect_status 0 "mosaic with an unusable cache folder" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/nocache.bmp"
+cmp -s "$home/cold.bmp" "$home/nocache.bmp" || fail "an unusable cache folder changed the picture"
+[[ ! -s "$home/err" ]] || fail "an unusable cache folder was reported: $(cat "$home/err")"
+rm -f "$home/cache"
+# The tiles' pictures move one file along (all have one size); what the cache kept of them is stale.
+expect_status 0 "mosaic before the tiles change" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/x.bmp"
+files=("$home"/pictures/tile-*.bmp)
+mv "${files[0]}" "$home/pictures/first"
+for ((i = 1; i < ${#files[@]}; i++)); do mv "${files[i]}" "${files[i - 1]}"; done
+mv "$home/pictures/first" "${files[-1]}"
+expect_status 0 "mosaic after the tiles changed" "$cli" mosaic --home "$home" "${cached[@]}" --out "$home/moved.bmp"
+TESSARIK_TILE_CACHE_MB=0 expect_status 0 "mosaic after the tiles changed, no cache" "$cli" mosaic --home "$home" \
+  "${cached[@]}" --out "$home/moved-off.bmp"
+! cmp -s "$home/cold.bmp" "$home/moved.bmp" || fail "the tiles changed but the picture did not"
+cmp -s "$home/moved.bmp" "$home/moved-off.bmp" || fail "the tile cache served tiles of files that have changed"
+
 if ((failures > 0)); then
   echo "$failures CLI check(s) failed"
   exit 1

@@ -945,7 +945,7 @@ TEST_F(ShapedRenderTest, CellsFollowingWithTheSameTileShareTheLargerDecode) {
   std::string error;
   const Bitmap32 fromLarger = PrepareTilePicture(DecodeTileFile(jpeg.string(), 40, 24, &error), small);
   ASSERT_TRUE(error.empty()) << error;
-  const PreparedTile own = PrepareTileFile(jpeg.string(), small);
+  const PreparedTile own = PrepareTileFile(jpeg.string(), small, nullptr);
   ASSERT_TRUE(own.ok);
   ASSERT_FALSE(fromLarger == own.picture);  // the two decodes must differ for the case to tell
 

@@ -110,7 +110,7 @@ TEST(TileSourceTest, LibraryAndSheetTilesAreThePicturesOfTheOldPreparation) {
     const TileShape shape{c.w, c.h, c.aspect, c.filter};
     Result<DecodedPicture> read = ReadPicture(file, ReadOptions{c.w, c.h});
     ASSERT_TRUE(read);
-    const PreparedTile prepared = PrepareTileFile(file, shape);
+    const PreparedTile prepared = PrepareTileFile(file, shape, nullptr);
     ASSERT_TRUE(prepared.ok);
     EXPECT_TRUE(prepared.picture == PreparedTheOldWay(ToBitmap24(read->picture), c.w, c.h, c.aspect, c.filter));
 

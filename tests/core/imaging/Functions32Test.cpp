@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace tessarik {
 namespace {
@@ -55,6 +56,39 @@ TEST(Bitmap32Move, HandsThePixelsOverAndLeavesTheSourceEmpty) {
   EXPECT_EQ(other.At(4, 2), (Pixel32{1, 2, 3, 4}));
   EXPECT_EQ(to.PixelCount(), 0);
   EXPECT_TRUE(to.Empty());
+}
+
+// Large pictures' memory is kept when freed and handed to the next large picture, cut from a
+// larger kept block or grown from a smaller one. Whatever the order of sizes, no two live pictures
+// may share a byte: each keeps the fill it was made with, and a block freed and taken again is the
+// one just kept.
+TEST(Bitmap32LargeBlocks, RecycledBlocksNeverOverlapLivePictures) {
+  constexpr int kWidth = 1024;  // 4 KB a row: heights of 256 rows and more are large blocks
+  const int heights[] = {600, 256, 1700, 900, 256, 3000, 1200, 700, 2500, 400, 1024, 5000, 300};
+  std::vector<Bitmap32> live;
+  uint8_t next = 1;
+  for (int round = 0; round < 4; ++round) {
+    for (size_t i = 0; i < std::size(heights); ++i) {
+      const int h = heights[(i * 5 + static_cast<size_t>(round) * 3) % std::size(heights)];
+      live.emplace_back(kWidth, h, Pixel32{next, uint8_t(next + 1), uint8_t(next + 2), next});
+      ++next;
+      // Free every third picture made so far, from the middle, so kept blocks come in all sizes.
+      if (i % 3 == 2) live.erase(live.begin() + static_cast<std::ptrdiff_t>(live.size() / 2));
+    }
+    for (const Bitmap32& picture : live) {
+      const Pixel32 first = picture.At(0, 0);
+      const Pixel32* p = picture.Data();
+      const int64_t wrong = std::count_if(p, p + picture.PixelCount(), [&](const Pixel32& q) { return !(q == first); });
+      ASSERT_EQ(wrong, 0) << "a picture of " << picture.Height() << " rows lost its fill";
+    }
+  }
+  live.clear();
+  Bitmap32 kept(kWidth, 512);
+  const Pixel32* address = kept.Data();
+  kept = Bitmap32();
+  Bitmap32 again(kWidth, 512, Pixel32{9, 9, 9, 9});
+  EXPECT_EQ(again.Data(), address);
+  EXPECT_EQ(again.At(kWidth - 1, 511), (Pixel32{9, 9, 9, 9}));
 }
 
 TEST(Functions32CropToAspect, CentredCropsFollowTheAspectRules) {

@@ -79,6 +79,38 @@ TEST(LibraryMeasureBlocks, PictureTooSmallForABlockFailsAndStoresNothing) {
   }
 }
 
+// A part of a larger 32-bit picture read in place measures as its copy does: the part's own
+// origin, rows of the whole picture's stride, and for a part touching the right and bottom edges.
+TEST(LibraryMeasureBlocks, PartReadInPlaceMeasuresAsItsCopy) {
+  Bitmap32 whole(61, 47);
+  for (int y = 0; y < 47; ++y)
+    for (int x = 0; x < 61; ++x)
+      whole.At(x, y) = Pixel32{uint8_t(x * 7 + y), uint8_t(x * y), uint8_t(3 * x + 11 * y), uint8_t(x)};
+  struct Part {
+    int left, top, w, h;
+  };
+  const Part parts[] = {{0, 0, 20, 20}, {13, 5, 33, 17}, {28, 30, 33, 17}, {1, 2, 5, 9}, {60, 0, 1, 47}};
+  for (const Part& p : parts) {
+    SCOPED_TRACE(std::to_string(p.left) + "," + std::to_string(p.top) + " " + std::to_string(p.w) + "x" +
+                 std::to_string(p.h));
+    Bitmap24 copy(p.w, p.h);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const Pixel32 q = whole.At(p.left + x, p.top + y);
+        copy.At(x, y) = Pixel24{q.b, q.g, q.r};
+      }
+    BlockMeasurement fromCopy, inPlace;
+    const bool copyReadable = MeasureBlocks(copy, fromCopy);
+    ASSERT_EQ(MeasureBlocks(whole, p.left, p.top, p.w, p.h, inPlace), copyReadable);
+    if (!copyReadable) continue;
+    EXPECT_EQ(inPlace.blocks.red, fromCopy.blocks.red);
+    EXPECT_EQ(inPlace.blocks.green, fromCopy.blocks.green);
+    EXPECT_EQ(inPlace.blocks.blue, fromCopy.blocks.blue);
+    EXPECT_EQ(inPlace.luminance, fromCopy.luminance);
+    EXPECT_EQ(inPlace.meanGreen, fromCopy.meanGreen);
+  }
+}
+
 // ---- The luminance index ------------------------------------------------------------------------
 
 TEST(LibraryLumIndex, ShellSortOrdersTiesByItsGaps) {

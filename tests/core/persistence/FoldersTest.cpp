@@ -64,6 +64,45 @@ TEST(FoldersTest, ConfigDataAndTempFromOverridesAndEnvironment) {
   }
 }
 
+TEST(FoldersTest, CacheFolderAndTileCacheCap) {
+  constexpr uint64_t kMB = uint64_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    std::optional<fs::path> home;
+    fs::path cache;
+    uint64_t tileCacheBytes;
+  };
+  const Case cases[] = {
+      {"only HOME", {{"HOME", "/h"}}, std::nullopt, "/h/.cache/tessarik", 256 * kMB},
+      {"XDG cache home", {{"HOME", "/h"}, {"XDG_CACHE_HOME", "/x/cache/"}}, std::nullopt, "/x/cache/tessarik", 256 * kMB},
+      {"relative XDG cache home is ignored", {{"HOME", "/h"}, {"XDG_CACHE_HOME", "cache"}}, std::nullopt,
+       "/h/.cache/tessarik", 256 * kMB},
+      {"own variable wins, with a cap",
+       {{"HOME", "/h"}, {"XDG_CACHE_HOME", "/x/cache"}, {"TESSARIK_CACHE_DIR", "/t/cache"},
+        {"TESSARIK_TILE_CACHE_MB", "16"}},
+       std::nullopt, "/t/cache", 16 * kMB},
+      {"0 turns the tile cache off", {{"HOME", "/h"}, {"TESSARIK_TILE_CACHE_MB", "0"}}, std::nullopt,
+       "/h/.cache/tessarik", 0},
+      {"a cap that is no number is the default", {{"HOME", "/h"}, {"TESSARIK_TILE_CACHE_MB", "12x"}}, std::nullopt,
+       "/h/.cache/tessarik", 256 * kMB},
+      {"a negative cap is the default", {{"HOME", "/h"}, {"TESSARIK_TILE_CACHE_MB", "-1"}}, std::nullopt,
+       "/h/.cache/tessarik", 256 * kMB},
+      // Runs under a trial home never read or write the user's cache; the cap still applies.
+      {"home override wins over the cache variables",
+       {{"HOME", "/h"}, {"XDG_CACHE_HOME", "/x/cache"}, {"TESSARIK_CACHE_DIR", "/t/cache"},
+        {"TESSARIK_TILE_CACHE_MB", "0"}},
+       fs::path("/work/try"), "/work/try/cache", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Folders f = ResolveFolders(FolderOverrides{c.home}, FolderEnvironment{c.variables, {}});
+    EXPECT_EQ(f.cache, c.cache);
+    EXPECT_EQ(f.tileCache, c.cache / "tiles");
+    EXPECT_EQ(f.tileCacheBytes, c.tileCacheBytes);
+  }
+}
+
 // An empty home (refused by the front ends before they get here) resolves without throwing, as do
 // relative folders.
 TEST(FoldersTest, AnEmptyHomeResolvesWithoutThrowing) {
