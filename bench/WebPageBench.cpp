@@ -38,7 +38,10 @@ void BM_PosterJpeg(benchmark::State& state) {
   const fs::path folder = Scratch();
   for (auto _ : state) {
     const Status written = SaveMosaicPicture(folder / "poster.jpg", poster, MosaicFileType::Jpeg, 300);
-    if (!written) state.SkipWithError(written.error().Describe().c_str());
+    if (!written) {
+      state.SkipWithError(written.error().Describe().c_str());
+      break;
+    }
   }
   state.counters["pixels"] = static_cast<double>(poster.Width()) * poster.Height();
   fs::remove_all(folder);
@@ -59,7 +62,11 @@ void BM_PosterWebPage(benchmark::State& state) {
   }
   for (auto _ : state) {
     const Status written = WriteWebPage(folder / "page", poster, content, folders.viewer);
-    if (!written) state.SkipWithError(written.error().Describe().c_str());
+    if (!written) {
+      // Timing is not paused after an error: the benchmark library aborts on that.
+      state.SkipWithError(written.error().Describe().c_str());
+      break;
+    }
     // Each export is a first one, into a new folder, as the JPEG is a new file.
     state.PauseTiming();
     fs::remove_all(folder / "page");

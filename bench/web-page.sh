@@ -63,6 +63,11 @@ if [[ $mode == speed || $mode == all ]]; then
     --benchmark_format=csv >"$work/bench.csv" 2>/dev/null
   jpeg=$(grep '^"BM_PosterJpeg' "$work/bench.csv" | cut -d, -f3)
   web=$(grep '^"BM_PosterWebPage' "$work/bench.csv" | cut -d, -f3)
+  if [[ -z $jpeg || -z $web ]] || grep -q ',true,' "$work/bench.csv"; then
+    echo "the benchmark failed (is the viewer built? cmake --build $build --target web-viewer):" >&2
+    grep '^"BM_Poster' "$work/bench.csv" >&2 || true
+    exit 1
+  fi
   echo "poster as JPEG: $jpeg s; as a web page: $web s (mean of 3, same process, same picture)"
   awk -v w="$web" -v j="$jpeg" 'BEGIN { printf "ratio web page / JPEG: %.2f (goal <= 1.5)\n", w / j }'
   rm -rf "$work/page"

@@ -24,8 +24,8 @@
 #include <jerror.h>
 // clang-format on
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "core/Format.h"
@@ -205,28 +205,42 @@ class TileEncoder {
 
 // ---------------------------------------------------------------------------------------------
 // The tiles of one band of one level, queued: the band's rows (pointers into the source or into
-// the level's ring of rows) and how many of its tiles are not yet written.
+// the level's ring of rows) and how many of its tiles are not yet done.
 struct BandJob {
   int band = 0;
   int top = 0, bottom = 0;  // its rows, overlap included
   std::vector<const uint8_t*> rows;
-  std::atomic<int> left{0};  // tiles not yet written
+  std::atomic<int> left{0};  // tiles not yet done
 };
 
 // One level of the pyramid while it is written. The smaller levels keep their rows in a ring:
-// row y in slot y % kRingRows, written by the halving of the level above and read by the tile
-// tasks of its bands; a slot is written again only once the bands that read it are done.
+// row y in slot y % kRingRows. Each tile task of the level above, once its tile is written, halves
+// the tile's own pixels (without the overlap) into the ring while they are still in the
+// processor's cache, so the halving is shared by all threads and each row of the picture comes
+// from memory once. A band of a smaller level is queued once the bands above that make its rows
+// are done; a band whose tiles would halve into ring slots still read by the level below waits.
 constexpr int kRingRows = 4 * kTile;
+
+// A ring's memory: picture memory, so that its first touch costs a page fault per huge page
+// rather than one per 4 KB. Not zeroed: every row is written before it is read.
+struct RingMemory {
+  size_t bytes = 0;
+  void operator()(uint8_t* memory) const noexcept { FreePictureMemory(memory, bytes); }
+};
+using Ring = std::unique_ptr<uint8_t, RingMemory>;
+
+Ring MakeRing(size_t bytes) { return Ring(static_cast<uint8_t*>(AllocatePictureMemory(bytes)), RingMemory{bytes}); }
 
 struct Level {
   int number = 0;
   int width = 0, height = 0;
   int columns = 0, bands = 0;
   int folder = -1;  // its open folder
-  std::unique_ptr<uint8_t[]> ring;  // smaller levels only
-  int received = 0;  // rows written into the ring so far
-  int nextBand = 0;
-  std::deque<std::shared_ptr<BandJob>> jobs;  // queued bands, oldest first
+  Ring ring;  // smaller levels only
+  // Only the thread that queues the bands reads and changes these.
+  int queued = 0;  // bands queued so far, from the top
+  int done = 0;  // leading bands whose tiles are all written and halved
+  std::deque<std::shared_ptr<BandJob>> jobs;  // queued bands not yet counted in `done`, oldest first
 
   uint8_t* Row(int y) const {
     return ring.get() + static_cast<size_t>(y % kRingRows) * static_cast<size_t>(width) * kBytesPerPixel;
@@ -243,7 +257,7 @@ class Writer {
       : source_(source), prefix_(prefix), stop_(stop), queue_(threads) {}
   ~Writer() {
     // Every task refers to this writer: none may outlive it.
-    queue_.HelpUntil([this] { return AllDone(); });
+    queue_.HelpUntil([this] { return Outstanding() == 0; });
     for (Level& level : levels_) {
       if (level.folder >= 0) close(level.folder);
     }
@@ -268,22 +282,23 @@ class Writer {
     error_ = std::move(error);
     failed_.store(true);
   }
-  // Queues the tiles of `band` of level `index` (`rows` from the band's top), then halves the
-  // band's own rows into the level below and queues whatever bands of the smaller levels that
-  // completes.
-  void WriteBand(size_t index, int band, std::vector<const uint8_t*> rows);
+  // Moves the bands whose tiles are all done from each level's queue into its count.
+  void CountDone();
+  // Whether the next band of level `index` can be queued now: its rows are at hand, and halving it
+  // overwrites no ring slot the level below still reads.
+  bool Ready(size_t index) const;
+  // Queues the tiles of the next band of level `index` (`rows` from the band's top).
+  void Queue(size_t index, std::vector<const uint8_t*> rows);
   void WriteTile(const Level& level, int column, const BandJob& job);
-  // Waits (running queued tiles) until no queued band of `level` reads row y - kRingRows, whose
-  // slot row y is about to take. Bands are queued from the top, so it is enough that the oldest
-  // band not yet written starts below that row.
-  void FreeSlot(Level& level, int y);
-  bool AllDone() const {
+  // The tile's own pixels halved into the ring of the level below `index`.
+  void HalveTile(size_t index, int column, const BandJob& job);
+  // Bands queued and not yet done.
+  size_t Outstanding() const {
+    size_t count = 0;
     for (const Level& level : levels_) {
-      for (const auto& job : level.jobs) {
-        if (job->left > 0) return false;
-      }
+      for (const auto& job : level.jobs) count += job->left.load() > 0 ? 1 : 0;
     }
-    return true;
+    return count;
   }
 
   PyramidRows& source_;
@@ -291,6 +306,7 @@ class Writer {
   const DeepZoomStop& stop_;
   std::vector<Level> levels_;  // from the picture (index 0) down to 1 × 1
   std::atomic<bool> failed_{false};
+  std::atomic<unsigned> bandsDone_{0};  // raised by the task that finishes a band
   std::mutex errorMutex_;
   Error error_;
   TaskQueue queue_;  // last: its threads end before the rest is taken down
@@ -313,7 +329,6 @@ Status Writer::MakeFolders() {
 }
 
 void Writer::WriteTile(const Level& level, int column, const BandJob& job) {
-  if (Stopped()) return;
   thread_local TileEncoder encoder;
   const int left = std::max(0, column * kTile - kOverlap);
   const int right = std::min(level.width, (column + 1) * kTile + kOverlap);
@@ -349,53 +364,73 @@ void Writer::WriteTile(const Level& level, int column, const BandJob& job) {
   }
 }
 
-void Writer::FreeSlot(Level& level, int y) {
-  const int reused = y - kRingRows;
-  if (reused < 0) return;
-  queue_.HelpUntil([&] {
-    while (!level.jobs.empty() && level.jobs.front()->left == 0) level.jobs.pop_front();
-    return level.jobs.empty() || level.jobs.front()->top > reused;
-  });
+void Writer::HalveTile(size_t index, int column, const BandJob& job) {
+  const Level& level = levels_[index];
+  const Level& below = levels_[index + 1];
+  // A tile's own columns start at an even pixel, so halving them alone gives the same pixels as
+  // halving whole rows; only the level's last column can be odd.
+  const int left = column * kTile;
+  const int width = std::min(level.width, left + kTile) - left;
+  const int top = job.band * kTile;
+  const int bottom = std::min(level.height, top + kTile);
+  for (int y = top; y < bottom; y += 2) {
+    const uint8_t* above = job.rows[static_cast<size_t>(y - job.top)];
+    const uint8_t* under = y + 1 < level.height ? job.rows[static_cast<size_t>(y + 1 - job.top)] : above;
+    HalveDeepZoomRow(above + kBytesPerPixel * left, under + kBytesPerPixel * left, width,
+                     below.Row(y / 2) + kBytesPerPixel * (left / 2));
+  }
 }
 
-void Writer::WriteBand(size_t index, int band, std::vector<const uint8_t*> rows) {
+void Writer::CountDone() {
+  for (Level& level : levels_) {
+    while (!level.jobs.empty() && level.jobs.front()->left.load() == 0) {
+      level.jobs.pop_front();
+      ++level.done;
+    }
+  }
+}
+
+bool Writer::Ready(size_t index) const {
+  const Level& level = levels_[index];
+  const int band = level.queued;
+  if (band >= level.bands) return false;
+  if (index == 0) {
+    // The source hands out the rows of band `band - kept` again.
+    if (band - level.done >= std::max(1, source_.BandsKept())) return false;
+  } else {
+    // Row y here is made by band 2 * y / kTile of the level above.
+    const Level& above = levels_[index - 1];
+    if (above.done < std::min(above.bands, 2 * (BandBottom(level, band) - 1) / kTile + 1)) return false;
+  }
+  if (index + 1 < levels_.size()) {
+    // The band's halving writes rows up to `last` below, into the slot of row last - kRingRows:
+    // every band of the level below that reads that row must be done.
+    const Level& below = levels_[index + 1];
+    const int last = std::min(below.height, (band + 1) * kTile / 2) - 1;
+    const int reused = last - kRingRows;
+    if (reused >= 0 && below.done < below.bands && BandTop(below.done) <= reused) return false;
+  }
+  return true;
+}
+
+void Writer::Queue(size_t index, std::vector<const uint8_t*> rows) {
   Level& level = levels_[index];
   auto job = std::make_shared<BandJob>();
-  job->band = band;
-  job->top = BandTop(band);
-  job->bottom = BandBottom(level, band);
+  job->band = level.queued++;
+  job->top = BandTop(job->band);
+  job->bottom = BandBottom(level, job->band);
   job->rows = std::move(rows);
   job->left.store(level.columns);
-  // Only this thread adds and drops jobs; the tasks only count down.
   level.jobs.push_back(job);
+  const bool halve = index + 1 < levels_.size();
   for (int column = 0; column < level.columns; ++column) {
-    queue_.Submit([this, &level, column, job] {
-      WriteTile(level, column, *job);
-      job->left.fetch_sub(1);
+    queue_.Submit([this, index, column, job, halve] {
+      if (!Stopped()) {
+        WriteTile(levels_[index], column, *job);
+        if (halve && !failed_.load()) HalveTile(index, column, *job);
+      }
+      if (job->left.fetch_sub(1) == 1) bandsDone_.fetch_add(1);
     });
-  }
-  if (index + 1 == levels_.size()) return;
-
-  // The band's own rows (without the overlap) halved into the level below: rows
-  // [band * kTile, end) give rows [band * kTile / 2, ...) there.
-  Level& below = levels_[index + 1];
-  const int ownTop = band * kTile;
-  const int ownBottom = std::min(level.height, ownTop + kTile);
-  const int top = job->top;
-  for (int y = ownTop; y < ownBottom && !failed_.load(); y += 2) {
-    const int out = y / 2;
-    assert(out == below.received);
-    FreeSlot(below, out);
-    const uint8_t* above = job->rows[static_cast<size_t>(y - top)];
-    const uint8_t* under = y + 1 < level.height ? job->rows[static_cast<size_t>(y + 1 - top)] : above;
-    HalveDeepZoomRow(above, under, level.width, below.Row(out));
-    below.received = out + 1;
-  }
-  while (!failed_.load() && below.nextBand < below.bands && below.received >= BandBottom(below, below.nextBand)) {
-    const int next = below.nextBand++;
-    std::vector<const uint8_t*> belowRows;
-    for (int y = BandTop(next); y < BandBottom(below, next); ++y) belowRows.push_back(below.Row(y));
-    WriteBand(index + 1, next, std::move(belowRows));
   }
 }
 
@@ -413,36 +448,51 @@ Status Writer::Write() {
     level.columns = (level.width + kTile - 1) / kTile;
     level.bands = (level.height + kTile - 1) / kTile;
     if (number < count - 1) {
-      // Not zeroed: every row is written before it is read.
-      level.ring.reset(new uint8_t[static_cast<size_t>(std::min(kRingRows, level.height)) *
-                                   static_cast<size_t>(level.width) * kBytesPerPixel]);
+      level.ring = MakeRing(static_cast<size_t>(std::min(kRingRows, level.height)) *
+                            static_cast<size_t>(level.width) * kBytesPerPixel);
     }
     levels_.push_back(std::move(level));
   }
   if (Status made = MakeFolders(); !made) return made;
 
-  Level& top = levels_.front();
-  const int kept = std::max(1, source_.BandsKept());
-  for (int band = 0; band < top.bands && !Stopped(); ++band) {
-    if (band >= kept) {
-      // The rows of band `band - kept` are handed out again: its tiles must be written first.
-      const int reused = band - kept;
-      queue_.HelpUntil([&] {
-        while (!top.jobs.empty() && top.jobs.front()->left == 0) top.jobs.pop_front();
-        return top.jobs.empty() || top.jobs.front()->band > reused;
-      });
+  // This thread alone queues bands, the picture's from the top as the source allows and each
+  // smaller level's as soon as its rows are made; between, it runs queued tiles itself.
+  for (;;) {
+    // Read first: a band finished from here on ends the wait below.
+    const unsigned seen = bandsDone_.load();
+    CountDone();
+    // Nothing running: what cannot be queued now never can be.
+    const bool idle = Outstanding() == 0;
+    bool queued = false;
+    for (size_t index = 0; index < levels_.size() && !failed_.load(); ++index) {
+      while (Ready(index) && !Stopped()) {
+        Level& level = levels_[index];
+        std::vector<const uint8_t*> rows;
+        const int top = BandTop(level.queued);
+        const int rowCount = BandBottom(level, level.queued) - top;
+        rows.resize(static_cast<size_t>(rowCount));
+        if (index == 0) {
+          if (Status read = source_.Rows(top, rowCount, rows.data()); !read) {
+            Fail(read.error());
+            break;
+          }
+        } else {
+          for (int k = 0; k < rowCount; ++k) rows[static_cast<size_t>(k)] = level.Row(top + k);
+        }
+        Queue(index, std::move(rows));
+        queued = true;
+      }
     }
-    const int first = BandTop(band);
-    const int rowCount = BandBottom(top, band) - first;
-    std::vector<const uint8_t*> rows(static_cast<size_t>(rowCount));
-    if (Status read = source_.Rows(first, rowCount, rows.data()); !read) {
-      Fail(read.error());
-      break;
+    if (!queued) {
+      if (idle) break;
+      queue_.HelpUntil([&] { return bandsDone_.load() != seen; });
     }
-    WriteBand(0, band, std::move(rows));
   }
-  queue_.HelpUntil([this] { return AllDone(); });
   if (failed_.load()) return error_;
+  for (const Level& level : levels_) {
+    // Every band waits only on bands above it or further up the same level, so all get queued.
+    if (level.done < level.bands) return Error{"The pyramid's levels were left incomplete", prefix_.string()};
+  }
 
   // The description, as viewers of Deep Zoom read it.
   const std::string dzi = Format(
@@ -460,11 +510,50 @@ Status Writer::Write() {
   return Ok();
 }
 
+#if defined(__x86_64__)
+// The 2 × 2 sums of two rows of four pixels each (a 128-bit lane of `a` and `b`), rounded and
+// divided by four: the two output pixels in 16-bit channels.
+__attribute__((target("avx2"))) inline __m256i HalvedPairs(__m256i a, __m256i b) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero));
+  const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero));
+  const __m256i sums = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+  return _mm256_srli_epi16(_mm256_add_epi16(sums, _mm256_set1_epi16(2)), 2);
+}
+
+// Eight output pixels at a time while `pairs` allows; returns how many were done.
+__attribute__((target("avx2"))) int HalvePairsAvx2(const uint8_t* above, const uint8_t* below, int pairs,
+                                                   uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= pairs; x += 8) {
+    const uint8_t* a = above + 8 * x;
+    const uint8_t* b = below + 8 * x;
+    const __m256i first = HalvedPairs(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+    const __m256i second = HalvedPairs(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)));
+    // Packed within lanes, the output pixels come as 0-1, 4-5, 2-3, 6-7.
+    const __m256i packed = _mm256_packus_epi16(first, second);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                        _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  return x;
+}
+
+const bool kHalveWithAvx2 = [] {
+  __builtin_cpu_init();  // may run before the library's own start-up code
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 }  // namespace
 
 void HalveDeepZoomRow(const uint8_t* above, const uint8_t* below, int width, uint8_t* out) {
   const int pairs = width / 2;
   int x = 0;
+#if defined(__x86_64__)
+  if (kHalveWithAvx2) x = HalvePairsAvx2(above, below, pairs, out);
+#endif
 #if defined(__SSE2__)
   // Four output pixels (eight input pixels of each row) at a time, in 16-bit sums.
   const __m128i zero = _mm_setzero_si128();

@@ -11,7 +11,8 @@
 //
 // The picture is read as a stream of horizontal bands (one row of tiles plus the overlap), so a
 // source that decodes files as it goes never holds the whole picture; each smaller level keeps a
-// ring of rows of its own. The tiles are written by a few threads while the rows are halved.
+// ring of rows of its own. The tiles are written by a few threads; each tile, once written, is
+// halved into the level below by the thread that wrote it.
 // Pixels are blue, green, red and one unused byte (the order of Bitmap32).
 #pragma once
 

@@ -209,6 +209,47 @@ TEST(DeepZoomTest, ThreadsDoNotChangeTheFiles) {
   EXPECT_EQ(compared, 72 + 18 + 5 + 3 + 2 + 9);
 }
 
+// The smaller levels are made from the rows of the level above while its tiles are written; they
+// must be byte for byte the pyramid of the picture halved beforehand in one piece, whose largest
+// level is read straight from memory. Odd sizes (an odd last column and row at several levels),
+// several columns of tiles, and tall enough that the rings of rows are reused several times.
+TEST(DeepZoomTest, SmallerLevelsAreThePyramidOfTheHalvedPicture) {
+  struct Case {
+    int w, h, threads;
+  };
+  const Case cases[] = {{1291, 5003, 2}, {2563, 771, 1}, {1025, 4097, 3}};
+  for (const Case& c : cases) {
+    TempDir temp;
+    const std::string name = std::to_string(c.w) + " x " + std::to_string(c.h);
+    // Blocks with a different shade in every pixel, so that any pixel halved from the wrong place
+    // changes the bytes.
+    Bitmap32 picture = Blocks(c.w, c.h);
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        Pixel32& p = picture.At(x, y);
+        const unsigned noise = (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) >> 7;
+        p.r = static_cast<uint8_t>(p.r + noise % 23);
+        p.b = static_cast<uint8_t>(p.b + (noise >> 8) % 19);
+      }
+    }
+    const Bitmap32 halved = Halved(picture);
+    BitmapRows rows(picture), halvedRows(halved);
+    ASSERT_TRUE(WriteDeepZoom(rows, temp / "whole", {}, c.threads).ok()) << name;
+    ASSERT_TRUE(WriteDeepZoom(halvedRows, temp / "halved", {}, c.threads).ok()) << name;
+    const int levels = DeepZoomLevelCount(halved.Width(), halved.Height());
+    ASSERT_EQ(DeepZoomLevelCount(c.w, c.h), levels + 1) << name;
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(temp / "halved_files")) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path other = temp / "whole_files" / fs::relative(entry.path(), temp / "halved_files");
+      ASSERT_TRUE(fs::exists(other)) << name << ": " << other;
+      EXPECT_EQ(ReadFileBytes(entry.path()), ReadFileBytes(other)) << name << ": " << other;
+      ++compared;
+    }
+    EXPECT_EQ(compared, DeepZoomTileCount(halved.Width(), halved.Height())) << name;
+  }
+}
+
 // Each output byte is the rounded mean of its 2 x 2 bytes; an odd last column takes its edge
 // pixel twice. Widths cover the four-pixels-at-a-time path, its remainder and odd ends.
 TEST(DeepZoomTest, HalvingIsTheRoundedMeanOfFourPixels) {
