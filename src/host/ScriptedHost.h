@@ -54,6 +54,7 @@ class ScriptedHost : public Host {
   std::vector<std::string> openedWithDesktop;  // files handed to the desktop's "open"
   std::vector<std::string> openedUrls;         // web addresses and mail links handed to the desktop
   bool desktopOpens = true;  // whether the desktop finds a program for a file or a link
+  bool showsViews = true;    // what ShowsViews answers: false plays the command line
   // Web pages by address: the body, the total the server announces (-1: the body's size), and
   // the error that ends the transfer after the body (a connection cut off). An address that is not
   // here fails like a server's "404 Not Found". Bodies arrive in pieces of `webChunk` bytes.
@@ -95,6 +96,7 @@ class ScriptedHost : public Host {
   std::optional<int> AskChoice(const ChoiceRequest& request) override;
   void SetStatus(const std::string& text, bool busy) override;
   void ProcessMessages() override;
+  bool ShowsViews() const override { return showsViews; }
   void ShowProgress(const ProgressWindow& window) override;
   std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;

@@ -239,6 +239,27 @@ TEST_F(ProcessingTest, ARunBlendsTheBlurredSourceAndFillsThePostProcessView) {
   EXPECT_EQ(P().job.workingSource, P().source.picture);
 }
 
+// A host without views (the command line) gets the same mosaic, and none of the pictures only a
+// window shows is made: the post-processing view's layers and the source colour chart.
+TEST_F(ProcessingTest, WithoutViewsARunMakesTheSameMosaicAndNoViewPictures) {
+  C().color.BlendBox.checked = true;
+  P().random.Seed(7);
+  Start();
+  const Bitmap32 withViews = P().status.resultView;
+  ASSERT_FALSE(P().window.post.fittedResult.Empty());
+  ASSERT_FALSE(P().window.sourceChart.Empty());
+
+  P().window.post = PostProcessViewState{};
+  P().window.sourceChart = Bitmap32();
+  host.showsViews = false;
+  P().random.Seed(7);
+  Start();
+  EXPECT_EQ(P().status.resultView, withViews);
+  const PostProcessViewState& post = P().window.post;
+  for (const Bitmap32* layer : {&post.base, &post.colorize, &post.blend, &post.fittedResult}) EXPECT_TRUE(layer->Empty());
+  EXPECT_TRUE(P().window.sourceChart.Empty());
+}
+
 TEST_F(ProcessingTest, CreateColzLayerTakesHueAndSaturationOfTheCellAndLightnessOfTheBase) {
   PostProcessViewState& post = P().window.post;
   // Three cells across: red, blue, grey; each covers two pixels of the 6 × 2 base.
