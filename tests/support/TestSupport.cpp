@@ -17,6 +17,14 @@
 
 namespace tessarik::testing {
 
+Bitmap32 Gradient(int w, int h, int seed) {
+  Bitmap32 picture(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      picture.At(x, y) = Pixel32{uint8_t(x * 7 + seed), uint8_t(y * 5 + 3 * seed), uint8_t((x * y + seed) % 251), 255};
+  return picture;
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessarik-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -5,7 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "imaging/Bitmap32.h"
+
 namespace tessarik::testing {
+
+// A picture whose every pixel differs, so a crop or resize off by one pixel shows.
+Bitmap32 Gradient(int w, int h, int seed);
 
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes away.

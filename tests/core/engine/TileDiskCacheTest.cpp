@@ -25,15 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A picture whose every pixel differs, so a crop or resize off by one pixel shows.
-Bitmap32 Gradient(int w, int h, int seed) {
-  Bitmap32 picture(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      picture.At(x, y) = Pixel32{uint8_t(x * 7 + seed), uint8_t(y * 5 + 3 * seed), uint8_t((x * y + seed) % 251), 255};
-  return picture;
-}
-
 // The tests make their tile files just before they use them: they let the cache store such files
 // at once (no settle time), except the test of that rule.
 TileDiskCache Cache(const fs::path& folder, uint64_t cap = uint64_t{64} << 20, std::string stamp = "test") {

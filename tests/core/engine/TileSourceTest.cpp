@@ -11,15 +11,6 @@
 namespace tessarik::testing {
 namespace {
 
-// A picture whose every pixel differs, so a crop or resize off by one pixel shows.
-Bitmap32 Gradient(int w, int h, int seed) {
-  Bitmap32 picture(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      picture.At(x, y) = Pixel32{uint8_t(x * 7 + seed), uint8_t(y * 5 + 3 * seed), uint8_t((x * y + seed) % 251), 255};
-  return picture;
-}
-
 TEST(TileSourceTest, KeepsWithinItsCapDroppingTheLeastRecentlyUsedFirst) {
   const TileShape shape{4, 4, 1.0f, Resampler::Nearest};
   TileSource probe;
