@@ -102,7 +102,7 @@ AdaptivePattern PatternOfNextRun(Program& program, Bitmap32* outlines) {
 
 void PreviewNextRunPattern(Program& program) {
   const PatternTab& pattern = program.controls.pattern;
-  if (!pattern.Radio1.checked || !pattern.SmartRB.checked) return;
+  if (!pattern.Radio1.checked || !pattern.SmartRB.checked || !program.host.ShowsViews()) return;
   if (program.job.workingSource.Empty() || program.window.crop.picture.Empty()) return;
   Bitmap32 outlines;
   PatternOfNextRun(program, &outlines);
