@@ -17,6 +17,8 @@
 # TILE_CACHE=warm|cold|off: our prepared-tile cache filled by an untimed run of each case first
 # (default; metapixel's library is prepared at the cell size once, too), emptied before every run,
 # or turned off.
+# LIBRARY=photos|copies: our library lists the photos as they are (default) or 96 x 96 JPEG copies
+# of them that `library create --resize 96` writes (the library row then includes writing them).
 #
 # The corpus is $CORPUS (default ~/.cache/tessarik-corpus; made by the shared make_corpus.sh).
 # metapixel must be installed (apt-get install metapixel); this script installs nothing.
@@ -82,9 +84,14 @@ report() {
 }
 
 count=$(find "$tiles" -maxdepth 1 -type f | wc -l)
-echo "corpus $corpus: $count tile pictures; $rounds rounds; tile cache $tile_cache; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "corpus $corpus: $count tile pictures (library of ${LIBRARY:-photos}); $rounds rounds; tile cache $tile_cache; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-seconds "$cli" library create --home "$home" --folder "$tiles" --name Photos >"$work/lib-ours"
+case ${LIBRARY:-photos} in
+  photos) copies=() ;;
+  copies) copies=(--resize 96 --copies-to "$work/copies") ;;
+  *) echo "LIBRARY is photos or copies" >&2; exit 2 ;;
+esac
+seconds "$cli" library create --home "$home" --folder "$tiles" --name Photos "${copies[@]}" >"$work/lib-ours"
 mkdir -p "$work/metapixel"
 seconds metapixel-prepare --width=48 --height=48 "$tiles" "$work/metapixel" >"$work/lib-theirs"
 report "library, $count tiles" "$work/lib-ours" "$work/lib-theirs"
