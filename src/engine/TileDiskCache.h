@@ -54,6 +54,12 @@ class TileDiskCache {
   // How long after its last change a tile file is left out of the cache.
   static constexpr std::chrono::nanoseconds kDefaultSettle = std::chrono::seconds(2);
 
+  // Tiles of more pixels are neither kept nor looked up: reading back megabytes of raw pixels saves
+  // little over decoding them, and a few such entries push every small tile out of the cap (the
+  // shaped cells of a spiral reach 1.4 megapixels, 5.6 MB an entry).
+  static constexpr int64_t kLargestTilePixels = int64_t{256} * 256;
+  static bool Keeps(const TileShape& shape) { return int64_t{shape.cellW} * shape.cellH <= kLargestTilePixels; }
+
   // A cache in `folder` (made when first written, mode 0700) of at most `capBytes`; `stamp` names
   // the program that prepares (PreparationStamp()), tests give their own, and a settle time of
   // their own for the files they have just made.

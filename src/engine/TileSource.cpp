@@ -34,7 +34,7 @@ PreparedTile PrepareTileFile(const std::string& path, const TileShape& shape, co
   PreparedTile prepared;
   try {
     const std::optional<TileDiskCache::Identity> identity =
-        disk != nullptr ? TileDiskCache::FileIdentity(path) : std::nullopt;
+        disk != nullptr && TileDiskCache::Keeps(shape) ? TileDiskCache::FileIdentity(path) : std::nullopt;
     if (identity) {
       if (std::optional<Bitmap32> stored = disk->Load(path, shape, *identity)) {
         prepared.picture = std::move(*stored);

@@ -104,6 +104,25 @@ TEST(TileDiskCacheTest, AHitGivesThePictureAFreshPreparationGives) {
   EXPECT_EQ(other.Stores(), 1);
 }
 
+// A tile of more pixels than the cache keeps is prepared as always and leaves no entry; one at the
+// limit is kept.
+TEST(TileDiskCacheTest, OnlyTilesUpToTheLimitAreKept) {
+  TempDir dir;
+  const std::string jpeg = (dir / "photo.jpg").string();
+  ASSERT_TRUE(WriteJpeg(jpeg, Gradient(640, 480, 5), 92, 96).ok());
+  const TileDiskCache disk = Cache(dir / "cache");
+  const TileShape large{257, 256, 257.0f / 256, Resampler::Triangle};
+  const PreparedTile prepared = PrepareTileFile(jpeg, large, &disk);
+  ASSERT_TRUE(prepared.ok);
+  EXPECT_TRUE(prepared.picture == Fresh(jpeg, large).picture);
+  EXPECT_EQ(disk.Stores(), 0);
+  EXPECT_EQ(disk.Misses(), 0);  // not even looked up
+  EXPECT_TRUE(FilesIn(dir / "cache").empty());
+  const TileShape limit{256, 256, 1.0f, Resampler::Triangle};
+  ASSERT_TRUE(PrepareTileFile(jpeg, limit, &disk).ok);
+  EXPECT_EQ(disk.Stores(), 1);
+}
+
 TEST(TileDiskCacheTest, AChangedFileIsAMiss) {
   TempDir dir;
   const std::string file = (dir / "tile.bmp").string();
