@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -17,10 +17,6 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 
 size_t RoundedToHugePages(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-
-}  // namespace
-
-namespace {
 
 // A fresh mapping of `rounded` bytes (a multiple of 2 MB), aligned to 2 MB and advised as huge pages.
 void* MapAligned(size_t rounded) {
