@@ -29,6 +29,7 @@
 #endif
 
 #include "core/Format.h"
+#include "imaging/codecs/JpegErrors.h"
 
 namespace tessarik {
 
@@ -115,18 +116,6 @@ class TaskQueue {
 // ---------------------------------------------------------------------------------------------
 // JPEG encoding of one tile into memory. Each thread keeps its compressor and buffer, so that a
 // tile allocates nothing new.
-struct TileErrorManager {
-  jpeg_error_mgr pub;
-  jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnTileError(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<TileErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
 void IgnoreMessage(j_common_ptr /*cinfo*/, int /*level*/) {}
 
 struct MemoryDestination {
@@ -155,9 +144,7 @@ void EndMemory(j_compress_ptr /*cinfo*/) {}
 class TileEncoder {
  public:
   TileEncoder() {
-    cinfo_.err = jpeg_std_error(&err_.pub);
-    err_.pub.error_exit = OnTileError;
-    err_.pub.emit_message = IgnoreMessage;
+    codecs::InstallJpegErrors(err_, reinterpret_cast<j_common_ptr>(&cinfo_), IgnoreMessage);
     jpeg_create_compress(&cinfo_);
     bytes_.resize(256 * 1024);
     dest_.pub.init_destination = StartMemory;
@@ -197,7 +184,7 @@ class TileEncoder {
 
  private:
   jpeg_compress_struct cinfo_{};
-  TileErrorManager err_{};
+  codecs::JpegErrorManager err_{};
   MemoryDestination dest_{};
   std::vector<uint8_t> bytes_;
   size_t size_ = 0;

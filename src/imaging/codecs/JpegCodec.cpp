@@ -17,35 +17,17 @@
 // clang-format on
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/JpegErrors.h"
 
 namespace tessarik::codecs {
 namespace {
-
-struct JpegErrorManager {
-  jpeg_error_mgr pub;
-  jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnJpegError(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
 
 // Warnings are silent, except that a file ending early is an error: libjpeg would pad the rest of
 // the picture with grey and call it a success.
 void OnJpegMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
-  if (cinfo->err->msg_code == JWRN_JPEG_EOF) OnJpegError(cinfo);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) JumpOnJpegError(cinfo);
   cinfo->err->num_warnings++;
-}
-
-void InstallErrorManager(JpegErrorManager& err, j_common_ptr cinfo) {
-  cinfo->err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = OnJpegError;
-  err.pub.emit_message = OnJpegMessage;
-  err.message[0] = '\0';
 }
 
 using Outcome = DecodeOutcome;
@@ -65,7 +47,7 @@ void CmykRowToBgra(const JSAMPLE* cmyk, Pixel32* out, int width, bool inverted) 
 Outcome DecodeInto(const uint8_t* data, size_t size, int minWidth, int minHeight, Bitmap32* picture) {
   jpeg_decompress_struct cinfo;
   JpegErrorManager err;
-  InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
+  InstallJpegErrors(err, reinterpret_cast<j_common_ptr>(&cinfo), OnJpegMessage);
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return Outcome::Damaged;
@@ -102,7 +84,7 @@ Outcome DecodeInto(const uint8_t* data, size_t size, int minWidth, int minHeight
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = static_cast<int>(cinfo.output_scanline);
     JSAMPROW row = cmyk ? cmykRow[0] : reinterpret_cast<JSAMPROW>(picture->Row(y));
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) OnJpegError(reinterpret_cast<j_common_ptr>(&cinfo));
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) JumpOnJpegError(reinterpret_cast<j_common_ptr>(&cinfo));
     if (cmyk) CmykRowToBgra(cmykRow[0], picture->Row(y), width, invertedCmyk);
   }
   jpeg_finish_decompress(&cinfo);
@@ -144,7 +126,7 @@ bool EncodeInto(const Bitmap32* picture, int quality, int dotsPerInch, const uin
                 FileDestination* dest, char* message) {
   jpeg_compress_struct cinfo;
   JpegErrorManager err;
-  InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
+  InstallJpegErrors(err, reinterpret_cast<j_common_ptr>(&cinfo), OnJpegMessage);
   if (setjmp(err.jump)) {
     std::memcpy(message, err.message, JMSG_LENGTH_MAX);
     jpeg_destroy_compress(&cinfo);
